@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/types.h"
+
+namespace gb {
+
+// Longest INI path kept, terminating NUL included (the platform's path limit).
+inline constexpr int kMaxIniPath = 4096;
+
+// Every parameter of the four test patterns and the test window's rectangle,
+// with the path of the INI file they persist in. One record per process,
+// owned by the control panel and reached by everyone else through
+// GetSettings(). Nothing reaches the disk but Load and Save.
+class CLedSettings {
+public:
+  // Constructor values, and the INI path of the running executable.
+  CLedSettings();
+  // The same values with an explicit INI path (tests, tools).
+  explicit CLedSettings(const char* szIniPath);
+
+  // Reads the 30 keys, each through its range test. Always 1.
+  BOOL Load();
+  // Writes the 30 keys in one atomic replacement of the file. Always 1, also
+  // when the file cannot be written (the old file then stays as it was).
+  BOOL Save();
+
+  int m_nModuleWidth = 32;
+  int m_nModuleHeight = 16;
+  int m_nBoxWidth = 64;
+  int m_nBoxHeight = 32;
+  COLORREF m_crModuleBg = MakeRgb(127, 127, 127);
+  COLORREF m_crModuleLine = MakeRgb(0, 0, 0);
+  BOOL m_bGrayAuto = 1;
+  int m_nGrayLevel = 0;
+  int m_nGrayInterval = 100;
+  BOOL m_bGrayRed = 1;
+  BOOL m_bGrayGreen = 0;
+  BOOL m_bGrayBlue = 0;
+  COLORREF m_crGridBg = MakeRgb(0, 0, 0);
+  COLORREF m_crGridLine = MakeRgb(255, 255, 255);
+  int m_nRollSpan = 200; // the INI default is 100
+  int m_nLineSpace = 16;
+  int m_nColorWidth = 16;
+  BOOL m_bColorHori = 1;
+  int m_nLeft = 0;   // set by Load
+  int m_nTop = 0;    // set by Load
+  int m_nRight = 0;  // set by Load
+  int m_nBottom = 0; // set by Load
+  char m_szIniPath[kMaxIniPath] = {};
+
+private:
+  class CWriter;
+  BOOL WriteInt(CWriter& writer, const char* szSection, const char* szKey, int nValue);
+};
+
+// The process-wide accessor: null until SetSettings registers a record.
+[[nodiscard]] CLedSettings* GetSettings() noexcept;
+void SetSettings(CLedSettings* pSettings) noexcept;
+
+} // namespace gb
