@@ -5,6 +5,7 @@
 
 #include "core/pages/module_pattern.h"
 #include "core/settings/led_settings.h"
+#include "qt/app/dialog_layout.h"
 #include "qt/pages/color_swatch.h"
 #include "qt/pages/page_helpers.h"
 #include "qt/testwnd/led_wnd.h"
