@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "core/settings/ini_path.h"
 #include "win32/base/wide_text.h"
 
 namespace gbw {
@@ -24,9 +25,10 @@ std::wstring ModulePath() {
   }
 }
 
-// Whether a file can be made in the folder: the one reliable test on
-// Windows, where access rights, virtualisation and read-only media all
-// decide, is to make one.
+// Whether a file can be made in the folder. On Windows access rights, not
+// the read-only attribute that the C runtime's access test looks at, decide
+// (a folder under Program Files has no such attribute and still refuses a
+// standard user), so the one reliable test is to make a file.
 bool FolderWritable(const std::filesystem::path& folder) {
   const std::filesystem::path probe = folder / L".glowbench-write-test";
   HANDLE h = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -38,7 +40,7 @@ bool FolderWritable(const std::filesystem::path& folder) {
   return true;
 }
 
-std::wstring AppDataFolder() {
+std::wstring RoamingAppData() {
   PWSTR pszPath = nullptr;
   std::wstring out;
   if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &pszPath))) {
@@ -51,20 +53,16 @@ std::wstring AppDataFolder() {
 } // namespace
 
 std::string IniLocation() {
-  const std::filesystem::path exe = ModulePath();
-  std::filesystem::path ini = exe;
-  ini += L".ini";
+  // The core's rule, fed with what Windows says: the per-user folder is the
+  // roaming application-data folder (%APPDATA%).
+  const std::wstring exe = ModulePath();
+  gb::CIniPathInputs inputs;
+  inputs.strExePath = Narrow(exe);
+  inputs.bFolderWritable = FolderWritable(std::filesystem::path(exe).parent_path());
   std::error_code ec;
-  if (std::filesystem::exists(ini, ec) || FolderWritable(exe.parent_path())) {
-    return Narrow(ini.native());
-  }
-  const std::wstring appData = AppDataFolder();
-  if (appData.empty()) {
-    return Narrow(ini.native());
-  }
-  const std::filesystem::path folder = std::filesystem::path(appData) / L"Glowbench";
-  std::filesystem::create_directories(folder, ec);
-  return Narrow((folder / exe.filename()).native() + L".ini");
+  inputs.bIniExists = std::filesystem::exists(exe + L".ini", ec);
+  inputs.strXdgConfigHome = Narrow(RoamingAppData());
+  return gb::ChooseIniPath(inputs);
 }
 
 } // namespace gbw

@@ -80,8 +80,8 @@ LRESULT CWnd::Default() {
 void CWnd::Attach(HWND hWnd) noexcept {
   m_hWnd = hWnd;
   ::SetPropW(hWnd, kObjectProp, this);
-  m_pfnSuper = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
-      hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StdWndProc)));
+  m_pfnSuper = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StdWndProc)));
 }
 
 void CWnd::Detach() noexcept {

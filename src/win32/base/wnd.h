@@ -19,8 +19,7 @@
 
 namespace gbw {
 
-template <class T>
-struct CMsgEntry {
+template <class T> struct CMsgEntry {
   UINT nMessage = 0;
   UINT nCode = 0;    // WM_COMMAND / WM_NOTIFY entries: the notification code
   UINT nIdFirst = 0; // WM_COMMAND / WM_NOTIFY entries: the control ids served

@@ -37,7 +37,8 @@ constexpr CSizeControl kSizeControls[] = {
 void StoreSize(HWND hDlg, int nEdit) {
   for (const CSizeControl& c : kSizeControls) {
     if (c.nEdit == nEdit) {
-      gb::GetSettings()->*c.pField = GetDlgItemIntInRange(hDlg, nEdit, c.nLow, c.nHigh, c.nFallback);
+      gb::GetSettings()->*c.pField =
+          GetDlgItemIntInRange(hDlg, nEdit, c.nLow, c.nHigh, c.nFallback);
     }
   }
 }

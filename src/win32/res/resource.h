@@ -4,6 +4,10 @@
 // The resource compiler only understands the preprocessor, so these are
 // macros; nothing else in the shell is.
 
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
 #define IDI_GLOWBENCH 128
 #define IDD_DLG_MAIN 102
 #define IDD_DLG_MODULE 129
@@ -67,4 +71,3 @@
 
 // System menu command that opens the About box.
 #define IDM_ABOUTBOX 16
-
