@@ -6,6 +6,7 @@
 //   gb_probe windows               every visible top-level window
 //   gb_probe dpi                   the system DPI
 //   gb_probe text HWND ID          the text of a dialog's control
+//   gb_probe child HWND ID         a dialog control's screen rectangle
 //   gb_probe module W H MW MH BW BH BG LINE OUT.ppm   the module grid
 //   gb_probe settings INI          the 30 settings as Load reads them
 
@@ -83,6 +84,18 @@ int Text(const char* pszHwnd, const char* pszId) {
   return 0;
 }
 
+int Child(const char* pszHwnd, const char* pszId) {
+  const auto hWnd =
+      reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(pszHwnd, nullptr, 10)));
+  RECT rc{};
+  HWND hChild = GetDlgItem(hWnd, std::atoi(pszId));
+  if (hChild == nullptr || !GetWindowRect(hChild, &rc)) {
+    return 2;
+  }
+  std::printf("child %ld,%ld,%ld,%ld\n", rc.left, rc.top, rc.right, rc.bottom);
+  return 0;
+}
+
 gb::COLORREF ParseColor(const char* psz) {
   unsigned r = 0;
   unsigned g = 0;
@@ -152,6 +165,8 @@ int main(int argc, char** argv) {
     nResult = Dpi();
   } else if (cmd == "text" && argc == 4) {
     nResult = Text(argv[2], argv[3]);
+  } else if (cmd == "child" && argc == 4) {
+    nResult = Child(argv[2], argv[3]);
   } else if (cmd == "module" && argc == 11) {
     nResult = Module(argv + 2);
   } else if (cmd == "settings" && argc == 3) {
