@@ -5,6 +5,7 @@
 //
 //   gb_probe windows               every visible top-level window
 //   gb_probe dpi                   the system DPI
+//   gb_probe gui HWND              the GUI state of the window's thread
 //   gb_probe text HWND ID          the text of a dialog's control
 //   gb_probe child HWND ID         a dialog control's screen rectangle
 //   gb_probe module W H MW MH BW BH BG LINE OUT.ppm   the module grid
@@ -59,6 +60,29 @@ BOOL CALLBACK PrintWindow(HWND hWnd, LPARAM) {
 
 int Windows() {
   EnumWindows(&PrintWindow, 0);
+  return 0;
+}
+
+int Keys() {
+  std::printf("rbutton %d lbutton %d\n", (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0,
+              (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0);
+  return 0;
+}
+
+// The GUI state of the thread that owns a window: its move or size loop,
+// capture and activation.
+int Gui(const char* pszHwnd) {
+  const auto hWnd =
+      reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(pszHwnd, nullptr, 10)));
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(hWnd, nullptr), &info)) {
+    return 2;
+  }
+  std::printf("gui movesize=%d capture=%llu active=%llu\n",
+              (info.flags & GUI_INMOVESIZE) != 0 ? 1 : 0,
+              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndCapture)),
+              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndActive)));
   return 0;
 }
 
@@ -161,6 +185,10 @@ int main(int argc, char** argv) {
   int nResult = 1;
   if (cmd == "windows") {
     nResult = Windows();
+  } else if (cmd == "keys") {
+    nResult = Keys();
+  } else if (cmd == "gui" && argc == 3) {
+    nResult = Gui(argv[2]);
   } else if (cmd == "dpi") {
     nResult = Dpi();
   } else if (cmd == "text" && argc == 4) {

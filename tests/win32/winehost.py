@@ -139,7 +139,7 @@ class WineHost:
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-fbdir",
-             self.fbdir, "-nolisten", "tcp", "-dpi", "96"],
+             self.fbdir, "-nolisten", "tcp", "-dpi", "96", "-nocursor"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         with os.fdopen(r) as f:
@@ -150,7 +150,7 @@ class WineHost:
         self.env.update({
             "DISPLAY": ":" + number,
             "WINEPREFIX": os.path.join(self.root, "prefix"),
-            "WINEDEBUG": "-all",
+            "WINEDEBUG": os.environ.get("GB_WINEDEBUG", "-all"),
             "WINEDLLOVERRIDES": "mscoree,mshtml,winemenubuilder.exe=d",
             "HOME": self.root,
         })
@@ -165,6 +165,9 @@ class WineHost:
         self.reg_set(r"HKCU\Software\Wine\Fonts\Replacements", "SimSun", "REG_SZ",
                      "WenQuanYi Micro Hei")
         self.reg_set(r"HKCU\Software\Wine\X11 Driver", "Decorated", "REG_SZ", "N")
+        # Windows' default: a window follows the pointer while it is dragged
+        # (Wine's default is an outline that moves the window at the end).
+        self.reg_set(r"HKCU\Control Panel\Desktop", "DragFullWindows", "REG_SZ", "1")
         self.set_dpi(96)
         return self
 
@@ -216,6 +219,10 @@ class WineHost:
     def xdo(self, *args):
         subprocess.run(["xdotool", *[str(a) for a in args]], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def park_pointer(self):
+        """Moves the pointer to the screen's last pixel, off every window."""
+        self.xdo("mousemove", SCREEN[0] - 1, SCREEN[1] - 1)
 
     def save_artifact(self, name, frame):
         if ARTIFACTS:
@@ -278,6 +285,10 @@ class App:
             if w.owner == self.led.hwnd and w.cls == "#32770":
                 return w
         return None
+
+    def active_window(self):
+        line = self.host.probe("gui", self.led.hwnd)[0]
+        return dict(f.split("=") for f in line.split()[1:])["active"]
 
     def tip_text(self, tip):
         line = self.host.probe("text", tip.hwnd, 1013)[0]

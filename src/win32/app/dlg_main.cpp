@@ -82,6 +82,11 @@ BOOL CDlgMain::OnInitDialog() {
   m_wndLed.CreateEx(WS_EX_TOOLWINDOW, L"#32770", L"", WS_POPUP | WS_VISIBLE, m_settings.m_nLeft,
                     m_settings.m_nTop, m_settings.m_nRight - m_settings.m_nLeft,
                     m_settings.m_nBottom - m_settings.m_nTop, nullptr, nullptr, nullptr);
+  // Shown (and so activated) once now: under Wine a popup's first activation
+  // can cancel the move loop of the click that causes it, and the user's
+  // first drag would do nothing. The panel takes the activation back when
+  // it appears.
+  ::ShowWindow(m_wndLed.GetSafeHwnd(), SW_SHOW);
   PlaceBelowTestWindow();
 
   for (int i = 0; i < 4; ++i) {

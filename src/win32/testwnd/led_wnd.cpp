@@ -38,8 +38,8 @@ const CMsgEntry<CLedWnd> CLedWnd::s_messageMap[] = {
     MsgEntry(WM_NCHITTEST, &CLedWnd::OnNcHitTest),
     MsgEntry(WM_NCMOUSEMOVE, &CLedWnd::OnNcMouseMove),
     MsgEntry(WM_NCLBUTTONDOWN, &CLedWnd::OnNcLButtonDown),
-    MsgEntry(WM_NCRBUTTONDOWN, &CLedWnd::OnNcRButton),
-    MsgEntry(WM_NCRBUTTONUP, &CLedWnd::OnNcRButton),
+    MsgEntry(WM_NCRBUTTONDOWN, &CLedWnd::OnNcRButtonDown),
+    MsgEntry(WM_NCRBUTTONUP, &CLedWnd::OnNcRButtonUp),
     MsgEntry(WM_WINDOWPOSCHANGING, &CLedWnd::OnWindowPosChanging),
     MsgEntry(WM_GETMINMAXINFO, &CLedWnd::OnGetMinMaxInfo),
 };
@@ -148,7 +148,16 @@ LRESULT CLedWnd::OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
   return lResult;
 }
 
-LRESULT CLedWnd::OnNcRButton(WPARAM, LPARAM) {
+LRESULT CLedWnd::OnNcRButtonDown(WPARAM, LPARAM) {
+  m_bDirty = 1;
+  // No default processing: on a caption zone it would track the button for
+  // a system menu that this window does not have, and meanwhile hold the
+  // timer's ticks and swallow the button's release (the highlight would
+  // neither show nor go).
+  return 0;
+}
+
+LRESULT CLedWnd::OnNcRButtonUp(WPARAM, LPARAM) {
   m_bDirty = 1;
   return Default();
 }

@@ -44,7 +44,8 @@ private:
   LRESULT OnNcHitTest(WPARAM, LPARAM);
   LRESULT OnNcMouseMove(WPARAM, LPARAM);
   LRESULT OnNcLButtonDown(WPARAM, LPARAM);
-  LRESULT OnNcRButton(WPARAM, LPARAM);
+  LRESULT OnNcRButtonDown(WPARAM, LPARAM);
+  LRESULT OnNcRButtonUp(WPARAM, LPARAM);
   LRESULT OnWindowPosChanging(WPARAM, LPARAM);
   LRESULT OnGetMinMaxInfo(WPARAM, LPARAM);
   static const CMsgEntry<CLedWnd> s_messageMap[];
