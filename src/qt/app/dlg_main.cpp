@@ -102,8 +102,8 @@ void CDlgMain::OnInitDialog() {
   m_dlgColor.Create(&m_tab);
 
   const QRect rcClient = m_tab.rect();
-  const QRect rcPage = rcClient.adjusted(kPageInsetLeft, kPageInsetTop, -kPageInsetRight,
-                                         -kPageInsetBottom);
+  const QRect rcPage =
+      rcClient.adjusted(kPageInsetLeft, kPageInsetTop, -kPageInsetRight, -kPageInsetBottom);
   for (CDlgTestPage* pPage : m_pPages) {
     pPage->setGeometry(rcPage);
   }

@@ -30,7 +30,7 @@ void CTabCtrl::paintEvent(QPaintEvent*) {
   option.initFrom(this);
   option.shape = QTabBar::RoundedNorth;
   option.tabBarSize = m_bar.sizeHint();
-  option.rect = QRect(0, m_bar.sizeHint().height() - 1, width(),
-                      height() - m_bar.sizeHint().height() + 1);
+  option.rect =
+      QRect(0, m_bar.sizeHint().height() - 1, width(), height() - m_bar.sizeHint().height() + 1);
   painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
 }

@@ -70,9 +70,11 @@ void CDlgModule::OnInitDialog() {
   m_pLineSwatch->SetColor(s->m_crModuleLine);
   // Every fill runs its change handler at once: the page has no guard.
   SetDlgItemInt(this, kModuleHeight.nEdit, s->m_nModuleHeight);
-  SetSpinRange(this, kModuleHeight.nUpDown, kModuleHeight.nSpinLow, kModuleHeight.nSpinHigh, kSpinStep);
+  SetSpinRange(this, kModuleHeight.nUpDown, kModuleHeight.nSpinLow, kModuleHeight.nSpinHigh,
+               kSpinStep);
   SetDlgItemInt(this, kModuleWidth.nEdit, s->m_nModuleWidth);
-  SetSpinRange(this, kModuleWidth.nUpDown, kModuleWidth.nSpinLow, kModuleWidth.nSpinHigh, kSpinStep);
+  SetSpinRange(this, kModuleWidth.nUpDown, kModuleWidth.nSpinLow, kModuleWidth.nSpinHigh,
+               kSpinStep);
   SetDlgItemInt(this, kBoxWidth.nEdit, s->m_nBoxWidth);
   SetSpinRange(this, kBoxWidth.nUpDown, kBoxWidth.nSpinLow, kBoxWidth.nSpinHigh, kSpinStep);
   SetDlgItemInt(this, kBoxHeight.nEdit, s->m_nBoxHeight);

@@ -69,7 +69,8 @@ void SetDlgItemInt(QWidget* pPage, int nId, int nValue) {
 }
 
 gb::COLORREF PickColor(gb::COLORREF crInitial, QWidget* pOwner) {
-  const QColor initial(static_cast<int>(gb::RedOf(crInitial)), static_cast<int>(gb::GreenOf(crInitial)),
+  const QColor initial(static_cast<int>(gb::RedOf(crInitial)),
+                       static_cast<int>(gb::GreenOf(crInitial)),
                        static_cast<int>(gb::BlueOf(crInitial)));
   QColorDialog dialog(initial, pOwner ? pOwner->window() : nullptr);
   dialog.setObjectName(QStringLiteral("ColorChooser"));

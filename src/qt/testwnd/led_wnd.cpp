@@ -17,7 +17,9 @@ gb::CellSizes CurrentSizes() {
   return gb::CellSizes{p->m_nModuleWidth, p->m_nModuleHeight, p->m_nBoxWidth, p->m_nBoxHeight};
 }
 
-gb::POINT ToPoint(QPoint pt) { return gb::POINT{pt.x(), pt.y()}; }
+gb::POINT ToPoint(QPoint pt) {
+  return gb::POINT{pt.x(), pt.y()};
+}
 
 Qt::CursorShape CursorFor(int nHit) {
   switch (nHit) {
@@ -103,9 +105,13 @@ void CLedWnd::OnWindowRect(const QRect& rc) {
   }
 }
 
-void CLedWnd::moveEvent(QMoveEvent*) { OnWindowRect(geometry()); }
+void CLedWnd::moveEvent(QMoveEvent*) {
+  OnWindowRect(geometry());
+}
 
-void CLedWnd::resizeEvent(QResizeEvent*) { OnWindowRect(geometry()); }
+void CLedWnd::resizeEvent(QResizeEvent*) {
+  OnWindowRect(geometry());
+}
 
 void CLedWnd::Present() {
   if (m_bCreated && isVisible()) {
@@ -178,8 +184,7 @@ void CLedWnd::ShowNoActivate() {
 }
 
 void CLedWnd::TrackCell(QPoint ptClient, bool bRightDown) {
-  if (ptClient.x() < 0 || ptClient.y() < 0 || ptClient.x() >= width() ||
-      ptClient.y() >= height()) {
+  if (ptClient.x() < 0 || ptClient.y() < 0 || ptClient.x() >= width() || ptClient.y() >= height()) {
     return; // only a pointer over the window has a cell
   }
   const gb::CellNumbers cells = gb::CellsAt(ToPoint(ptClient), CurrentSizes());
