@@ -41,6 +41,7 @@ public:
   [[nodiscard]] CDlgTestPage* ActivePage() const noexcept { return m_pActivePage; }
   [[nodiscard]] CDlgTestPage* Page(int nIndex) const noexcept { return m_pPages[nIndex]; }
   [[nodiscard]] CBannerPanes& Banners() noexcept { return m_banners; }
+  [[nodiscard]] QTimer& Timer() noexcept { return m_timer; }
   // One timer tick (the timer calls it every 20 ms).
   void OnTimer();
   // The number of renders so far (for tests and benchmarks).
