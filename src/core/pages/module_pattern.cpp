@@ -9,9 +9,9 @@ namespace gb {
 
 namespace {
 
-// Lines at 0, nStep, 2 nStep, ... while below nExtent, each across the whole
-// other extent. 64-bit positions so that a step near the int limit cannot
-// wrap around into an endless loop.
+// The rows y = 0, nStep, ... below nHeight, each from (0, y) to (nWidth, y).
+// 64-bit positions so that a step near the int limit cannot wrap around into
+// an endless loop.
 void DrawRows(CDC& dc, int nStep, int nWidth, int nHeight) noexcept {
   if (nStep < 1) {
     return;
@@ -22,14 +22,14 @@ void DrawRows(CDC& dc, int nStep, int nWidth, int nHeight) noexcept {
   }
 }
 
+// The columns x = 0, nStep, ... below nWidth, each from (x, 0) to (x, nHeight),
+// drawn as one family (row by row: the same pixels, far fewer cache misses).
 void DrawColumns(CDC& dc, int nStep, int nWidth, int nHeight) noexcept {
-  if (nStep < 1) {
+  if (nStep < 1 || nWidth < 1) {
     return;
   }
-  for (std::int64_t x = 0; x < nWidth; x += nStep) {
-    dc.MoveTo(static_cast<int>(x), 0);
-    dc.LineTo(static_cast<int>(x), nHeight);
-  }
+  const auto nCount = static_cast<int>((std::int64_t{nWidth} + nStep - 1) / nStep);
+  dc.DrawLineFamily(CLineFamily{0, nStep, nCount, 0, nHeight, 0});
 }
 
 } // namespace

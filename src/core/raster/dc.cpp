@@ -209,6 +209,58 @@ void CDC::LineTo(int x, int y) noexcept {
   }
 }
 
+// Row by row: for row step i every line's pixel is at x = x_k + i * sx (sx =
+// slope times the vertical direction), the dotted phase is the same for all
+// lines (i mod 6), and the lines present in the row are the k for which that
+// x lies on the surface.
+void CDC::DrawLineFamily(const CLineFamily& family) noexcept {
+  const Int64 nRise = Int64{family.m_yTo} - family.m_yFrom;
+  const int nSlope = family.m_nSlope;
+  const Int64 nCount = family.m_nCount;
+  const Int64 nStep = family.m_nStepPx;
+  if (nCount <= 0 || nStep < 1 || nSlope < -1 || nSlope > 1) {
+    return;
+  }
+  const auto ToInt = [](Int64 v) {
+    return static_cast<int>(std::clamp<Int64>(v, INT32_MIN, INT32_MAX));
+  };
+  const Int64 xLast = family.m_xFirst + (nCount - 1) * nStep;
+  m_ptCurrent = POINT{ToInt(xLast + nSlope * nRise), family.m_yTo};
+  if (!HasPixels(m_pSurface) || nRise == 0) {
+    return;
+  }
+  CBitmap& surface = *m_pSurface;
+  const Int64 nW = surface.Width();
+  const int sy = nRise > 0 ? 1 : -1;
+  const Int64 sx = Int64{nSlope} * sy;
+  Int64 iFirst = 0;
+  Int64 iEnd = nRise > 0 ? nRise : -nRise;
+  if (!ClipAxis(family.m_yFrom, sy, surface.Height(), iFirst, iEnd)) {
+    return;
+  }
+  const std::uint32_t pxPen = PixelFromColor(m_pPen->m_cr);
+  const std::uint32_t pxBk = PixelFromColor(m_crBk);
+  const bool bDotted = m_pPen->m_style == PenStyle::kDot;
+  const bool bFillGaps = m_nBkMode == kOpaque;
+  for (Int64 i = iFirst; i < iEnd; ++i) {
+    const bool bOn = !bDotted || i % kDotPeriodPx < kDotOnPx;
+    if (!bOn && !bFillGaps) {
+      continue;
+    }
+    const std::uint32_t px = bOn ? pxPen : pxBk;
+    const Int64 xBase = family.m_xFirst + i * sx;
+    // k from the first line at x >= 0 to the last at x < W.
+    Int64 kFirst = xBase >= 0 ? 0 : (-xBase + nStep - 1) / nStep;
+    Int64 kEnd = xBase >= nW ? 0 : (nW - xBase + nStep - 1) / nStep;
+    kFirst = std::max<Int64>(kFirst, 0);
+    kEnd = std::min(kEnd, nCount);
+    std::uint32_t* pRow = surface.Row(static_cast<int>(family.m_yFrom + i * sy));
+    for (Int64 x = xBase + kFirst * nStep, k = kFirst; k < kEnd; ++k, x += nStep) {
+      pRow[x] = px;
+    }
+  }
+}
+
 // Solid brushes fill each clipped row with one value; pattern brushes copy
 // the bitmap's row (y mod height), starting at column (x mod width), so the
 // tile is anchored at the surface's (0, 0) whatever rectangle is filled.
