@@ -36,9 +36,15 @@ struct POINT {
                                          std::uint32_t b) noexcept {
   return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
 }
-[[nodiscard]] constexpr std::uint32_t RedOf(COLORREF cr) noexcept { return cr & 0xFFu; }
-[[nodiscard]] constexpr std::uint32_t GreenOf(COLORREF cr) noexcept { return (cr >> 8) & 0xFFu; }
-[[nodiscard]] constexpr std::uint32_t BlueOf(COLORREF cr) noexcept { return (cr >> 16) & 0xFFu; }
+[[nodiscard]] constexpr std::uint32_t RedOf(COLORREF cr) noexcept {
+  return cr & 0xFFu;
+}
+[[nodiscard]] constexpr std::uint32_t GreenOf(COLORREF cr) noexcept {
+  return (cr >> 8) & 0xFFu;
+}
+[[nodiscard]] constexpr std::uint32_t BlueOf(COLORREF cr) noexcept {
+  return (cr >> 16) & 0xFFu;
+}
 
 // Surface pixels are stored 0xFFRRGGBB (QImage::Format_RGB32, 32-bit DIB).
 [[nodiscard]] constexpr std::uint32_t PixelFromColor(COLORREF cr) noexcept {

@@ -29,7 +29,9 @@ public:
   // Null before Create and after Release.
   [[nodiscard]] CDC* GetMemDC() noexcept { return m_bmp.IsValid() ? &m_dc : nullptr; }
   [[nodiscard]] CBitmap* GetBitmap() noexcept { return m_bmp.IsValid() ? &m_bmp : nullptr; }
-  [[nodiscard]] const CBitmap* GetBitmap() const noexcept { return m_bmp.IsValid() ? &m_bmp : nullptr; }
+  [[nodiscard]] const CBitmap* GetBitmap() const noexcept {
+    return m_bmp.IsValid() ? &m_bmp : nullptr;
+  }
   [[nodiscard]] const RECT* GetRect() const noexcept { return &m_rect; }
 
   // Where later surfaces take their memory from (null: the heap).

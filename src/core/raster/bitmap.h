@@ -25,7 +25,9 @@ public:
   [[nodiscard]] int Height() const noexcept { return m_nHeight; }
   [[nodiscard]] std::uint32_t* Bits() noexcept { return m_pBits; }
   [[nodiscard]] const std::uint32_t* Bits() const noexcept { return m_pBits; }
-  [[nodiscard]] std::uint32_t* Row(int y) noexcept { return m_pBits + static_cast<std::ptrdiff_t>(y) * m_nWidth; }
+  [[nodiscard]] std::uint32_t* Row(int y) noexcept {
+    return m_pBits + static_cast<std::ptrdiff_t>(y) * m_nWidth;
+  }
   [[nodiscard]] const std::uint32_t* Row(int y) const noexcept {
     return m_pBits + static_cast<std::ptrdiff_t>(y) * m_nWidth;
   }
@@ -34,7 +36,7 @@ private:
   std::uint32_t* m_pBits = nullptr;
   int m_nWidth = 0;
   int m_nHeight = 0;
-  IPixelMemory* m_pMemory = nullptr;     // non-null when the bits came from it
+  IPixelMemory* m_pMemory = nullptr;        // non-null when the bits came from it
   std::unique_ptr<std::uint32_t[]> m_pHeap; // heap bits otherwise
 };
 

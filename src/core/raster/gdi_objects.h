@@ -24,7 +24,9 @@ struct CBrush {
   const CBitmap* m_pPattern = nullptr;
 
   [[nodiscard]] static constexpr CBrush Solid(COLORREF cr) noexcept { return CBrush{cr, nullptr}; }
-  [[nodiscard]] static constexpr CBrush Pattern(const CBitmap& bm) noexcept { return CBrush{0, &bm}; }
+  [[nodiscard]] static constexpr CBrush Pattern(const CBitmap& bm) noexcept {
+    return CBrush{0, &bm};
+  }
 };
 
 // Stock objects: what a fresh context has selected, and the highlight brushes.

@@ -1,0 +1,52 @@
+#include "core/testwnd/cell_tracking.h"
+
+#include <cstdio>
+
+namespace gb {
+
+CellNumbers CellsAt(POINT pt, const CellSizes& s) noexcept {
+  return CellNumbers{pt.x / s.nBoxWidth + 1, pt.y / s.nBoxHeight + 1, pt.x / s.nModuleWidth + 1,
+                     pt.y / s.nModuleHeight + 1};
+}
+
+InCabinet ModuleInCabinet(const CellNumbers& c, const CellSizes& s) noexcept {
+  // 64-bit intermediates: the products of large sizes and numbers stay exact.
+  const long long nRowPx = static_cast<long long>(c.nModuleRow - 1) * s.nModuleHeight -
+                           static_cast<long long>(c.nBoxRow - 1) * s.nBoxHeight;
+  const long long nColPx = static_cast<long long>(c.nModuleCol - 1) * s.nModuleWidth -
+                           static_cast<long long>(c.nBoxCol - 1) * s.nBoxWidth;
+  return InCabinet{static_cast<int>(nRowPx / s.nModuleHeight + 1),
+                   static_cast<int>(nColPx / s.nModuleWidth + 1)};
+}
+
+std::string FormatTipText(const CellNumbers& c, const CellSizes& s) {
+  const InCabinet in = ModuleInCabinet(c, s);
+  char sz[160];
+  std::snprintf(sz, sizeof sz, "箱体：%.2d行%.2d列\n模块：%.2d行%.2d列\n绝对：%.2d行%.2d列",
+                c.nBoxRow, c.nBoxCol, in.nRow, in.nCol, c.nModuleRow, c.nModuleCol);
+  return sz;
+}
+
+RECT HighlightRect(bool bRightDown, const CellNumbers& c, const CellSizes& s) noexcept {
+  if (!bRightDown) {
+    return RECT{};
+  }
+  return RECT{(c.nModuleCol - 1) * s.nModuleWidth, (c.nModuleRow - 1) * s.nModuleHeight,
+              c.nModuleCol * s.nModuleWidth, c.nModuleRow * s.nModuleHeight};
+}
+
+const CBrush& HighlightBrush(COLORREF crSample) noexcept {
+  const unsigned nSum = RedOf(crSample) + GreenOf(crSample) + BlueOf(crSample);
+  return nSum < 383 ? kWhiteBrush : kBlackBrush;
+}
+
+TipPlacement PlaceTip(POINT pt, const RECT& rc) noexcept {
+  const int x = pt.x - rc.left;
+  const int y = pt.y - rc.top;
+  if (x < 0 || y < 0 || x >= rc.Width() || y >= rc.Height()) {
+    return TipPlacement{};
+  }
+  return TipPlacement{true, POINT{pt.x + kTipOffsetPx, pt.y + kTipOffsetPx}};
+}
+
+} // namespace gb
