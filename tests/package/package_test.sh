@@ -160,14 +160,10 @@ cleanup() {
   [ -n "$scratch" ] && rm -rf "$scratch"
 }
 
-# Runs a command as the test user, with exactly the environment given.
-as_user() {
-  if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid="$run_uid" --regid="$run_gid" --clear-groups -- env -i "$@"
-  else
-    env -i "$@"
-  fi
-}
+# Runs a command as the test user, with exactly the environment given. A
+# simple command, not a function, so that `"${as_user[@]}" cmd &` leaves the
+# command itself in $!: setpriv and env replace themselves with it.
+as_user=(env -i)
 
 # Waits until the process has ended; gives up after $2 tenths of a second.
 wait_exit() {
@@ -187,10 +183,10 @@ run_app() {
   shift 2
   local env=("HOME=$home" "PATH=/usr/bin:/bin" "DISPLAY=$display"
     "XDG_RUNTIME_DIR=$runtime" "LANG=C.UTF-8" "$@")
-  as_user "${env[@]}" "$program" >"$scratch/app.log" 2>&1 &
+  "${as_user[@]}" "${env[@]}" "$program" >"$scratch/app.log" 2>&1 &
   app_pid=$!
   local panel
-  panel=$(as_user "DISPLAY=$display" "PATH=/usr/bin:/bin" \
+  panel=$("${as_user[@]}" "DISPLAY=$display" "PATH=/usr/bin:/bin" \
     timeout 60 xdotool search --sync --onlyvisible --name '^ZarvexLED调试器$' | head -1) || true
   if [ -z "$panel" ]; then
     cat "$scratch/app.log" >&2
@@ -198,10 +194,10 @@ run_app() {
   fi
   if [ -n "$shot" ]; then
     sleep 1 # let the first timer ticks paint before the picture
-    as_user "DISPLAY=$display" "PATH=/usr/bin:/bin" import -window root "$home/shot.png" &&
+    "${as_user[@]}" "DISPLAY=$display" "PATH=/usr/bin:/bin" import -window root "$home/shot.png" &&
       cp "$home/shot.png" "$shot" && rm -f "$home/shot.png" || true
   fi
-  as_user "DISPLAY=$display" "PATH=/usr/bin:/bin" xdotool windowfocus --sync "$panel" key Escape ||
+  "${as_user[@]}" "DISPLAY=$display" "PATH=/usr/bin:/bin" xdotool windowfocus --sync "$panel" key Escape ||
     true
   if ! wait_exit "$app_pid" 300; then
     cat "$scratch/app.log" >&2
@@ -236,6 +232,7 @@ do_settings() {
   if [ "$(id -u)" -eq 0 ]; then
     run_uid=$(id -u nobody) || skip "no user nobody"
     run_gid=$(id -g nobody)
+    as_user=(setpriv --reuid="$run_uid" --regid="$run_gid" --clear-groups -- env -i)
   else
     run_uid=$(id -u)
     run_gid=$(id -g)
@@ -254,8 +251,8 @@ do_settings() {
   chmod 700 "$runtime"
   chown "$run_uid:$run_gid" "$home" "$runtime"
 
-  as_user "PATH=/usr/bin:/bin" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-    3>"$scratch/display" 2>"$scratch/xvfb.log" &
+  "${as_user[@]}" "PATH=/usr/bin:/bin" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local tenths=200
   while [ ! -s "$scratch/display" ] && [ $tenths -gt 0 ]; do
@@ -278,8 +275,8 @@ do_settings() {
 
   # 3. A copy in a folder the user may write: the settings beside it, and
   # nothing new in the configuration folder.
-  as_user "PATH=/usr/bin:/bin" mkdir "$home/tools"
-  as_user "PATH=/usr/bin:/bin" cp "$program" "$home/tools/glowbench"
+  "${as_user[@]}" "PATH=/usr/bin:/bin" mkdir "$home/tools"
+  "${as_user[@]}" "PATH=/usr/bin:/bin" cp "$program" "$home/tools/glowbench"
   rm -rf "$home/xdg"
   run_app "" "$home/tools/glowbench" "XDG_CONFIG_HOME=$home/xdg"
   check_ini "$home/tools/glowbench.ini"
