@@ -16,7 +16,8 @@ class CBitmap;
 // surface. The state (background colour, text colour, background mode,
 // selected pen, current position) persists until the surface is re-created;
 // a new context starts with a white background, black text, opaque mode and
-// the black pen.
+// the black pen. A context without a surface (or over an empty one) keeps
+// its state and draws nothing.
 class CDC {
 public:
   CDC() = default;
@@ -28,14 +29,20 @@ public:
   [[nodiscard]] COLORREF GetBkColor() const noexcept { return m_crBk; }
   COLORREF SetTextColor(COLORREF cr) noexcept;
   [[nodiscard]] COLORREF GetTextColor() const noexcept { return m_crText; }
+  // Accepts kOpaque or kTransparent and returns the previous mode; any other
+  // value is refused and returns 0.
   int SetBkMode(int nMode) noexcept;
   [[nodiscard]] int GetBkMode() const noexcept { return m_nBkMode; }
 
   // Selects a pen and returns the one selected before. The pen is referred
-  // to, not copied: it must stay alive while selected.
+  // to, not copied: it must stay alive while selected. A null pen is refused
+  // and returns null.
   const CPen* SelectPen(const CPen* pPen) noexcept;
 
+  [[nodiscard]] const CPen* GetPen() const noexcept { return m_pPen; }
+
   void MoveTo(int x, int y) noexcept;
+  [[nodiscard]] POINT GetCurrentPosition() const noexcept { return m_ptCurrent; }
   // Draws from the current position to (x, y), not painting (x, y) itself,
   // and makes (x, y) the current position. Horizontal, vertical and exact
   // 45-degree lines are drawn exactly; other slopes step like the platform's
@@ -46,11 +53,24 @@ public:
 
   // Single line of text centred horizontally and vertically in rc, in the
   // built-in bitmap font, in the text colour; in opaque mode the text's cell
-  // box is filled with the background colour first.
+  // box is filled with the background colour first. Clipped to rc.
   void DrawTextCentered(std::string_view text, const RECT& rc) noexcept;
 
+  // Each font pixel is drawn as an nScale x nScale block (1 to 16; other
+  // values are refused and return 0). Returns the previous scale. A new
+  // context draws at kDefaultTextScale, which keeps a label readable on a
+  // wall from a few metres away.
+  int SetTextScale(int nScale) noexcept;
+  [[nodiscard]] int GetTextScale() const noexcept { return m_nTextScale; }
+  // The cell box of text at the current scale, its top-left corner at (0, 0).
+  [[nodiscard]] RECT GetTextExtent(std::string_view text) const noexcept;
+
+  // kInvalidColor outside the surface; SetPixel ignores such points.
   [[nodiscard]] COLORREF GetPixel(int x, int y) const noexcept;
   void SetPixel(int x, int y, COLORREF cr) noexcept;
+
+  static constexpr int kDefaultTextScale = 2;
+  static constexpr int kMaxTextScale = 16;
 
 private:
   CBitmap* m_pSurface = nullptr;
@@ -59,6 +79,7 @@ private:
   int m_nBkMode = kOpaque;
   const CPen* m_pPen = &kBlackPen;
   POINT m_ptCurrent{};
+  int m_nTextScale = kDefaultTextScale;
 };
 
 } // namespace gb

@@ -4,6 +4,8 @@
 
 namespace gb {
 
+class CIniDocument;
+
 // Longest INI path kept, terminating NUL included (the platform's path limit).
 inline constexpr int kMaxIniPath = 4096;
 
@@ -13,9 +15,11 @@ inline constexpr int kMaxIniPath = 4096;
 // GetSettings(). Nothing reaches the disk but Load and Save.
 class CLedSettings {
 public:
-  // Constructor values, and the INI path of the running executable.
+  // Constructor values, and the INI path of the running executable (see
+  // ChooseIniPath: beside the executable, or the per-user folder).
   CLedSettings();
-  // The same values with an explicit INI path (tests, tools).
+  // The same values with an explicit INI path (tests, tools). A path that
+  // does not fit m_szIniPath is dropped: the record then keeps no file.
   explicit CLedSettings(const char* szIniPath);
 
   // Reads the 30 keys, each through its range test. Always 1.
@@ -49,8 +53,9 @@ public:
   char m_szIniPath[kMaxIniPath] = {};
 
 private:
-  class CWriter;
-  BOOL WriteInt(CWriter& writer, const char* szSection, const char* szKey, int nValue);
+  // Formats the value with "%d" and sets it under the section and key of the
+  // document being written. Returns the write's success flag.
+  BOOL WriteInt(CIniDocument& document, const char* szSection, const char* szKey, int nValue);
 };
 
 // The process-wide accessor: null until SetSettings registers a record.

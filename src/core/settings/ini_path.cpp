@@ -1,0 +1,70 @@
+#include "core/settings/ini_path.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "core/settings/led_settings.h"
+#include "core/settings/settings_platform.h"
+
+namespace gb {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kIniSuffix = ".ini";
+constexpr const char* kAppFolder = "glowbench";
+constexpr const char* kUnknownExeName = "glowbench";
+
+[[nodiscard]] bool Fits(const std::string& strPath) {
+  return !strPath.empty() && strPath.size() < static_cast<std::size_t>(kMaxIniPath);
+}
+
+[[nodiscard]] std::optional<fs::path> ConfigHome(const CIniPathInputs& inputs) {
+  if (!inputs.strXdgConfigHome.empty() && fs::path(inputs.strXdgConfigHome).is_absolute())
+    return fs::path(inputs.strXdgConfigHome);
+  if (!inputs.strHome.empty())
+    return fs::path(inputs.strHome) / ".config";
+  return std::nullopt;
+}
+
+} // namespace
+
+std::string ChooseIniPath(const CIniPathInputs& inputs) {
+  const bool bKnownExe = !inputs.strExePath.empty();
+  const std::string strBeside = bKnownExe ? inputs.strExePath + kIniSuffix : std::string();
+  const std::optional<fs::path> config = ConfigHome(inputs);
+
+  const bool bBesideFirst = inputs.bFolderWritable || inputs.bIniExists || !config;
+  if (bBesideFirst && Fits(strBeside))
+    return strBeside;
+  if (config) {
+    std::string strName = bKnownExe ? fs::path(inputs.strExePath).filename().string() : "";
+    if (strName.empty())
+      strName = kUnknownExeName;
+    const std::string strUser = (*config / kAppFolder / (strName + kIniSuffix)).string();
+    if (Fits(strUser))
+      return strUser;
+  }
+  return std::string();
+}
+
+CIniPathInputs GatherIniPathInputs() {
+  CIniPathInputs inputs;
+  inputs.strExePath = settings_platform::ExecutablePath();
+  if (!inputs.strExePath.empty()) {
+    const fs::path exe(inputs.strExePath);
+    inputs.bFolderWritable = settings_platform::IsFolderWritable(exe.parent_path());
+    std::error_code ec;
+    inputs.bIniExists = fs::exists(fs::symlink_status(inputs.strExePath + kIniSuffix, ec));
+  }
+  if (const char* szXdg = std::getenv("XDG_CONFIG_HOME"))
+    inputs.strXdgConfigHome = szXdg;
+  if (const char* szHome = std::getenv("HOME"))
+    inputs.strHome = szHome;
+  return inputs;
+}
+
+} // namespace gb

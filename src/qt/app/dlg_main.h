@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/settings/led_settings.h"
+#include "qt/app/steady_clock.h"
+#include "qt/app/tab_ctrl.h"
+#include "qt/banner/banner_panes.h"
+#include "qt/pages/dlg_color.h"
+#include "qt/pages/dlg_gray_scale.h"
+#include "qt/pages/dlg_grid.h"
+#include "qt/pages/dlg_module.h"
+#include "qt/testwnd/led_wnd.h"
+
+// The control panel: owns the settings, the test window and the four
+// pages for the whole run, places itself below the test window and drives
+// everything from its 20 ms timer. Closing it (the Close button, Esc, the
+// close box, or a termination signal) saves the settings.
+class CDlgMain : public QDialog {
+  Q_OBJECT
+public:
+  // szIniPath: the settings file; null takes the program's own.
+  explicit CDlgMain(const char* szIniPath = nullptr, QWidget* pParent = nullptr);
+  ~CDlgMain() override;
+
+  // Loads the settings, opens the test window, places the panel, creates
+  // the pages and starts the timer.
+  void OnInitDialog();
+  // Initialises and shows the panel; the program ends when it closes.
+  void Run();
+
+  // A system command: 16 to 31 open the About box.
+  void OnSysCommand(unsigned nId);
+
+  [[nodiscard]] gb::CLedSettings& Settings() noexcept { return m_settings; }
+  [[nodiscard]] CLedWnd& TestWindow() noexcept { return m_wndLed; }
+  [[nodiscard]] CTabCtrl& Tab() noexcept { return m_tab; }
+  [[nodiscard]] CDlgTestPage* ActivePage() const noexcept { return m_pActivePage; }
+  [[nodiscard]] CDlgTestPage* Page(int nIndex) const noexcept { return m_pPages[nIndex]; }
+  [[nodiscard]] CBannerPanes& Banners() noexcept { return m_banners; }
+  [[nodiscard]] QTimer& Timer() noexcept { return m_timer; }
+  // One timer tick (the timer calls it every 20 ms).
+  void OnTimer();
+  // The number of renders so far (for tests and benchmarks).
+  [[nodiscard]] long RenderCount() const noexcept { return m_nRenders; }
+
+  void done(int nResult) override;
+
+protected:
+  void changeEvent(QEvent* pEvent) override;
+  void contextMenuEvent(QContextMenuEvent* pEvent) override;
+
+private:
+  void OnSelchangeTab();
+  void OnDestroy();
+  void RenderActive();
+  void PlaceBelowTestWindow();
+
+  QIcon m_hIcon;
+  gb::CLedSettings m_settings;
+  CTabCtrl m_tab;
+  CDlgTestPage* m_pActivePage = nullptr;
+  CLedWnd m_wndLed;
+  CDlgModule m_dlgModule;
+  CDlgGrayScale m_dlgGrayScale;
+  CDlgGrid m_dlgGrid;
+  CDlgColor m_dlgColor;
+  CDlgTestPage* m_pPages[4] = {};
+  CBannerPanes m_banners;
+
+  QPushButton m_btnClose;
+  QRect m_rcBannerTop;
+  QRect m_rcBannerBottom;
+  QTimer m_timer;
+  CSteadyClock m_clock;
+  bool m_bDestroyed = false;
+  long m_nRenders = 0;
+};

@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "qt/app/main_app.h"
+
+int main(int argc, char* argv[]) {
+  CMainApp::PreparePlatform();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("glowbench"));
+  QApplication::setQuitOnLastWindowClosed(false);
+  CMainApp mainApp;
+  return mainApp.Run();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// The application: prepares the platform, runs the control panel, and
+// ends the program when the panel closes. Termination signals (SIGTERM,
+// SIGINT, SIGHUP) close the panel the way its Close button does, so the
+// settings are saved.
+class CMainApp {
+public:
+  // Sets what must be set before the Qt application object exists: physical
+  // pixels (no high-DPI scaling) and, in a Wayland session, the X11
+  // platform, which gives the global coordinates the test window needs.
+  static void PreparePlatform();
+
+  // Runs the panel; returns the program's exit code.
+  int Run();
+};

@@ -1,0 +1,36 @@
+#include "qt/app/tab_ctrl.h"
+
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
+
+CTabCtrl::CTabCtrl(QWidget* pParent) : QWidget(pParent), m_bar(this) {
+  m_bar.setDrawBase(false);
+  m_bar.setExpanding(false);
+  m_bar.setFocusPolicy(Qt::TabFocus);
+  connect(&m_bar, &QTabBar::currentChanged, this, [this] { emit SelChange(); });
+}
+
+int CTabCtrl::InsertItem(int nIndex, const QString& text) {
+  const QSignalBlocker block(m_bar);
+  return m_bar.insertTab(nIndex, text);
+}
+
+void CTabCtrl::SetCurSel(int nIndex) {
+  const QSignalBlocker block(m_bar);
+  m_bar.setCurrentIndex(nIndex);
+}
+
+void CTabCtrl::resizeEvent(QResizeEvent*) {
+  m_bar.setGeometry(0, 0, width(), m_bar.sizeHint().height());
+}
+
+void CTabCtrl::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionTabWidgetFrame option;
+  option.initFrom(this);
+  option.shape = QTabBar::RoundedNorth;
+  option.tabBarSize = m_bar.sizeHint();
+  option.rect =
+      QRect(0, m_bar.sizeHint().height() - 1, width(), height() - m_bar.sizeHint().height() + 1);
+  painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
+}

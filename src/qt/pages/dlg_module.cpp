@@ -1,0 +1,135 @@
+#include "qt/pages/dlg_module.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include "core/pages/module_pattern.h"
+#include "core/settings/led_settings.h"
+#include "qt/app/dialog_layout.h"
+#include "qt/pages/color_swatch.h"
+#include "qt/pages/page_helpers.h"
+#include "qt/testwnd/led_wnd.h"
+
+namespace {
+
+// Each size edit: its id, its up-down, the accepted range and the fallback
+// of its change handler, and the up-down's range.
+struct SizeEdit {
+  int nEdit;
+  int nUpDown;
+  int nLow, nHigh, nFallback;
+  int nSpinLow, nSpinHigh;
+};
+constexpr SizeEdit kModuleWidth{1001, 1003, 8, 512, 16, 8, 512};
+constexpr SizeEdit kModuleHeight{1002, 1004, 8, 512, 8, 8, 512};
+constexpr SizeEdit kBoxWidth{1005, 1006, 8, 2048, 32, 8, 1024};
+constexpr SizeEdit kBoxHeight{1007, 1008, 8, 1024, 16, 8, 1024};
+constexpr int kSpinStep = 8;
+
+} // namespace
+
+CDlgModule::CDlgModule(QWidget* pParent) : CDlgTestPage(129, pParent) {}
+
+void CDlgModule::BuildControls(const gb::DialogBaseUnits& base) {
+  CDialogCanvas c(this, base.nCx, base.nCy);
+  c.Static("模块宽度：", {7, 10, 41, 8});
+  QLineEdit* p1001 = c.Edit(1001, EditStyle::kReadOnly, {49, 7, 40, 14});
+  c.UpDown(1003, p1001, {75, 7, 11, 14});
+  c.Static("模块高度：", {101, 10, 41, 8});
+  QLineEdit* p1002 = c.Edit(1002, EditStyle::kReadOnly, {143, 7, 40, 14});
+  c.UpDown(1004, p1002, {174, 7, 11, 14});
+  c.Static("箱体宽度：", {7, 29, 41, 8});
+  QLineEdit* p1005 = c.Edit(1005, EditStyle::kReadOnly, {49, 26, 40, 14});
+  c.UpDown(1006, p1005, {73, 26, 11, 14});
+  c.Static("箱体高度：", {101, 29, 41, 8});
+  QLineEdit* p1007 = c.Edit(1007, EditStyle::kReadOnly, {143, 26, 40, 14});
+  c.UpDown(1008, p1007, {175, 26, 11, 14});
+  c.Static("背景颜色：", {7, 48, 41, 8});
+  m_pBgSwatch = new CColorSwatch(this);
+  m_pBgSwatch->setObjectName(QStringLiteral("1011"));
+  m_pBgSwatch->setGeometry(DluRect(49, 47, 10, 10, base));
+  QAbstractButton* p1009 = c.Button(1009, "...", {64, 45, 16, 14});
+  c.Static("线条颜色：", {101, 48, 41, 8});
+  m_pLineSwatch = new CColorSwatch(this);
+  m_pLineSwatch->setObjectName(QStringLiteral("1012"));
+  m_pLineSwatch->setGeometry(DluRect(143, 48, 12, 9, base));
+  QAbstractButton* p1010 = c.Button(1010, "...", {158, 45, 16, 14});
+  c.Static("提示：左键可拖动调试窗口，右键单击模块变色。", {7, 67, 177, 8});
+
+  connect(p1001, &QLineEdit::textChanged, this, &CDlgModule::OnChangeModuleWidth);
+  connect(p1002, &QLineEdit::textChanged, this, &CDlgModule::OnChangeModuleHeight);
+  connect(p1005, &QLineEdit::textChanged, this, &CDlgModule::OnChangeBoxWidth);
+  connect(p1007, &QLineEdit::textChanged, this, &CDlgModule::OnChangeBoxHeight);
+  connect(p1009, &QAbstractButton::clicked, this, &CDlgModule::OnBgColor);
+  connect(p1010, &QAbstractButton::clicked, this, &CDlgModule::OnLineColor);
+}
+
+void CDlgModule::OnInitDialog() {
+  const gb::CLedSettings* s = gb::GetSettings();
+  m_pBgSwatch->SetColor(s->m_crModuleBg);
+  m_pLineSwatch->SetColor(s->m_crModuleLine);
+  // Every fill runs its change handler at once: the page has no guard.
+  SetDlgItemInt(this, kModuleHeight.nEdit, s->m_nModuleHeight);
+  SetSpinRange(this, kModuleHeight.nUpDown, kModuleHeight.nSpinLow, kModuleHeight.nSpinHigh,
+               kSpinStep);
+  SetDlgItemInt(this, kModuleWidth.nEdit, s->m_nModuleWidth);
+  SetSpinRange(this, kModuleWidth.nUpDown, kModuleWidth.nSpinLow, kModuleWidth.nSpinHigh,
+               kSpinStep);
+  SetDlgItemInt(this, kBoxWidth.nEdit, s->m_nBoxWidth);
+  SetSpinRange(this, kBoxWidth.nUpDown, kBoxWidth.nSpinLow, kBoxWidth.nSpinHigh, kSpinStep);
+  SetDlgItemInt(this, kBoxHeight.nEdit, s->m_nBoxHeight);
+  SetSpinRange(this, kBoxHeight.nUpDown, kBoxHeight.nSpinLow, kBoxHeight.nSpinHigh, kSpinStep);
+}
+
+void CDlgModule::OnChangeModuleWidth() {
+  gb::GetSettings()->m_nModuleWidth = GetDlgItemIntInRange(
+      this, kModuleWidth.nEdit, kModuleWidth.nLow, kModuleWidth.nHigh, kModuleWidth.nFallback);
+  m_bDirty = 1;
+}
+
+void CDlgModule::OnChangeModuleHeight() {
+  gb::GetSettings()->m_nModuleHeight = GetDlgItemIntInRange(
+      this, kModuleHeight.nEdit, kModuleHeight.nLow, kModuleHeight.nHigh, kModuleHeight.nFallback);
+  m_bDirty = 1;
+}
+
+void CDlgModule::OnChangeBoxWidth() {
+  gb::GetSettings()->m_nBoxWidth = GetDlgItemIntInRange(this, kBoxWidth.nEdit, kBoxWidth.nLow,
+                                                        kBoxWidth.nHigh, kBoxWidth.nFallback);
+  m_bDirty = 1;
+}
+
+void CDlgModule::OnChangeBoxHeight() {
+  gb::GetSettings()->m_nBoxHeight = GetDlgItemIntInRange(this, kBoxHeight.nEdit, kBoxHeight.nLow,
+                                                         kBoxHeight.nHigh, kBoxHeight.nFallback);
+  m_bDirty = 1;
+}
+
+void CDlgModule::OnBgColor() {
+  gb::CLedSettings* s = gb::GetSettings();
+  s->m_crModuleBg = PickColor(s->m_crModuleBg, this);
+  m_pBgSwatch->SetColor(s->m_crModuleBg);
+  m_bDirty = 1;
+}
+
+void CDlgModule::OnLineColor() {
+  gb::CLedSettings* s = gb::GetSettings();
+  s->m_crModuleLine = PickColor(s->m_crModuleLine, this);
+  m_pLineSwatch->SetColor(s->m_crModuleLine);
+  m_bDirty = 1;
+}
+
+void CDlgModule::Render() {
+  const gb::CLedSettings* s = gb::GetSettings();
+  gb::CModulePatternParams params;
+  params.m_nWidth = WindowWidth();
+  params.m_nHeight = WindowHeight();
+  params.m_nModuleWidth = s->m_nModuleWidth;
+  params.m_nModuleHeight = s->m_nModuleHeight;
+  params.m_nBoxWidth = s->m_nBoxWidth;
+  params.m_nBoxHeight = s->m_nBoxHeight;
+  params.m_crBg = s->m_crModuleBg;
+  params.m_crLine = s->m_crModuleLine;
+  gb::RenderModulePattern(m_pLedWnd->GetBackBuffer(), params);
+  m_pLedWnd->Present();
+}

@@ -1,0 +1,143 @@
+#include "qt/pages/page_helpers.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+#include "core/app/dialog_units.h"
+#include "core/pages/dlg_item_int.h"
+#include "qt/app/dialog_layout.h"
+#include "qt/pages/up_down.h"
+
+namespace {
+
+template <typename T> T* Control(QWidget* pPage, int nId) {
+  return pPage ? pPage->findChild<T*>(QString::number(nId)) : nullptr;
+}
+
+std::string ItemText(QWidget* pPage, int nId) {
+  const QLineEdit* pEdit = Control<QLineEdit>(pPage, nId);
+  return pEdit ? pEdit->text().toStdString() : std::string();
+}
+
+} // namespace
+
+void SetSpinRange(QWidget* pPage, int nId, int nLow, int nHigh, int nStep) {
+  if (CUpDown* pUpDown = Control<CUpDown>(pPage, nId)) {
+    pUpDown->SetRange(nLow, nHigh);
+    if (nStep > 0) {
+      pUpDown->SetStep(nStep);
+    }
+  }
+}
+
+gb::BOOL IsChecked(QWidget* pPage, int nId) {
+  const QAbstractButton* pButton = Control<QAbstractButton>(pPage, nId);
+  return pButton && pButton->isChecked() ? 1 : 0;
+}
+
+void SetChecked(QWidget* pPage, int nId, gb::BOOL bFlag) {
+  if (QAbstractButton* pButton = Control<QAbstractButton>(pPage, nId)) {
+    pButton->setChecked(bFlag != 0);
+  }
+}
+
+int GetDlgItemIntInRange(QWidget* pPage, int nId, int nLow, int nHigh, int nFallback) {
+  return gb::DlgItemIntInRange(ItemText(pPage, nId), nLow, nHigh, nFallback);
+}
+
+int GetDlgItemIntSigned(QWidget* pPage, int nId) {
+  return gb::ReadDlgItemIntSigned(ItemText(pPage, nId));
+}
+
+void SetDlgItemInt(QWidget* pPage, int nId, int nValue) {
+  QLineEdit* pEdit = Control<QLineEdit>(pPage, nId);
+  if (!pEdit) {
+    return;
+  }
+  const QString text = QString::number(nValue);
+  if (pEdit->text() == text) {
+    emit pEdit->textChanged(text);
+  } else {
+    pEdit->setText(text);
+  }
+}
+
+gb::COLORREF PickColor(gb::COLORREF crInitial, QWidget* pOwner) {
+  const QColor initial(static_cast<int>(gb::RedOf(crInitial)),
+                       static_cast<int>(gb::GreenOf(crInitial)),
+                       static_cast<int>(gb::BlueOf(crInitial)));
+  QColorDialog dialog(initial, pOwner ? pOwner->window() : nullptr);
+  dialog.setObjectName(QStringLiteral("ColorChooser"));
+  dialog.setWindowModality(Qt::WindowModal);
+  if (dialog.exec() != QDialog::Accepted) {
+    return crInitial;
+  }
+  const QColor c = dialog.selectedColor();
+  return gb::MakeRgb(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()),
+                     static_cast<unsigned>(c.blue()));
+}
+
+void CDialogCanvas::Place(QWidget* pControl, int nId, ControlPlace rc) const {
+  if (nId != 0) {
+    pControl->setObjectName(QString::number(nId));
+  }
+  pControl->setGeometry(DluRect(rc.x, rc.y, rc.cx, rc.cy, gb::DialogBaseUnits{m_nCx, m_nCy}));
+}
+
+QLabel* CDialogCanvas::Static(const char* szText, ControlPlace rc) {
+  auto* pLabel = new QLabel(QString::fromUtf8(szText), m_pPage);
+  pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Place(pLabel, 0, rc);
+  return pLabel;
+}
+
+QLineEdit* CDialogCanvas::Edit(int nId, EditStyle style, ControlPlace rc) {
+  auto* pEdit = new QLineEdit(m_pPage);
+  pEdit->setReadOnly(style == EditStyle::kReadOnly);
+  if (style == EditStyle::kDigitsOnly) {
+    pEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pEdit));
+  }
+  pEdit->setTextMargins(0, 0, 0, 0);
+  Place(pEdit, nId, rc);
+  return pEdit;
+}
+
+CUpDown* CDialogCanvas::UpDown(int nId, QLineEdit* pBuddy, ControlPlace rc) {
+  auto* pUpDown = new CUpDown(m_pPage, pBuddy);
+  Place(pUpDown, nId, rc);
+  if (pBuddy) {
+    // Aligned to the buddy's right edge, which it narrows, as the platform's
+    // up-down control does.
+    const QRect g = pBuddy->geometry();
+    const int nWidth = pUpDown->width();
+    pBuddy->setGeometry(g.x(), g.y(), std::max(1, g.width() - nWidth), g.height());
+    pUpDown->setGeometry(g.x() + g.width() - nWidth, g.y(), nWidth, g.height());
+  }
+  return pUpDown;
+}
+
+QAbstractButton* CDialogCanvas::CheckBox(int nId, const char* szText, ControlPlace rc) {
+  auto* pBox = new QCheckBox(QString::fromUtf8(szText), m_pPage);
+  Place(pBox, nId, rc);
+  return pBox;
+}
+
+QAbstractButton* CDialogCanvas::Radio(int nId, const char* szText, ControlPlace rc) {
+  auto* pRadio = new QRadioButton(QString::fromUtf8(szText), m_pPage);
+  Place(pRadio, nId, rc);
+  return pRadio;
+}
+
+QAbstractButton* CDialogCanvas::Button(int nId, const char* szText, ControlPlace rc) {
+  auto* pButton = new QPushButton(QString::fromUtf8(szText), m_pPage);
+  pButton->setAutoDefault(false);
+  Place(pButton, nId, rc);
+  return pButton;
+}

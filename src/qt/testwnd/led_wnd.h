@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "core/raster/back_buffer.h"
+#include "core/testwnd/cell_tracking.h"
+#include "core/types.h"
+#include "qt/testwnd/dlg_tip.h"
+
+// The test window: a frameless top-level window over the part of the
+// desktop that the LED wall shows, with no taskbar entry and no focus of its
+// own. One back-buffer pixel is one physical screen pixel. Dragging the
+// interior moves it, dragging an edge band resizes it; every step writes the
+// rectangle into the settings at once. It feeds the position tip and lights
+// the module under the pointer while the right button is held (on the
+// screen only, never in the back buffer).
+class CLedWnd : public QWidget {
+  Q_OBJECT
+public:
+  CLedWnd();
+  ~CLedWnd() override;
+
+  // Creates the window over (x, y, nWidth, nHeight) in screen pixels and
+  // shows it without taking the activation. Left and top below 0 become 0;
+  // a size below the minimum becomes the minimum.
+  void Create(int x, int y, int nWidth, int nHeight);
+  // Destroys the window and the tip's window.
+  void DestroyWindow();
+
+  [[nodiscard]] gb::CBackBuffer& GetBackBuffer() noexcept { return m_backBuffer; }
+  [[nodiscard]] const gb::RECT& GetScreenRect() const noexcept { return m_rcScreen; }
+  // Copies the back buffer onto the window at once and adds the highlight.
+  void Present();
+  // 1 once after the window needs a new picture, then 0.
+  gb::BOOL TakeDirty() noexcept;
+  // Places, shows or hides the tip for the pointer's position now.
+  void UpdateTip();
+  // Shows the window (if hidden) and raises it without activating it.
+  void ShowNoActivate();
+
+  [[nodiscard]] CDlgTip& GetTip() noexcept { return m_dlgTip; }
+  [[nodiscard]] gb::CellNumbers Cells() const noexcept {
+    return gb::CellNumbers{m_nBoxCol, m_nBoxRow, m_nModuleCol, m_nModuleRow};
+  }
+
+protected:
+  void paintEvent(QPaintEvent* pEvent) override;
+  void moveEvent(QMoveEvent* pEvent) override;
+  void resizeEvent(QResizeEvent* pEvent) override;
+  void mousePressEvent(QMouseEvent* pEvent) override;
+  void mouseMoveEvent(QMouseEvent* pEvent) override;
+  void mouseReleaseEvent(QMouseEvent* pEvent) override;
+
+private:
+  // The window now lies at rc: record it and, on a new size, re-create the
+  // back buffer and request a render.
+  void OnWindowRect(const QRect& rc);
+  void TrackCell(QPoint ptClient, bool bRightDown);
+  void UpdateCursor(QPoint ptScreen);
+
+  gb::RECT m_rcScreen{};
+  gb::CBackBuffer m_backBuffer;
+  CDlgTip m_dlgTip;
+  gb::BOOL m_bDirty = 0;
+  int m_nBoxCol = 0;
+  int m_nBoxRow = 0;
+  int m_nModuleCol = 0;
+  int m_nModuleRow = 0;
+
+  QImage m_image; // the back buffer's own memory, no copy
+  bool m_bCreated = false;
+  int m_nDragHit = 0; // 0: no drag under way
+  gb::RECT m_rcAtPress{};
+  gb::POINT m_ptPress{};
+};

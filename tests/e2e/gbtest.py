@@ -1,0 +1,242 @@
+"""End-to-end harness: the real program on a private X server.
+
+Each Session starts its own Xvfb (which picks a free display itself), an
+optional window manager, and the program copied into a temporary folder so
+that its INI file lies beside it. Screenshots come from `import -window
+root` as PPM and are read into a Frame with pixel access.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+BUILD_BIN = os.environ.get("GLOWBENCH_BIN", "")
+ARTIFACTS = os.environ.get("GLOWBENCH_ARTIFACTS", "")
+
+
+class Frame:
+    """A screenshot: width, height and RGB bytes, top row first."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def row(self, y, x0, x1):
+        return [self.pixel(x, y) for x in range(x0, x1)]
+
+    def column(self, x, y0, y1):
+        return [self.pixel(x, y) for y in range(y0, y1)]
+
+
+def parse_ppm(blob):
+    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", blob)
+    if not m:
+        raise ValueError("not a binary PPM")
+    width, height = int(m.group(1)), int(m.group(2))
+    if int(m.group(3)) != 255:
+        raise ValueError("expected 8 bits per channel")
+    data = blob[m.end():m.end() + width * height * 3]
+    return Frame(width, height, data)
+
+
+class Session:
+    def __init__(self, screen="1600x1200x24", wm=False, ini_text=None, env=None,
+                 exe_name="glowbench"):
+        self.tmp = tempfile.mkdtemp(prefix="gb-e2e-")
+        self.exe = os.path.join(self.tmp, exe_name)
+        shutil.copy2(BUILD_BIN, self.exe)
+        self.ini = self.exe + ".ini"
+        if ini_text is not None:
+            with open(self.ini, "w", encoding="utf-8") as f:
+                f.write(ini_text)
+        self.screen = screen
+        self.wm = wm
+        self.extra_env = env or {}
+        self.xvfb = self.openbox = self.proc = None
+        self.display = None
+
+    # -- lifecycle -------------------------------------------------------
+    def __enter__(self):
+        self.start_x()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def start_x(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen, "-nolisten", "tcp",
+             "-dpi", "96", "+extension", "MIT-SHM"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self.env = dict(os.environ)
+        self.env.update({"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb",
+                         "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
+                         "HOME": self.tmp})
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.update(self.extra_env)
+        if self.wm:
+            self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.wait_for(lambda: self.run_ok(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"])
+                          and "window id" in self.out(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
+                          what="openbox")
+
+    def start(self, args=(), wait=True):
+        self.log = open(os.path.join(self.tmp, "program.log"), "w")
+        self.proc = subprocess.Popen([self.exe, *args], env=self.env, cwd=self.tmp,
+                                     stdout=self.log, stderr=subprocess.STDOUT)
+        if wait:
+            self.panel = self.wait_window("ZarvexLED调试器")
+            self.led = self.wait_window_class_geometry()
+            time.sleep(0.3)
+        return self
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for p in (self.openbox, self.xvfb):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def close_with(self, keys=("Escape",), timeout=10):
+        self.activate(self.panel)
+        for k in keys:
+            self.xdo("key", k)
+        return self.wait_exit(timeout)
+
+    def wait_exit(self, timeout=10):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end")
+
+    # -- X helpers -------------------------------------------------------
+    def run_ok(self, cmd):
+        return subprocess.run(cmd, env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
+
+    def out(self, cmd):
+        return subprocess.run(cmd, env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True).stdout
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def wait_for(self, cond, timeout=15, what="condition"):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            v = cond()
+            if v:
+                return v
+            if self.proc and self.proc.poll() is not None:
+                raise AssertionError("the program ended early (%s) waiting for %s:\n%s"
+                                     % (self.proc.returncode, what, self.program_log()))
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for " + what)
+
+    def program_log(self):
+        try:
+            with open(os.path.join(self.tmp, "program.log")) as f:
+                return f.read()[-4000:]
+        except OSError:
+            return ""
+
+    def wait_window(self, name):
+        def find():
+            ids = self.out(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(name) + "$"]).split()
+            return ids[0] if ids else None
+        return self.wait_for(find, what="window " + name)
+
+    def wait_window_class_geometry(self):
+        # The test window carries no title; it is the program's frameless tool window.
+        def find():
+            for wid in self.out(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)]).split():
+                if "_NET_WM_WINDOW_TYPE_UTILITY" in self.out(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"]):
+                    return wid
+            return None
+        return self.wait_for(find, what="the test window")
+
+    def geometry(self, wid):
+        """Outer geometry (x, y, w, h) of a window in root coordinates."""
+        info = self.out(["xwininfo", "-id", str(wid)])
+        def get(key):
+            return int(re.search(key + r":\s+(-?\d+)", info).group(1))
+        return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height"))
+
+    def screenshot(self, name=None):
+        blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True).stdout
+        if name and ARTIFACTS:
+            os.makedirs(ARTIFACTS, exist_ok=True)
+            subprocess.run(["convert", "ppm:-", os.path.join(ARTIFACTS, name + ".png")],
+                           input=blob, check=False)
+        return parse_ppm(blob)
+
+    def activate(self, wid):
+        if self.wm:
+            self.run_ok(["xdotool", "windowactivate", "--sync", str(wid)])
+        else:
+            self.run_ok(["xdotool", "windowfocus", "--sync", str(wid)])
+
+    def move_mouse(self, x, y):
+        self.xdo("mousemove", "--sync", str(x), str(y))
+
+    def drag(self, x0, y0, x1, y1, steps=8):
+        self.move_mouse(x0, y0)
+        self.xdo("mousedown", "1")
+        for i in range(1, steps + 1):
+            self.move_mouse(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            time.sleep(0.02)
+        self.xdo("mouseup", "1")
+        time.sleep(0.2)
+
+    def ini_values(self):
+        """The INI file as {(section, key): value} with names lower-cased."""
+        values, section = {}, None
+        with open(self.ini, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                line = line.strip()
+                if line.startswith("[") and line.endswith("]"):
+                    section = line[1:-1].strip().lower()
+                elif "=" in line and section:
+                    k, v = line.split("=", 1)
+                    values.setdefault((section, k.strip().lower()), v.strip())
+        return values
+
+    def settle(self, seconds=0.25):
+        time.sleep(seconds)
+
+
+def ini(rect=None, **sections):
+    """An INI text: ini(rect=(l, t, r, b), Module={"ModuleWidth": 16})."""
+    parts = []
+    if rect:
+        sections.setdefault("App", {})
+        sections["App"].update(dict(zip(("Left", "Top", "Right", "Bottom"), rect)))
+    for name, keys in sections.items():
+        parts.append("[%s]" % name)
+        parts.extend("%s=%s" % kv for kv in keys.items())
+    return "\r\n".join(parts) + "\r\n"
