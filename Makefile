@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all bootstrap configure build run test bench format clean
+.PHONY: all bootstrap configure build run test bench format clean package package-test
 
 all: build
 
@@ -25,6 +25,15 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, checked by lintian (errors fail, warnings are shown).
+package: build
+	cmake --build $(BUILD_DIR) --target package
+	cmake --build $(BUILD_DIR) --target package_lint
+
+# The package installed into a scratch root and started by a plain user.
+package-test: build
+	cd $(BUILD_DIR) && ctest -L package --output-on-failure
 
 format:
 	scripts/format.sh
