@@ -30,6 +30,25 @@ TEST(BannerAddress, PaneAddresses) {
             "res://C:\\Tools\\Glowbench.exe/23/142");
 }
 
+TEST(BannerAddress, PaneRectangles) {
+  struct CCase {
+    BannerPane pane;
+    RECT rcPlace;
+    RECT rcPane;
+  };
+  // Places as two dialog fonts make them; the top pane is 400 x 40 in both.
+  const CCase cases[] = {
+      {BannerPane::kTop, {12, 2, 413, 42}, {12, 2, 412, 42}},
+      {BannerPane::kTop, {11, 2, 355, 37}, {11, 2, 411, 42}},
+      {BannerPane::kBottom, {12, 229, 320, 253}, {12, 229, 320, 253}},
+      {BannerPane::kBottom, {11, 197, 275, 218}, {11, 197, 275, 218}},
+  };
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.rcPlace.left);
+    EXPECT_EQ(BannerPaneRect(c.pane, c.rcPlace), c.rcPane);
+  }
+}
+
 TEST(BannerAddress, ServerBaseOverride) {
   struct CCase {
     const char* pszOverride;

@@ -67,6 +67,16 @@ const CBannerPaneInfo& BannerPaneInfo(BannerPane pane) noexcept {
   return kBannerPanes[0];
 }
 
+RECT BannerPaneRect(BannerPane pane, const RECT& rcPlace) noexcept {
+  const CBannerPaneInfo& info = BannerPaneInfo(pane);
+  RECT rc = rcPlace;
+  if (info.nWidthPx > 0 && info.nHeightPx > 0) {
+    rc.right = rc.left + info.nWidthPx;
+    rc.bottom = rc.top + info.nHeightPx;
+  }
+  return rc;
+}
+
 std::string BuiltInAddress(std::string_view exePath, BannerPane pane) {
   std::string s(kResPrefix);
   s += exePath;

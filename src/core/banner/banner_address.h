@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/types.h"
+
 namespace gb {
 
 enum class BannerPane { kTop, kBottom };
@@ -33,14 +35,22 @@ struct CBannerPaneInfo {
   BannerPane pane = BannerPane::kTop;
   int nPageId = 0;           // HTML resource of the built-in page
   std::string_view remoteId; // id of the remote page
+  int nWidthPx = 0;          // fixed size of the pane; 0: the size of its place
+  int nHeightPx = 0;
 };
 
+// The top pane is exactly its page's two 200 x 40 images side by side,
+// whatever the dialog font makes of its place.
 inline constexpr CBannerPaneInfo kBannerPanes[] = {
-    {BannerPane::kTop, 142, "glowbench_top"},
-    {BannerPane::kBottom, 140, "glowbench_bottom"},
+    {BannerPane::kTop, 142, "glowbench_top", 400, 40},
+    {BannerPane::kBottom, 140, "glowbench_bottom", 0, 0},
 };
 
 [[nodiscard]] const CBannerPaneInfo& BannerPaneInfo(BannerPane pane) noexcept;
+
+// The pane's rectangle for its place in the panel: the place's top-left
+// corner, with the pane's fixed size where it has one.
+[[nodiscard]] RECT BannerPaneRect(BannerPane pane, const RECT& rcPlace) noexcept;
 
 // "res://<exePath>/23/<page>": the first navigation of a pane.
 [[nodiscard]] std::string BuiltInAddress(std::string_view exePath, BannerPane pane);
