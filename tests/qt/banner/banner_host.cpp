@@ -128,6 +128,9 @@ public:
     if (m_pPanes) {
       m_pPanes->CloseBanners();
     }
+    // A page that goes calls its pending script callbacks with empty
+    // results: the panes go while the watches those callbacks fill still live.
+    m_pPanes.reset();
   }
 
 private:
