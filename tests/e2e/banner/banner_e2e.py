@@ -259,8 +259,11 @@ def styled(p):
 
 
 def settled(st, name, state, url):
+    # The page report comes from the document the pane shows now, not an
+    # earlier one (the engine's error page is styled too).
     p = pane(st, name)
-    return p.get("state") == state and p.get("url") == url and styled(p)
+    return (p.get("state") == state and p.get("url") == url
+            and (p.get("js") or {}).get("href") == url and styled(p))
 
 
 # ---------------------------------------------------------------- scenarios

@@ -61,7 +61,7 @@ constexpr const char* kProbeScript = R"JS((function () {
     margin: cs ? cs.margin : null, padding: cs ? cs.padding : null,
     overflow: cs ? cs.overflow : null, border: b ? b.style.borderStyle : null,
     selection: String(getSelection()).length,
-    charset: document.characterSet,
+    href: location.href, charset: document.characterSet,
     linkText: a ? a.textContent : null, linkHref: a ? a.href : null,
     link: r ? [r.left, r.top, r.width, r.height] : null,
     images: Array.prototype.map.call(document.images, function (i) { return i.naturalWidth; }),
