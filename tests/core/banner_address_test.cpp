@@ -91,7 +91,7 @@ TEST(BannerAddress, OwnExecutable) {
       {"/opt/gb/bin/glowbench-1.00", false},
       {"/OPT/gb/bin/glowbench-1.0", false},
       {"/etc/passwd", false},
-      {"shdoclc.dll", false},
+      {"other.dll", false},
       {"other.exe", false},
       {"C:\\Glowbench.exe", false},
       {"../Glowbench.exe", false},

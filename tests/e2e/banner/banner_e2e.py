@@ -109,7 +109,10 @@ class Server:
         if self.mode == "later" and top:
             # The remote page itself goes on to a missing page a moment later.
             return 200, remote_page(REMOTE_TOP, "<meta http-equiv='refresh' content='1;url=/missing'>")
-        return 200, remote_page(REMOTE_TOP if top else REMOTE_BOTTOM)
+        if bottom:
+            # A pop-up the page opens by itself, without the user's click.
+            return 200, remote_page(REMOTE_BOTTOM, "<script>window.open('/popup', '_blank');</script>")
+        return 200, remote_page(REMOTE_TOP)
 
     def count(self, path):
         with self.lock:
@@ -301,7 +304,7 @@ def scenario_offline(ctx, base=None):
         ("res://%s/IMG/NIMBA" % exe, "load"),
         ("res://%s/IMG/VESTRA" % os.path.basename(exe), "load"),
         ("res://other.exe/IMG/NIMBA", "error"),
-        ("res://shdoclc.dll/IMG/NIMBA", "error"),
+        ("res://other.dll/IMG/NIMBA", "error"),
         ("res:///etc/passwd/IMG/NIMBA", "error"),
         ("res://%s/IMG/NIMBA" % os.path.join(os.path.dirname(exe), "..", "bin", os.path.basename(exe)), "error"),
         ("res://glowbench.exe/IMG/NOPE", "error"),
@@ -359,6 +362,8 @@ def scenario_remote(ctx):
         check(server.count("/softAD.aspx?id=" + pid) == 1, "remote page %s asked for once" % pid)
     st = host.status()
     check(pane(st, "top")["state"] == 1 and pane(st, "bottom")["state"] == 1, "panes stay on the remote pages")
+    check(server.count("/popup") == 0 and host.opened() == [] and st["top_levels"] == 1,
+          "the page's own pop-up is refused")
     host.quit()
     server.stop()
 
