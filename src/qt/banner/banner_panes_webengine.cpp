@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QOpenGLWidget>
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWidget>
@@ -73,6 +74,10 @@ void PrepareBannerEngine() {
     }
   }
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The engine's start-up report is for its developers, not our users.
+  if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) {
+    qputenv("QT_LOGGING_RULES", "qt.webenginecontext=false");
+  }
 }
 
 class CBannerPanes::CImpl : public QObject {
@@ -82,6 +87,16 @@ public:
         m_sinkBottom([this] { OnDocumentCompleteBottom(); }, [this] { OnNavigateErrorBottom(); }),
         m_sinkTop([this] { OnDocumentCompleteTop(); }, [this] { OnNavigateErrorTop(); }) {
     EnsureBannerResources();
+    // The panes draw through OpenGL, and a window that gains such a child
+    // after it is shown gets a new native window (a visible flicker, and a
+    // new window id for the window manager). A hidden OpenGL child from the
+    // start makes the panel's window an OpenGL surface from its creation.
+    if (m_pPanel != nullptr) {
+      auto* pSurfaceHint = new QOpenGLWidget(m_pPanel);
+      pSurfaceHint->setObjectName(QStringLiteral("BannerSurfaceHint"));
+      pSurfaceHint->setGeometry(0, 0, 1, 1);
+      pSurfaceHint->hide();
+    }
   }
 
   ~CImpl() override {
