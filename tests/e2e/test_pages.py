@@ -74,3 +74,27 @@ class Pages(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class LiveEdit(unittest.TestCase):
+    def test_stepping_the_module_width_redraws_the_grid_at_once(self):
+        with Session(ini_text=ini(rect=(0, 0, W, H))) as s:
+            s.start()
+            s.activate(s.panel)
+            px, py, _, _ = s.geometry(s.panel)
+            # The module width's edit: first field of the first tab; its
+            # up-down answers the arrow keys.
+            s.move_mouse(px + 120, py + 106)
+            s.xdo("click", "1")
+            s.xdo("key", "Up")
+            s.move_mouse(1500, 1100)
+            s.settle(0.3)
+            f = s.screenshot("module_width_40")
+            # Module columns now every 40 pixels: dotted at x = 40 and 80,
+            # none at 32 any more; cabinet columns stay at 0 and 64.
+            # (Dots: rows 0-2 on, 3-5 off; row 0 is a cabinet row.)
+            dotted = [(0, 0, 0)] * 2 + [(127, 127, 127)] * 3 + [(0, 0, 0)] * 3
+            for x in (40, 80, 120):
+                self.assertEqual(f.column(x, 1, 9), dotted, x)
+            self.assertEqual(f.column(32, 1, 9), [(127, 127, 127)] * 8)
+            self.assertEqual(f.column(64, 1, 9), [(0, 0, 0)] * 8)

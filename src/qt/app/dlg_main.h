@@ -52,6 +52,7 @@ public:
 protected:
   void changeEvent(QEvent* pEvent) override;
   void contextMenuEvent(QContextMenuEvent* pEvent) override;
+  void moveEvent(QMoveEvent* pEvent) override;
 
 private:
   void OnSelchangeTab();
@@ -77,5 +78,6 @@ private:
   QTimer m_timer;
   CSteadyClock m_clock;
   bool m_bDestroyed = false;
+  bool m_bFramePlaced = false;
   long m_nRenders = 0;
 };
