@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all bootstrap configure build run test bench format clean
+.PHONY: all bootstrap configure build run test bench format clean fuzz soak lint
 
 all: build
 
@@ -28,6 +28,20 @@ test: build
 
 format:
 	scripts/format.sh
+
+# Fuzzing: the INI codec, the settings file and the edit readers under
+# libFuzzer (clang). FUZZ_SECONDS per target, FUZZ_JOBS processes each.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 20
+FUZZ_JOBS ?= 1
+fuzz: bootstrap
+	@if [ ! -f $(FUZZ_DIR)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DGLOWBENCH_FUZZ=ON -DGLOWBENCH_BUILD_QT=OFF \
+	    -DGLOWBENCH_BUILD_TESTS=OFF; \
+	fi
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)
