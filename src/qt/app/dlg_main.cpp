@@ -144,6 +144,7 @@ void CDlgMain::Run() {
 }
 
 void CDlgMain::OnTimer() {
+  m_tickLog.Note();
   m_pActivePage->Tick();
   m_wndLed.UpdateTip();
   if (m_wndLed.TakeDirty() || m_pActivePage->TakeDirty()) {
