@@ -43,5 +43,11 @@ fuzz: bootstrap
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
+# Soak: ten minutes of the grid page stepping on every tick at 1920 x 1080
+# on Xvfb; reports memory growth and late ticks (not part of make test).
+SOAK_MINUTES ?= 10
+soak: build
+	scripts/soak.py --minutes $(SOAK_MINUTES) --out $(BUILD_DIR)/soak --bin $(BUILD_DIR)/bin/glowbench
+
 clean:
 	rm -rf $(BUILD_DIR)
