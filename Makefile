@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all bootstrap configure build run test bench format clean fuzz soak lint
+.PHONY: all bootstrap configure build run test bench format clean fuzz soak lint asan-core
 
 all: build
 
@@ -23,8 +23,15 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/glowbench
 
-test: build
+test: build asan-core
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	ctest --preset asan-core -j $(JOBS)
+
+# The core and its tests under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer: the core alone is quick enough for every run.
+asan-core: bootstrap
+	@if [ ! -f build-asan-core/CMakeCache.txt ]; then cmake --preset asan-core; fi
+	cmake --build --preset asan-core -j $(JOBS)
 
 format:
 	scripts/format.sh

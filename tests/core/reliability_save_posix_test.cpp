@@ -143,9 +143,16 @@ TEST(ReliabilitySaveTest, KillAtRandomMomentsLeavesThePreviousOrTheNextRecord) {
       SaveRecordsUntilKilled(path, fds[1]);
     }
     ::close(fds[1]);
-    // Kill at a random moment of the child's life: before its Load, within
-    // it, or in any of the Saves that follow.
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    // Kill at a random moment: every other time anywhere in the child's
+    // life (its start, its Load, its first Saves), else at a random moment
+    // of its save loop, once a first Save has returned, so that however
+    // slow the machine, many kills land in the middle of a write.
+    if (nKill % 2 == 1) {
+      pollfd ready{fds[0], POLLIN, 0};
+      ASSERT_EQ(::poll(&ready, 1, 10000), 1) << "the child saved nothing";
+    }
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(nKill % 2 == 1 ? delayUs(random) / 3 : delayUs(random)));
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     int nStatus = 0;
     ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
@@ -184,8 +191,9 @@ TEST(ReliabilitySaveTest, KillAtRandomMomentsLeavesThePreviousOrTheNextRecord) {
     if (HasFatalFailure() || HasFailure())
       break;
   }
-  // The loop must have met the file in the middle of saves, not only idle.
-  EXPECT_GT(nSaves, kKills);
+  // The loop must have met the file in the middle of writes, not only idle.
+  EXPECT_GE(nLeftovers, kKills / 20);
+  EXPECT_GT(nSaves, kKills / 2);
   std::printf("[ reliability ] %d kills, %d saves completed, %d killed mid-write "
               "(a temporary file left), last record %u\n",
               kKills, nSaves, nLeftovers, nOnDisk);

@@ -107,11 +107,12 @@ struct CFoundCase {
 // Inputs the fuzzers found trouble with, kept as ordinary cases.
 const CFoundCase kFoundCases[] = {
     // Every line without '=' used to search the rest of the text for one,
-    // so a few megabytes of such lines took minutes to load.
-    {"four megabytes of lines without '=' before the key",
+    // so two megabytes of such lines took many seconds to load, and the 64 MB
+    // the reader accepts took hours.
+    {"two megabytes of lines without '=' before the key",
      [] {
        std::string strText = "[Module]\n";
-       for (int i = 0; i < 2 * 1024 * 1024; ++i)
+       for (int i = 0; i < 1024 * 1024; ++i)
          strText += "a\n";
        return strText + "ModuleHeight=20\n";
      },
