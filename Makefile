@@ -50,6 +50,13 @@ fuzz: bootstrap
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
+# Static analysis of the core: clang-tidy (.clang-tidy) over the build's
+# compile commands, and cppcheck (scripts/cppcheck.sh).
+lint: configure
+	git ls-files 'src/core/*.cpp' | grep -v '_win32\.cpp$$' | \
+	  xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD_DIR) --quiet
+	scripts/cppcheck.sh
+
 # Soak: ten minutes of the grid page stepping on every tick at 1920 x 1080
 # on Xvfb; reports memory growth and late ticks (not part of make test).
 SOAK_MINUTES ?= 10
