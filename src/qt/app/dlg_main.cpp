@@ -147,6 +147,7 @@ void CDlgMain::moveEvent(QMoveEvent* pEvent) {
 }
 
 void CDlgMain::OnTimer() {
+  m_tickLog.Note();
   m_pActivePage->Tick();
   m_wndLed.UpdateTip();
   if (m_wndLed.TakeDirty() || m_pActivePage->TakeDirty()) {

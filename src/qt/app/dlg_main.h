@@ -8,6 +8,7 @@
 #include "core/settings/led_settings.h"
 #include "qt/app/steady_clock.h"
 #include "qt/app/tab_ctrl.h"
+#include "qt/app/tick_log.h"
 #include "qt/banner/banner_panes.h"
 #include "qt/pages/dlg_color.h"
 #include "qt/pages/dlg_gray_scale.h"
@@ -77,6 +78,7 @@ private:
   QRect m_rcBannerBottom;
   QTimer m_timer;
   CSteadyClock m_clock;
+  CTickLog m_tickLog;
   bool m_bDestroyed = false;
   bool m_bFramePlaced = false;
   long m_nRenders = 0;
