@@ -1,5 +1,7 @@
 # The README's entry points. Each target installs what is missing first.
 BUILD_DIR ?= build
+BENCH_DIR ?= build-bench
+BENCH_ARGS ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
@@ -41,6 +43,15 @@ package: build
 # The package installed into a scratch root and started by a plain user.
 package-test: build
 	cd $(BUILD_DIR) && ctest -L package --output-on-failure
+
+# Benchmarks in a Release tree of their own; never part of make test.
+bench: bootstrap
+	@if [ ! -f $(BENCH_DIR)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	    -DGLOWBENCH_BUILD_BENCH=ON -DGLOWBENCH_BUILD_TESTS=OFF $(CMAKE_FLAGS); \
+	fi
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target glowbench_bench
+	$(BENCH_DIR)/bin/glowbench_bench $(BENCH_ARGS)
 
 format:
 	scripts/format.sh
