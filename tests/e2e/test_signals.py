@@ -39,8 +39,9 @@ class TerminationSignals(unittest.TestCase):
             move_test_window(self, s)
             # The panel's context menu holds the About command; its box runs
             # a loop of its own.
-            px, py, _, _ = s.geometry(s.panel)
-            s.move_mouse(px + 20, py + 8)
+            # (The free area right of the top banner pane.)
+            px, py, pw, _ = s.geometry(s.panel)
+            s.move_mouse(px + pw - 6, py + 4)
             s.xdo("click", "3")
             s.settle(0.4)
             s.xdo("key", "Down", "Return")
