@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all bootstrap configure build run test bench format clean
+.PHONY: all bootstrap configure build run test bench format clean package package-test fuzz soak lint asan-core
 
 all: build
 
@@ -25,8 +25,24 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/glowbench
 
-test: build
+test: build asan-core
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	ctest --preset asan-core -j $(JOBS)
+
+# The core and its tests under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer: the core alone is quick enough for every run.
+asan-core: bootstrap
+	@if [ ! -f build-asan-core/CMakeCache.txt ]; then cmake --preset asan-core; fi
+	cmake --build --preset asan-core -j $(JOBS)
+
+# The Debian package, checked by lintian (errors fail, warnings are shown).
+package: build
+	cmake --build $(BUILD_DIR) --target package
+	cmake --build $(BUILD_DIR) --target package_lint
+
+# The package installed into a scratch root and started by a plain user.
+package-test: build
+	cd $(BUILD_DIR) && ctest -L package --output-on-failure
 
 # Benchmarks in a Release tree of their own; never part of make test.
 bench: bootstrap
@@ -39,6 +55,33 @@ bench: bootstrap
 
 format:
 	scripts/format.sh
+
+# Fuzzing: the INI codec, the settings file and the edit readers under
+# libFuzzer (clang). FUZZ_SECONDS per target, FUZZ_JOBS processes each.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 20
+FUZZ_JOBS ?= 1
+fuzz: bootstrap
+	@if [ ! -f $(FUZZ_DIR)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DGLOWBENCH_FUZZ=ON -DGLOWBENCH_BUILD_QT=OFF \
+	    -DGLOWBENCH_BUILD_TESTS=OFF; \
+	fi
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# Static analysis of the core: clang-tidy (.clang-tidy) over the build's
+# compile commands, and cppcheck (scripts/cppcheck.sh).
+lint: configure
+	git ls-files 'src/core/*.cpp' | grep -v '_win32\.cpp$$' | \
+	  xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD_DIR) --quiet
+	scripts/cppcheck.sh
+
+# Soak: ten minutes of the grid page stepping on every tick at 1920 x 1080
+# on Xvfb; reports memory growth and late ticks (not part of make test).
+SOAK_MINUTES ?= 10
+soak: build
+	scripts/soak.py --minutes $(SOAK_MINUTES) --out $(BUILD_DIR)/soak --bin $(BUILD_DIR)/bin/glowbench
 
 clean:
 	rm -rf $(BUILD_DIR)

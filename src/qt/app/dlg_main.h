@@ -8,6 +8,7 @@
 #include "core/settings/led_settings.h"
 #include "qt/app/steady_clock.h"
 #include "qt/app/tab_ctrl.h"
+#include "qt/app/tick_log.h"
 #include "qt/banner/banner_panes.h"
 #include "qt/pages/dlg_color.h"
 #include "qt/pages/dlg_gray_scale.h"
@@ -52,6 +53,7 @@ public:
 protected:
   void changeEvent(QEvent* pEvent) override;
   void contextMenuEvent(QContextMenuEvent* pEvent) override;
+  void moveEvent(QMoveEvent* pEvent) override;
 
 private:
   void OnSelchangeTab();
@@ -76,6 +78,8 @@ private:
   QRect m_rcBannerBottom;
   QTimer m_timer;
   CSteadyClock m_clock;
+  CTickLog m_tickLog;
   bool m_bDestroyed = false;
+  bool m_bFramePlaced = false;
   long m_nRenders = 0;
 };

@@ -6,7 +6,7 @@
 CTabCtrl::CTabCtrl(QWidget* pParent) : QWidget(pParent), m_bar(this) {
   m_bar.setDrawBase(false);
   m_bar.setExpanding(false);
-  m_bar.setFocusPolicy(Qt::TabFocus);
+  m_bar.setFocusPolicy(Qt::StrongFocus);
   connect(&m_bar, &QTabBar::currentChanged, this, [this] { emit SelChange(); });
 }
 
