@@ -1,5 +1,7 @@
 # The README's entry points. Each target installs what is missing first.
 BUILD_DIR ?= build
+BENCH_DIR ?= build-bench
+BENCH_ARGS ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
@@ -11,7 +13,7 @@ WIN32_BUILD_DIR ?= build-win32
 WINE_ENV := WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 WINE_UP := ($(WINE_ENV) wineserver -p; $(WINE_ENV) wine cmd /c exit) >/dev/null 2>&1 || true
 
-.PHONY: all bootstrap configure build run test bench format clean windows test-windows
+.PHONY: all bootstrap configure build run test bench format clean package package-test fuzz soak lint asan-core windows test-windows
 
 all: build
 
@@ -30,8 +32,33 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/glowbench
 
-test: build test-windows
+test: build asan-core test-windows
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	ctest --preset asan-core -j $(JOBS)
+
+# The core and its tests under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer: the core alone is quick enough for every run.
+asan-core: bootstrap
+	@if [ ! -f build-asan-core/CMakeCache.txt ]; then cmake --preset asan-core; fi
+	cmake --build --preset asan-core -j $(JOBS)
+
+# The Debian package, checked by lintian (errors fail, warnings are shown).
+package: build
+	cmake --build $(BUILD_DIR) --target package
+	cmake --build $(BUILD_DIR) --target package_lint
+
+# The package installed into a scratch root and started by a plain user.
+package-test: build
+	cd $(BUILD_DIR) && ctest -L package --output-on-failure
+
+# Benchmarks in a Release tree of their own; never part of make test.
+bench: bootstrap
+	@if [ ! -f $(BENCH_DIR)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	    -DGLOWBENCH_BUILD_BENCH=ON -DGLOWBENCH_BUILD_TESTS=OFF $(CMAKE_FLAGS); \
+	fi
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target glowbench_bench
+	$(BENCH_DIR)/bin/glowbench_bench $(BENCH_ARGS)
 
 # The native Windows program: 64-bit (tested under Wine) and 32-bit (built only).
 windows: bootstrap
@@ -55,6 +82,33 @@ test-windows: windows
 
 format:
 	scripts/format.sh
+
+# Fuzzing: the INI codec, the settings file and the edit readers under
+# libFuzzer (clang). FUZZ_SECONDS per target, FUZZ_JOBS processes each.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 20
+FUZZ_JOBS ?= 1
+fuzz: bootstrap
+	@if [ ! -f $(FUZZ_DIR)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DGLOWBENCH_FUZZ=ON -DGLOWBENCH_BUILD_QT=OFF \
+	    -DGLOWBENCH_BUILD_TESTS=OFF; \
+	fi
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# Static analysis of the core: clang-tidy (.clang-tidy) over the build's
+# compile commands, and cppcheck (scripts/cppcheck.sh).
+lint: configure
+	git ls-files 'src/core/*.cpp' | grep -v '_win32\.cpp$$' | \
+	  xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD_DIR) --quiet
+	scripts/cppcheck.sh
+
+# Soak: ten minutes of the grid page stepping on every tick at 1920 x 1080
+# on Xvfb; reports memory growth and late ticks (not part of make test).
+SOAK_MINUTES ?= 10
+soak: build
+	scripts/soak.py --minutes $(SOAK_MINUTES) --out $(BUILD_DIR)/soak --bin $(BUILD_DIR)/bin/glowbench
 
 clean:
 	rm -rf $(BUILD_DIR) $(WIN_BUILD_DIR) $(WIN32_BUILD_DIR)

@@ -302,3 +302,74 @@ TEST(RasterLines, ContextWithoutSurfaceDrawsNothingButMoves) {
 
 } // namespace
 } // namespace gb
+
+namespace gb {
+namespace {
+
+// A family drawn at once equals its lines drawn one by one, for every
+// slope, direction, pen, mode and a range of placements on and off the
+// surface.
+TEST(RasterLines, LineFamilyEqualsItsLinesOneByOne) {
+  const CLineFamily kFamilies[] = {
+      {0, 4, 4, 0, 9, 0},
+      {1, 3, 5, 0, 9, 1},
+      {12, 2, 6, 0, 9, -1},
+      {-20, 3, 12, 0, 9, 1},
+      {-5, 1, 30, 8, -2, 0},
+      {30, 5, 8, -40, 20, -1},
+      {-9, 7, 3, 4, 4, 1},
+      {2, 3, 0, 0, 9, 0},
+      {5, 1, 1, 9, 0, -1},
+      {INT_MIN, 1 << 30, 4, -1000000000, 1000000000, 0},
+      {-1000000000, 1, 1000000001, -3, 9, 1},
+  };
+  for (const CLineFamily& f : kFamilies) {
+    for (const CPen* pPen : {&kSolidInk, &kDottedInk}) {
+      for (int nMode : {kOpaque, kTransparent}) {
+        SCOPED_TRACE(testing::Message()
+                     << "family x " << f.m_xFirst << " step " << f.m_nStepPx << " count "
+                     << f.m_nCount << " y " << f.m_yFrom << " to " << f.m_yTo << " slope "
+                     << f.m_nSlope << (pPen == &kSolidInk ? " solid" : " dotted") << " mode "
+                     << nMode);
+        CBackBuffer family;
+        CBackBuffer single;
+        for (CBackBuffer* pBuffer : {&family, &single}) {
+          ASSERT_EQ(pBuffer->Create(nullptr, 13, 9), 1);
+          CDC& dc = *pBuffer->GetMemDC();
+          dc.FillRect(*pBuffer->GetRect(), CBrush::Solid(kField));
+          dc.SetBkColor(kGap);
+          dc.SetBkMode(nMode);
+          dc.SelectPen(pPen);
+        }
+        family.GetMemDC()->DrawLineFamily(f);
+        // One by one, leaving out the lines that cannot reach the 13 pixels
+        // of a row (their x range is [x, x + slope * rise]).
+        CDC& dc = *single.GetMemDC();
+        const std::int64_t nRise = std::int64_t{f.m_yTo} - f.m_yFrom;
+        const std::int64_t nMargin = f.m_nSlope == 0 ? 0 : std::llabs(nRise);
+        const std::int64_t nStep = f.m_nStepPx;
+        const std::int64_t kFirst =
+            std::max<std::int64_t>(0, (-nMargin - f.m_xFirst + nStep - 1) / nStep);
+        const std::int64_t kEnd =
+            std::min<std::int64_t>(f.m_nCount, (13 + nMargin - f.m_xFirst) / nStep + 1);
+        for (std::int64_t k = kFirst; k < kEnd; ++k) {
+          const std::int64_t x = f.m_xFirst + k * nStep;
+          dc.MoveTo(static_cast<int>(x), f.m_yFrom);
+          dc.LineTo(static_cast<int>(x + f.m_nSlope * nRise), f.m_yTo);
+        }
+        EXPECT_TRUE(test::SameImage(test::ImageOf(*family.GetBitmap()),
+                                    test::ImageOf(*single.GetBitmap())));
+        if (f.m_nCount > 0) {
+          const std::int64_t xLast = f.m_xFirst + (f.m_nCount - 1) * nStep + f.m_nSlope * nRise;
+          if (xLast >= INT_MIN && xLast <= INT_MAX) {
+            EXPECT_EQ(family.GetMemDC()->GetCurrentPosition(),
+                      (POINT{static_cast<int>(xLast), f.m_yTo}));
+          }
+        }
+      }
+    }
+  }
+}
+
+} // namespace
+} // namespace gb

@@ -41,6 +41,8 @@ def parse_ppm(blob):
     if not m:
         raise ValueError("not a binary PPM")
     width, height = int(m.group(1)), int(m.group(2))
+    if int(m.group(3)) != 255:
+        raise ValueError("expected 8 bits per channel")
     data = blob[m.end():m.end() + width * height * 3]
     return Frame(width, height, data)
 
@@ -185,7 +187,7 @@ class Session:
         return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height"))
 
     def screenshot(self, name=None):
-        blob = subprocess.run(["import", "-window", "root", "ppm:-"], env=self.env,
+        blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True).stdout
         if name and ARTIFACTS:
             os.makedirs(ARTIFACTS, exist_ok=True)

@@ -164,7 +164,10 @@ void CDC::LineTo(int x, int y) noexcept {
       return;
     }
     Int64 nPhase = kFirst % kDotPeriodPx;
-    for (Int64 i = 0; i < nCount; ++i, nIndex += nStride) {
+    Int64 i = 0;
+    // Pixel by pixel up to the start of a period, then whole periods
+    // without a test per pixel, then the rest pixel by pixel.
+    const auto Single = [&] {
       if (nPhase < kDotOnPx) {
         pBits[nIndex] = pxPen;
       } else if (bFillGaps) {
@@ -173,6 +176,24 @@ void CDC::LineTo(int x, int y) noexcept {
       if (++nPhase == kDotPeriodPx) {
         nPhase = 0;
       }
+      ++i;
+      nIndex += nStride;
+    };
+    while (i < nCount && nPhase != 0) {
+      Single();
+    }
+    for (; i + kDotPeriodPx <= nCount; i += kDotPeriodPx, nIndex += kDotPeriodPx * nStride) {
+      pBits[nIndex] = pxPen;
+      pBits[nIndex + nStride] = pxPen;
+      pBits[nIndex + 2 * nStride] = pxPen;
+      if (bFillGaps) {
+        pBits[nIndex + 3 * nStride] = pxBk;
+        pBits[nIndex + 4 * nStride] = pxBk;
+        pBits[nIndex + 5 * nStride] = pxBk;
+      }
+    }
+    while (i < nCount) {
+      Single();
     }
     return;
   }
@@ -205,6 +226,71 @@ void CDC::LineTo(int x, int y) noexcept {
     const bool bOn = !bDotted || k % kDotPeriodPx < kDotOnPx;
     if (bOn || bFillGaps) {
       pBits[py * nW + px] = bOn ? pxPen : pxBk;
+    }
+  }
+}
+
+// Row by row: for row step i every line's pixel is at x = x_k + i * sx (sx =
+// slope times the vertical direction), the dotted phase is the same for all
+// lines (i mod 6), and the lines present in the row are the k for which that
+// x lies on the surface.
+void CDC::DrawLineFamily(const CLineFamily& family) noexcept {
+  const Int64 nRise = Int64{family.m_yTo} - family.m_yFrom;
+  const int nSlope = family.m_nSlope;
+  const Int64 nCount = family.m_nCount;
+  const Int64 nStep = family.m_nStepPx;
+  if (nCount <= 0 || nStep < 1 || nSlope < -1 || nSlope > 1) {
+    return;
+  }
+  const auto ToInt = [](Int64 v) {
+    return static_cast<int>(std::clamp<Int64>(v, INT32_MIN, INT32_MAX));
+  };
+  const Int64 xLast = family.m_xFirst + (nCount - 1) * nStep;
+  m_ptCurrent = POINT{ToInt(xLast + nSlope * nRise), family.m_yTo};
+  if (!HasPixels(m_pSurface) || nRise == 0) {
+    return;
+  }
+  CBitmap& surface = *m_pSurface;
+  const Int64 nW = surface.Width();
+  const int sy = nRise > 0 ? 1 : -1;
+  const Int64 sx = Int64{nSlope} * sy;
+  Int64 iFirst = 0;
+  Int64 iEnd = nRise > 0 ? nRise : -nRise;
+  if (!ClipAxis(family.m_yFrom, sy, surface.Height(), iFirst, iEnd)) {
+    return;
+  }
+  const std::uint32_t pxPen = PixelFromColor(m_pPen->m_cr);
+  const std::uint32_t pxBk = PixelFromColor(m_crBk);
+  const bool bDotted = m_pPen->m_style == PenStyle::kDot;
+  const bool bFillGaps = m_nBkMode == kOpaque;
+  // k from the first line at x >= 0 to the last at x < W, in the row where
+  // the first line stands at xBase: the same for every row of vertical lines.
+  const auto LinesOnSurface = [&](Int64 xBase, Int64& kFirst, Int64& kEnd) {
+    kFirst = xBase >= 0 ? 0 : (-xBase + nStep - 1) / nStep;
+    kEnd = xBase >= nW ? 0 : (nW - xBase + nStep - 1) / nStep;
+    kFirst = std::max<Int64>(kFirst, 0);
+    kEnd = std::min(kEnd, nCount);
+  };
+  Int64 kFirst = 0;
+  Int64 kEnd = 0;
+  LinesOnSurface(family.m_xFirst + iFirst * sx, kFirst, kEnd);
+  Int64 nPhase = iFirst % kDotPeriodPx;
+  for (Int64 i = iFirst; i < iEnd; ++i) {
+    const bool bOn = !bDotted || nPhase < kDotOnPx;
+    if (++nPhase == kDotPeriodPx) {
+      nPhase = 0;
+    }
+    if (!bOn && !bFillGaps) {
+      continue;
+    }
+    const std::uint32_t px = bOn ? pxPen : pxBk;
+    const Int64 xBase = family.m_xFirst + i * sx;
+    if (sx != 0) {
+      LinesOnSurface(xBase, kFirst, kEnd);
+    }
+    std::uint32_t* pRow = surface.Row(static_cast<int>(family.m_yFrom + i * sy));
+    for (Int64 x = xBase + kFirst * nStep, k = kFirst; k < kEnd; ++k, x += nStep) {
+      pRow[x] = px;
     }
   }
 }

@@ -9,6 +9,19 @@ namespace gb {
 
 class CBitmap;
 
+// nCount lines, line k from (m_xFirst + k * m_nStepPx, m_yFrom) to that
+// point moved by (m_nSlope * (m_yTo - m_yFrom), m_yTo - m_yFrom): vertical
+// lines for slope 0, 45-degree lines for slopes 1 and -1. The step is at
+// least 1, so no two lines share a pixel.
+struct CLineFamily {
+  int m_xFirst = 0;
+  int m_nStepPx = 1;
+  int m_nCount = 0;
+  int m_yFrom = 0;
+  int m_yTo = 0;
+  int m_nSlope = 0;
+};
+
 // A drawing context over one CBitmap, with the classic desktop rules:
 // lines from the current position whose end point is not painted, dotted
 // pens whose gaps take the background colour in opaque mode, solid and
@@ -45,9 +58,15 @@ public:
   [[nodiscard]] POINT GetCurrentPosition() const noexcept { return m_ptCurrent; }
   // Draws from the current position to (x, y), not painting (x, y) itself,
   // and makes (x, y) the current position. Horizontal, vertical and exact
-  // 45-degree lines are drawn exactly; other slopes step like the platform's
-  // cosmetic lines.
+  // 45-degree lines are drawn exactly; for other slopes the pixel on the
+  // minor axis is the nearest one (a tie goes towards the start point).
   void LineTo(int x, int y) noexcept;
+
+  // Draws a family of parallel lines with the selected pen, exactly as the
+  // MoveTo/LineTo pairs it describes would, but row by row, which on a large
+  // surface is several times faster than line after line. Afterwards the
+  // current position is the end of the last line.
+  void DrawLineFamily(const CLineFamily& family) noexcept;
 
   void FillRect(const RECT& rc, const CBrush& brush) noexcept;
 

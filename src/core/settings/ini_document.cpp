@@ -119,11 +119,14 @@ void CIniDocument::ParseLine(std::size_t nBegin, std::size_t nEnd, std::size_t n
   if (m_sections.empty())
     return;
 
-  const std::size_t nEq = text.find('=', nBegin);
+  // Only this line is searched: a search to the end of the text for every
+  // line would make a long file of lines without '=' take quadratic time.
+  const std::size_t nEqInLine = text.substr(nBegin, nEnd - nBegin).find('=');
+  const std::size_t nEq = nEqInLine == std::string_view::npos ? nEnd : nBegin + nEqInLine;
   CEntry entry;
   entry.nNameBegin = at(nBegin);
   entry.nNext = at(nNext);
-  if (nEq != std::string_view::npos && nEq < nEnd) {
+  if (nEq < nEnd) {
     std::size_t nNameEnd = nEq;
     while (nNameEnd > nBegin && IsIniSpace(text[nNameEnd - 1]))
       --nNameEnd;

@@ -14,7 +14,7 @@ namespace gb {
 // Largest INI text that is parsed. A settings file is a few hundred bytes; the
 // cap keeps a stray huge file from eating memory, and lets every offset of the
 // document fit in 32 bits.
-inline constexpr std::size_t kMaxIniBytes = 64u * 1024u * 1024u;
+inline constexpr std::size_t kMaxIniBytes = std::size_t{64} * 1024u * 1024u;
 
 // An INI text in the private-profile form, read the way the platform's
 // private-profile functions read it and written back without disturbing its

@@ -87,11 +87,25 @@ ENewFile WriteNewFile(const std::filesystem::path& path, std::string_view bytes,
 }
 
 bool OverwriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  const int nFd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  // Read access too: where the file system cannot reserve space itself,
+  // the C library reserves it by reading and writing the file.
+  const int nFd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (nFd < 0)
     return false;
-  bool bOk = WriteAll(nFd, bytes) && ::ftruncate(nFd, static_cast<off_t>(bytes.size())) == 0 &&
-             ::fsync(nFd) == 0;
+  // Rewriting in place is not atomic, so the space is claimed before the
+  // first byte changes: on a full disk or under a file-size limit the old
+  // file stays as it was instead of becoming half old and half new.
+  struct stat st {};
+  bool bOk = ::fstat(nFd, &st) == 0;
+  if (bOk && static_cast<std::size_t>(st.st_size) < bytes.size() &&
+      ::posix_fallocate(nFd, 0, static_cast<off_t>(bytes.size())) != 0) {
+    // A claim that failed midway may have grown the file: cut it back.
+    if (::ftruncate(nFd, st.st_size) != 0) {
+    }
+    bOk = false;
+  }
+  bOk = bOk && WriteAll(nFd, bytes) && ::ftruncate(nFd, static_cast<off_t>(bytes.size())) == 0 &&
+        ::fsync(nFd) == 0;
   bOk = (::close(nFd) == 0) && bOk;
   return bOk;
 }

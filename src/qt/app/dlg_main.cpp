@@ -102,8 +102,8 @@ void CDlgMain::OnInitDialog() {
   m_dlgColor.Create(&m_tab);
 
   const QRect rcClient = m_tab.rect();
-  const QRect rcPage = rcClient.adjusted(kPageInsetLeft, kPageInsetTop, -kPageInsetRight,
-                                         -kPageInsetBottom);
+  const QRect rcPage =
+      rcClient.adjusted(kPageInsetLeft, kPageInsetTop, -kPageInsetRight, -kPageInsetBottom);
   for (CDlgTestPage* pPage : m_pPages) {
     pPage->setGeometry(rcPage);
   }
@@ -134,16 +134,20 @@ void CDlgMain::PlaceBelowTestWindow() {
 void CDlgMain::Run() {
   OnInitDialog();
   show();
-  // The frame's size is known once the window manager has framed the
-  // panel: place it again so that the frame, too, lies on the screen.
-  QTimer::singleShot(0, this, [this] {
-    if (frameGeometry().height() > height()) {
-      PlaceBelowTestWindow();
-    }
-  });
+}
+
+void CDlgMain::moveEvent(QMoveEvent* pEvent) {
+  QDialog::moveEvent(pEvent);
+  // The frame's size is known only once the window manager has framed the
+  // panel: place it again then, so that the frame, too, lies on the screen.
+  if (!m_bFramePlaced && isVisible() && frameGeometry().height() > height()) {
+    m_bFramePlaced = true;
+    PlaceBelowTestWindow();
+  }
 }
 
 void CDlgMain::OnTimer() {
+  m_tickLog.Note();
   m_pActivePage->Tick();
   m_wndLed.UpdateTip();
   if (m_wndLed.TakeDirty() || m_pActivePage->TakeDirty()) {

@@ -8,6 +8,7 @@
 #include "core/settings/led_settings.h"
 #include "qt/app/steady_clock.h"
 #include "qt/app/tab_ctrl.h"
+#include "qt/app/tick_log.h"
 #include "qt/banner/banner_panes.h"
 #include "qt/pages/dlg_color.h"
 #include "qt/pages/dlg_gray_scale.h"
@@ -41,6 +42,7 @@ public:
   [[nodiscard]] CDlgTestPage* ActivePage() const noexcept { return m_pActivePage; }
   [[nodiscard]] CDlgTestPage* Page(int nIndex) const noexcept { return m_pPages[nIndex]; }
   [[nodiscard]] CBannerPanes& Banners() noexcept { return m_banners; }
+  [[nodiscard]] QTimer& Timer() noexcept { return m_timer; }
   // One timer tick (the timer calls it every 20 ms).
   void OnTimer();
   // The number of renders so far (for tests and benchmarks).
@@ -51,6 +53,7 @@ public:
 protected:
   void changeEvent(QEvent* pEvent) override;
   void contextMenuEvent(QContextMenuEvent* pEvent) override;
+  void moveEvent(QMoveEvent* pEvent) override;
 
 private:
   void OnSelchangeTab();
@@ -75,6 +78,8 @@ private:
   QRect m_rcBannerBottom;
   QTimer m_timer;
   CSteadyClock m_clock;
+  CTickLog m_tickLog;
   bool m_bDestroyed = false;
+  bool m_bFramePlaced = false;
   long m_nRenders = 0;
 };

@@ -1,7 +1,9 @@
 #include "qt/app/main_app.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,10 +16,26 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 
+// The running panel's settings, from the start of the event loop to its end.
+gb::CLedSettings* g_pRunningSettings = nullptr;
+
 extern "C" void OnTerminationSignal(int) {
+  const int nErrno = errno;
   const char c = 1;
-  // Only an async-signal-safe write here; the event loop does the rest.
+  // Only an async-signal-safe write here; the event loop does the rest. The
+  // pipe does not block: a flood of signals finds it full and is dropped,
+  // one byte in it is enough.
   [[maybe_unused]] const ssize_t n = write(g_signalPipe[1], &c, 1);
+  errno = nErrno;
+}
+
+// The platform plugin ends the process with exit() when the display
+// connection breaks (the X server went away): the panel can no longer close
+// itself, but its settings can still be written.
+extern "C" void SaveOnExit() {
+  if (g_pRunningSettings) {
+    g_pRunningSettings->Save();
+  }
 }
 
 } // namespace
@@ -43,7 +61,7 @@ int CMainApp::Run() {
   CDlgMain dlg;
   QObject::connect(&dlg, &QDialog::finished, qApp, &QCoreApplication::quit);
 
-  if (pipe(g_signalPipe) == 0) {
+  if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
     auto* pNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &dlg);
     QObject::connect(pNotifier, &QSocketNotifier::activated, &dlg, [&dlg] {
       char c = 0;
@@ -60,5 +78,13 @@ int CMainApp::Run() {
   }
 
   dlg.Run();
-  return QApplication::exec();
+  // Once the panel has closed it has saved; an exit() after that has
+  // nothing more to write.
+  QObject::connect(&dlg, &QDialog::finished, [] { g_pRunningSettings = nullptr; });
+  g_pRunningSettings = &dlg.Settings();
+  static const bool bAtExit = std::atexit(SaveOnExit) == 0;
+  static_cast<void>(bAtExit);
+  const int nResult = QApplication::exec();
+  g_pRunningSettings = nullptr;
+  return nResult;
 }

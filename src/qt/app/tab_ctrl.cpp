@@ -6,7 +6,7 @@
 CTabCtrl::CTabCtrl(QWidget* pParent) : QWidget(pParent), m_bar(this) {
   m_bar.setDrawBase(false);
   m_bar.setExpanding(false);
-  m_bar.setFocusPolicy(Qt::TabFocus);
+  m_bar.setFocusPolicy(Qt::StrongFocus);
   connect(&m_bar, &QTabBar::currentChanged, this, [this] { emit SelChange(); });
 }
 
@@ -30,7 +30,7 @@ void CTabCtrl::paintEvent(QPaintEvent*) {
   option.initFrom(this);
   option.shape = QTabBar::RoundedNorth;
   option.tabBarSize = m_bar.sizeHint();
-  option.rect = QRect(0, m_bar.sizeHint().height() - 1, width(),
-                      height() - m_bar.sizeHint().height() + 1);
+  option.rect =
+      QRect(0, m_bar.sizeHint().height() - 1, width(), height() - m_bar.sizeHint().height() + 1);
   painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
 }

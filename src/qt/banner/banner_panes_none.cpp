@@ -1,14 +1,25 @@
 #include "qt/banner/banner_panes.h"
 
-// Built without a browser engine: the two places stay empty.
+// The build without the web engine: both places stay empty.
+
+class CBannerPanes::CImpl {};
 
 void PrepareBannerEngine() {}
 
-CBannerPanes::CBannerPanes(QWidget*) {}
+CBannerPanes::CBannerPanes(QWidget* /*pPanel*/) {}
 CBannerPanes::~CBannerPanes() = default;
-void CBannerPanes::InitBanners(const QRect&, const QRect&) {}
+void CBannerPanes::InitBanners(const QRect& /*rcTop*/, const QRect& /*rcBottom*/) {}
 void CBannerPanes::CloseBanners() {}
-int CBannerPanes::TopState() const { return 0; }
-int CBannerPanes::BottomState() const { return 0; }
-QWidget* CBannerPanes::TopPane() const { return nullptr; }
-QWidget* CBannerPanes::BottomPane() const { return nullptr; }
+void CBannerPanes::SetRemoteTimeoutMs(int /*nTimeoutMs*/) {}
+int CBannerPanes::TopState() const {
+  return 0;
+}
+int CBannerPanes::BottomState() const {
+  return 0;
+}
+QWidget* CBannerPanes::TopPane() const {
+  return nullptr;
+}
+QWidget* CBannerPanes::BottomPane() const {
+  return nullptr;
+}

@@ -48,14 +48,10 @@ void CDlgGrid::BuildControls(const gb::DialogBaseUnits& base) {
   QLineEdit* pRollSpan = c.Edit(kRollSpanEdit, EditStyle::kDigitsOnly, {53, 42, 40, 14});
   c.UpDown(kRollSpanSpin, pRollSpan, {95, 43, 11, 14});
   c.Static("背景颜色：", {7, 26, 41, 8});
-  m_pBgSwatch = new CColorSwatch(this);
-  m_pBgSwatch->setObjectName(QStringLiteral("1011"));
-  m_pBgSwatch->setGeometry(DluRect(53, 25, 10, 10, base));
+  m_pBgSwatch = c.Swatch(1011, {53, 25, 10, 10});
   QAbstractButton* p1009 = c.Button(1009, "...", {69, 23, 16, 14});
   c.Static("线条颜色：", {108, 26, 41, 8});
-  m_pLineSwatch = new CColorSwatch(this);
-  m_pLineSwatch->setObjectName(QStringLiteral("1012"));
-  m_pLineSwatch->setGeometry(DluRect(154, 26, 12, 9, base));
+  m_pLineSwatch = c.Swatch(1012, {154, 26, 12, 9});
   QAbstractButton* p1010 = c.Button(1010, "...", {172, 23, 16, 14});
   c.Static("线条间距：", {7, 64, 41, 8});
   QLineEdit* pLineSpace = c.Edit(kLineSpaceEdit, EditStyle::kDigitsOnly, {53, 61, 40, 14});
@@ -96,16 +92,12 @@ void CDlgGrid::OnChangeLineSpace() {
 }
 
 void CDlgGrid::OnBgColor() {
-  gb::CLedSettings* s = gb::GetSettings();
-  s->m_crGridBg = PickColor(s->m_crGridBg, this);
-  m_pBgSwatch->SetColor(s->m_crGridBg);
+  ChooseSwatchColor(this, gb::GetSettings()->m_crGridBg, m_pBgSwatch);
   m_bDirty = 1;
 }
 
 void CDlgGrid::OnLineColor() {
-  gb::CLedSettings* s = gb::GetSettings();
-  s->m_crGridLine = PickColor(s->m_crGridLine, this);
-  m_pLineSwatch->SetColor(s->m_crGridLine);
+  ChooseSwatchColor(this, gb::GetSettings()->m_crGridLine, m_pLineSwatch);
   m_bDirty = 1;
 }
 

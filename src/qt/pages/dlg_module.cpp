@@ -17,14 +17,27 @@ namespace {
 struct SizeEdit {
   int nEdit;
   int nUpDown;
+  int gb::CLedSettings::*pField;
   int nLow, nHigh, nFallback;
   int nSpinLow, nSpinHigh;
 };
-constexpr SizeEdit kModuleWidth{1001, 1003, 8, 512, 16, 8, 512};
-constexpr SizeEdit kModuleHeight{1002, 1004, 8, 512, 8, 8, 512};
-constexpr SizeEdit kBoxWidth{1005, 1006, 8, 2048, 32, 8, 1024};
-constexpr SizeEdit kBoxHeight{1007, 1008, 8, 1024, 16, 8, 1024};
+constexpr SizeEdit kModuleWidth{1001, 1003, &gb::CLedSettings::m_nModuleWidth, 8, 512, 16, 8, 512};
+constexpr SizeEdit kModuleHeight{1002, 1004, &gb::CLedSettings::m_nModuleHeight, 8, 512, 8, 8, 512};
+constexpr SizeEdit kBoxWidth{1005, 1006, &gb::CLedSettings::m_nBoxWidth, 8, 2048, 32, 8, 1024};
+constexpr SizeEdit kBoxHeight{1007, 1008, &gb::CLedSettings::m_nBoxHeight, 8, 1024, 16, 8, 1024};
 constexpr int kSpinStep = 8;
+
+// Fills a size edit from its setting (its change handler runs at once) and
+// sets its up-down's range.
+void InitSizeEdit(QWidget* pPage, const SizeEdit& e) {
+  SetDlgItemInt(pPage, e.nEdit, gb::GetSettings()->*e.pField);
+  SetSpinRange(pPage, e.nUpDown, e.nSpinLow, e.nSpinHigh, kSpinStep);
+}
+
+// A size edit's change: its value within the handler's range, or the fallback.
+void StoreSizeEdit(QWidget* pPage, const SizeEdit& e) {
+  gb::GetSettings()->*e.pField = GetDlgItemIntInRange(pPage, e.nEdit, e.nLow, e.nHigh, e.nFallback);
+}
 
 } // namespace
 
@@ -45,14 +58,10 @@ void CDlgModule::BuildControls(const gb::DialogBaseUnits& base) {
   QLineEdit* p1007 = c.Edit(1007, EditStyle::kReadOnly, {143, 26, 40, 14});
   c.UpDown(1008, p1007, {175, 26, 11, 14});
   c.Static("背景颜色：", {7, 48, 41, 8});
-  m_pBgSwatch = new CColorSwatch(this);
-  m_pBgSwatch->setObjectName(QStringLiteral("1011"));
-  m_pBgSwatch->setGeometry(DluRect(49, 47, 10, 10, base));
+  m_pBgSwatch = c.Swatch(1011, {49, 47, 10, 10});
   QAbstractButton* p1009 = c.Button(1009, "...", {64, 45, 16, 14});
   c.Static("线条颜色：", {101, 48, 41, 8});
-  m_pLineSwatch = new CColorSwatch(this);
-  m_pLineSwatch->setObjectName(QStringLiteral("1012"));
-  m_pLineSwatch->setGeometry(DluRect(143, 48, 12, 9, base));
+  m_pLineSwatch = c.Swatch(1012, {143, 48, 12, 9});
   QAbstractButton* p1010 = c.Button(1010, "...", {158, 45, 16, 14});
   c.Static("提示：左键可拖动调试窗口，右键单击模块变色。", {7, 67, 177, 8});
 
@@ -69,51 +78,39 @@ void CDlgModule::OnInitDialog() {
   m_pBgSwatch->SetColor(s->m_crModuleBg);
   m_pLineSwatch->SetColor(s->m_crModuleLine);
   // Every fill runs its change handler at once: the page has no guard.
-  SetDlgItemInt(this, kModuleHeight.nEdit, s->m_nModuleHeight);
-  SetSpinRange(this, kModuleHeight.nUpDown, kModuleHeight.nSpinLow, kModuleHeight.nSpinHigh, kSpinStep);
-  SetDlgItemInt(this, kModuleWidth.nEdit, s->m_nModuleWidth);
-  SetSpinRange(this, kModuleWidth.nUpDown, kModuleWidth.nSpinLow, kModuleWidth.nSpinHigh, kSpinStep);
-  SetDlgItemInt(this, kBoxWidth.nEdit, s->m_nBoxWidth);
-  SetSpinRange(this, kBoxWidth.nUpDown, kBoxWidth.nSpinLow, kBoxWidth.nSpinHigh, kSpinStep);
-  SetDlgItemInt(this, kBoxHeight.nEdit, s->m_nBoxHeight);
-  SetSpinRange(this, kBoxHeight.nUpDown, kBoxHeight.nSpinLow, kBoxHeight.nSpinHigh, kSpinStep);
+  InitSizeEdit(this, kModuleHeight);
+  InitSizeEdit(this, kModuleWidth);
+  InitSizeEdit(this, kBoxWidth);
+  InitSizeEdit(this, kBoxHeight);
 }
 
 void CDlgModule::OnChangeModuleWidth() {
-  gb::GetSettings()->m_nModuleWidth = GetDlgItemIntInRange(
-      this, kModuleWidth.nEdit, kModuleWidth.nLow, kModuleWidth.nHigh, kModuleWidth.nFallback);
+  StoreSizeEdit(this, kModuleWidth);
   m_bDirty = 1;
 }
 
 void CDlgModule::OnChangeModuleHeight() {
-  gb::GetSettings()->m_nModuleHeight = GetDlgItemIntInRange(
-      this, kModuleHeight.nEdit, kModuleHeight.nLow, kModuleHeight.nHigh, kModuleHeight.nFallback);
+  StoreSizeEdit(this, kModuleHeight);
   m_bDirty = 1;
 }
 
 void CDlgModule::OnChangeBoxWidth() {
-  gb::GetSettings()->m_nBoxWidth = GetDlgItemIntInRange(this, kBoxWidth.nEdit, kBoxWidth.nLow,
-                                                        kBoxWidth.nHigh, kBoxWidth.nFallback);
+  StoreSizeEdit(this, kBoxWidth);
   m_bDirty = 1;
 }
 
 void CDlgModule::OnChangeBoxHeight() {
-  gb::GetSettings()->m_nBoxHeight = GetDlgItemIntInRange(this, kBoxHeight.nEdit, kBoxHeight.nLow,
-                                                         kBoxHeight.nHigh, kBoxHeight.nFallback);
+  StoreSizeEdit(this, kBoxHeight);
   m_bDirty = 1;
 }
 
 void CDlgModule::OnBgColor() {
-  gb::CLedSettings* s = gb::GetSettings();
-  s->m_crModuleBg = PickColor(s->m_crModuleBg, this);
-  m_pBgSwatch->SetColor(s->m_crModuleBg);
+  ChooseSwatchColor(this, gb::GetSettings()->m_crModuleBg, m_pBgSwatch);
   m_bDirty = 1;
 }
 
 void CDlgModule::OnLineColor() {
-  gb::CLedSettings* s = gb::GetSettings();
-  s->m_crModuleLine = PickColor(s->m_crModuleLine, this);
-  m_pLineSwatch->SetColor(s->m_crModuleLine);
+  ChooseSwatchColor(this, gb::GetSettings()->m_crModuleLine, m_pLineSwatch);
   m_bDirty = 1;
 }
 

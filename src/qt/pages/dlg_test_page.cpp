@@ -23,8 +23,14 @@ gb::BOOL CDlgTestPage::TakeDirty() noexcept {
   return b;
 }
 
-gb::DWORD CDlgTestPage::NowMs() const { return m_pClock ? m_pClock->NowMs() : 0; }
+gb::DWORD CDlgTestPage::NowMs() const {
+  return m_pClock ? m_pClock->NowMs() : 0;
+}
 
-int CDlgTestPage::WindowWidth() const { return m_pLedWnd->GetScreenRect().Width(); }
+int CDlgTestPage::WindowWidth() const {
+  return m_pLedWnd->GetScreenRect().Width();
+}
 
-int CDlgTestPage::WindowHeight() const { return m_pLedWnd->GetScreenRect().Height(); }
+int CDlgTestPage::WindowHeight() const {
+  return m_pLedWnd->GetScreenRect().Height();
+}

@@ -12,6 +12,7 @@
 #include "core/app/dialog_units.h"
 #include "core/pages/dlg_item_int.h"
 #include "qt/app/dialog_layout.h"
+#include "qt/pages/color_swatch.h"
 #include "qt/pages/up_down.h"
 
 namespace {
@@ -69,7 +70,8 @@ void SetDlgItemInt(QWidget* pPage, int nId, int nValue) {
 }
 
 gb::COLORREF PickColor(gb::COLORREF crInitial, QWidget* pOwner) {
-  const QColor initial(static_cast<int>(gb::RedOf(crInitial)), static_cast<int>(gb::GreenOf(crInitial)),
+  const QColor initial(static_cast<int>(gb::RedOf(crInitial)),
+                       static_cast<int>(gb::GreenOf(crInitial)),
                        static_cast<int>(gb::BlueOf(crInitial)));
   QColorDialog dialog(initial, pOwner ? pOwner->window() : nullptr);
   dialog.setObjectName(QStringLiteral("ColorChooser"));
@@ -80,6 +82,13 @@ gb::COLORREF PickColor(gb::COLORREF crInitial, QWidget* pOwner) {
   const QColor c = dialog.selectedColor();
   return gb::MakeRgb(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()),
                      static_cast<unsigned>(c.blue()));
+}
+
+void ChooseSwatchColor(QWidget* pPage, gb::COLORREF& crSetting, CColorSwatch* pSwatch) {
+  crSetting = PickColor(crSetting, pPage);
+  if (pSwatch) {
+    pSwatch->SetColor(crSetting);
+  }
 }
 
 void CDialogCanvas::Place(QWidget* pControl, int nId, ControlPlace rc) const {
@@ -120,6 +129,12 @@ CUpDown* CDialogCanvas::UpDown(int nId, QLineEdit* pBuddy, ControlPlace rc) {
     pUpDown->setGeometry(g.x() + g.width() - nWidth, g.y(), nWidth, g.height());
   }
   return pUpDown;
+}
+
+CColorSwatch* CDialogCanvas::Swatch(int nId, ControlPlace rc) {
+  auto* pSwatch = new CColorSwatch(m_pPage);
+  Place(pSwatch, nId, rc);
+  return pSwatch;
 }
 
 QAbstractButton* CDialogCanvas::CheckBox(int nId, const char* szText, ControlPlace rc) {

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QAbstractButton;
 class CUpDown;
+class CColorSwatch;
 
 // The helpers every page uses on its controls. A control is found by its
 // id, which is its object name ("1001", ...).
@@ -25,6 +26,11 @@ void SetChecked(QWidget* pPage, int nId, gb::BOOL bFlag);
 // The colour chooser, modal to the owner's window only, opened on crInitial;
 // the chosen colour on OK, else crInitial.
 [[nodiscard]] gb::COLORREF PickColor(gb::COLORREF crInitial, QWidget* pOwner);
+
+// The colour button's steps: choose (a cancelled chooser keeps the colour),
+// store the choice in the setting, repaint the swatch. The caller then
+// raises its page's redraw flag.
+void ChooseSwatchColor(QWidget* pPage, gb::COLORREF& crSetting, CColorSwatch* pSwatch);
 
 // The edit's text read as a signed number (0 when it does not read).
 [[nodiscard]] int GetDlgItemIntSigned(QWidget* pPage, int nId);
@@ -49,6 +55,7 @@ public:
   QAbstractButton* CheckBox(int nId, const char* szText, ControlPlace rc);
   QAbstractButton* Radio(int nId, const char* szText, ControlPlace rc);
   QAbstractButton* Button(int nId, const char* szText, ControlPlace rc);
+  CColorSwatch* Swatch(int nId, ControlPlace rc);
 
 private:
   void Place(QWidget* pControl, int nId, ControlPlace rc) const;

@@ -37,7 +37,8 @@ void CUpDown::StepBy(int nDirection) {
       m_nPos = n;
     }
   }
-  const long long nNext = static_cast<long long>(m_nPos) + static_cast<long long>(nDirection) * m_nStep;
+  const long long nNext =
+      static_cast<long long>(m_nPos) + static_cast<long long>(nDirection) * m_nStep;
   const int nNew = static_cast<int>(std::clamp<long long>(nNext, nLo, nHi));
   if (nNew == m_nPos) {
     return; // at a bound: nothing moves

@@ -17,7 +17,9 @@ gb::CellSizes CurrentSizes() {
   return gb::CellSizes{p->m_nModuleWidth, p->m_nModuleHeight, p->m_nBoxWidth, p->m_nBoxHeight};
 }
 
-gb::POINT ToPoint(QPoint pt) { return gb::POINT{pt.x(), pt.y()}; }
+gb::POINT ToPoint(QPoint pt) {
+  return gb::POINT{pt.x(), pt.y()};
+}
 
 Qt::CursorShape CursorFor(int nHit) {
   switch (nHit) {
@@ -60,6 +62,9 @@ void CLedWnd::Create(int x, int y, int nWidth, int nHeight) {
   setGeometry(rc);
   winId(); // the native window must exist to carry the taskbar state
   SetSkipTaskbar(this);
+  if (m_shm.Open(this)) {
+    m_backBuffer.SetPixelMemory(&m_shm);
+  }
   m_bCreated = true;
   OnWindowRect(rc);
   show();
@@ -74,6 +79,7 @@ void CLedWnd::DestroyWindow() {
   m_dlgTip.hide();
   hide();
   destroy();
+  m_shm.Close();
 }
 
 void CLedWnd::OnWindowRect(const QRect& rc) {
@@ -99,30 +105,71 @@ void CLedWnd::OnWindowRect(const QRect& rc) {
       m_image = QImage(reinterpret_cast<uchar*>(pBitmap->Bits()), pBitmap->Width(),
                        pBitmap->Height(), pBitmap->Width() * 4, QImage::Format_RGB32);
     }
+    // Shared memory is painted by the server, not through a Qt backing store.
+    setAttribute(Qt::WA_PaintOnScreen, SharedPresent());
     m_bDirty = 1;
   }
 }
 
-void CLedWnd::moveEvent(QMoveEvent*) { OnWindowRect(geometry()); }
+bool CLedWnd::SharedPresent() const noexcept {
+  const gb::CBitmap* pBitmap = m_backBuffer.GetBitmap();
+  return m_shm.IsOpen() && pBitmap != nullptr && m_shm.Owns(pBitmap->Bits());
+}
 
-void CLedWnd::resizeEvent(QResizeEvent*) { OnWindowRect(geometry()); }
+void CLedWnd::moveEvent(QMoveEvent*) {
+  OnWindowRect(geometry());
+}
+
+void CLedWnd::resizeEvent(QResizeEvent*) {
+  OnWindowRect(geometry());
+}
 
 void CLedWnd::Present() {
   if (m_bCreated && isVisible()) {
-    repaint();
+    if (SharedPresent()) {
+      PresentShared();
+    } else {
+      repaint();
+    }
   }
 }
 
+QPaintEngine* CLedWnd::paintEngine() const {
+  return SharedPresent() ? nullptr : QWidget::paintEngine();
+}
+
+void CLedWnd::PresentShared() {
+  gb::COLORREF crFill = 0;
+  const gb::RECT rc = HighlightNow(crFill);
+  m_shm.Put(std::min(m_rcScreen.Width(), m_image.width()),
+            std::min(m_rcScreen.Height(), m_image.height()), rc, crFill);
+}
+
 void CLedWnd::paintEvent(QPaintEvent*) {
+  if (SharedPresent()) {
+    PresentShared();
+    return;
+  }
   QPainter painter(this);
   if (!m_image.isNull()) {
     painter.drawImage(QPoint(0, 0), m_image,
                       QRect(0, 0, std::min(m_rcScreen.Width(), m_image.width()),
                             std::min(m_rcScreen.Height(), m_image.height())));
   }
+  gb::COLORREF crFill = 0;
+  const gb::RECT rc = HighlightNow(crFill);
+  if (rc.Width() > 0 && rc.Height() > 0) {
+    painter.fillRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()),
+                     QColor(static_cast<int>(gb::RedOf(crFill)),
+                            static_cast<int>(gb::GreenOf(crFill)),
+                            static_cast<int>(gb::BlueOf(crFill))));
+  }
+}
+
+gb::RECT CLedWnd::HighlightNow(gb::COLORREF& crFill) {
   const gb::RECT rc = gb::HighlightRect(QueryPointer().bRightDown, Cells(), CurrentSizes());
   if (!gb::HighlightVisible(rc)) {
-    return;
+    return gb::RECT{};
   }
   const gb::POINT ptSample = gb::HighlightSamplePoint(rc);
   gb::COLORREF crSample = gb::kInvalidColor;
@@ -132,11 +179,8 @@ void CLedWnd::paintEvent(QPaintEvent*) {
       crSample = pDC->GetPixel(ptSample.x, ptSample.y);
     }
   }
-  const gb::CBrush& brush = gb::HighlightBrush(crSample);
-  painter.fillRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()),
-                   QColor(static_cast<int>(gb::RedOf(brush.m_cr)),
-                          static_cast<int>(gb::GreenOf(brush.m_cr)),
-                          static_cast<int>(gb::BlueOf(brush.m_cr))));
+  crFill = gb::HighlightBrush(crSample).m_cr;
+  return rc;
 }
 
 gb::BOOL CLedWnd::TakeDirty() noexcept {
@@ -178,8 +222,7 @@ void CLedWnd::ShowNoActivate() {
 }
 
 void CLedWnd::TrackCell(QPoint ptClient, bool bRightDown) {
-  if (ptClient.x() < 0 || ptClient.y() < 0 || ptClient.x() >= width() ||
-      ptClient.y() >= height()) {
+  if (ptClient.x() < 0 || ptClient.y() < 0 || ptClient.x() >= width() || ptClient.y() >= height()) {
     return; // only a pointer over the window has a cell
   }
   const gb::CellNumbers cells = gb::CellsAt(ToPoint(ptClient), CurrentSizes());

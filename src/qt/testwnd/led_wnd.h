@@ -7,6 +7,7 @@
 #include "core/testwnd/cell_tracking.h"
 #include "core/types.h"
 #include "qt/testwnd/dlg_tip.h"
+#include "qt/testwnd/shm_surface.h"
 
 // The test window: a frameless top-level window over the part of the
 // desktop that the LED wall shows, with no taskbar entry and no focus of its
@@ -44,7 +45,12 @@ public:
     return gb::CellNumbers{m_nBoxCol, m_nBoxRow, m_nModuleCol, m_nModuleRow};
   }
 
+  // True while the back buffer lives in memory the X server reads: Present
+  // is then one server-side copy, and expose events repaint the same way.
+  [[nodiscard]] bool SharedPresent() const noexcept;
+
 protected:
+  QPaintEngine* paintEngine() const override;
   void paintEvent(QPaintEvent* pEvent) override;
   void moveEvent(QMoveEvent* pEvent) override;
   void resizeEvent(QResizeEvent* pEvent) override;
@@ -58,8 +64,13 @@ private:
   void OnWindowRect(const QRect& rc);
   void TrackCell(QPoint ptClient, bool bRightDown);
   void UpdateCursor(QPoint ptScreen);
+  // The highlight to show now (empty when none) and its colour.
+  gb::RECT HighlightNow(gb::COLORREF& crFill);
+  // The frame and the highlight straight from the shared back buffer.
+  void PresentShared();
 
   gb::RECT m_rcScreen{};
+  CShmSurface m_shm; // before the back buffer: it outlives the surface it lends
   gb::CBackBuffer m_backBuffer;
   CDlgTip m_dlgTip;
   gb::BOOL m_bDirty = 0;

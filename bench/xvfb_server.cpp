@@ -1,0 +1,45 @@
+#include "xvfb_server.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+CXvfbServer::~CXvfbServer() {
+  if (m_pid > 0) {
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+  }
+}
+
+std::string CXvfbServer::Start(int nWidth, int nHeight) {
+  int fds[2] = {-1, -1};
+  if (pipe(fds) != 0) {
+    return {};
+  }
+  const std::string strFd = std::to_string(fds[1]);
+  const std::string strScreen = std::to_string(nWidth) + "x" + std::to_string(nHeight) + "x24";
+  m_pid = fork();
+  if (m_pid == 0) {
+    close(fds[0]);
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    execlp("Xvfb", "Xvfb", "-displayfd", strFd.c_str(), "-screen", "0", strScreen.c_str(),
+           "-nolisten", "tcp", "-br", "-dpi", "96", "+extension", "MIT-SHM",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  if (m_pid < 0) {
+    close(fds[0]);
+    return {};
+  }
+  std::string strNumber;
+  char c = 0;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') {
+    strNumber += c;
+  }
+  close(fds[0]);
+  return strNumber.empty() ? std::string() : ":" + strNumber;
+}

@@ -1,0 +1,75 @@
+# `make package`: a Debian package of what cmake/Install.cmake installs,
+# built by CPack, then checked by lintian (target package_lint).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME glowbench)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Glowbench)
+set(CPACK_PACKAGE_CONTACT "Glowbench <support@glowbench.example>")
+set(CPACK_PACKAGE_HOMEPAGE_URL https://www.glowbench.example)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "test patterns for LED walls")
+# Lines of at most 80 characters; CPack indents them for the control file.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Glowbench opens a borderless test window over the part of the desktop"
+  "that a sending card mirrors onto an LED wall, and paints test patterns"
+  "into it, one pattern pixel per physical screen pixel: the module and"
+  "cabinet grid, gray levels, moving lines and colour ramps. A small control"
+  "panel below the test window edits the pattern live; a tip shows the"
+  "cabinet and module under the pointer.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Glowbench <support@glowbench.example>")
+# Libraries come from dpkg-shlibdeps; the fonts for the Chinese texts of the
+# user interface are no library, so they are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-wqy-microhei)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+# No source package: the sources are the git tree.
+set(CPACK_SOURCE_GENERATOR "")
+
+include(CPack)
+
+find_program(GLOWBENCH_DPKG dpkg)
+find_program(GLOWBENCH_DPKG_DEB dpkg-deb)
+find_program(GLOWBENCH_LINTIAN lintian)
+if(GLOWBENCH_DPKG)
+  execute_process(COMMAND ${GLOWBENCH_DPKG} --print-architecture
+                  OUTPUT_VARIABLE glowbench_deb_arch
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(GLOWBENCH_DEB_FILE
+      ${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_NAME}_${CPACK_PACKAGE_VERSION}_${glowbench_deb_arch}.deb)
+endif()
+
+if(GLOWBENCH_LINTIAN AND GLOWBENCH_DEB_FILE)
+  # Errors fail the target; warnings are shown.
+  add_custom_target(package_lint
+    COMMAND ${GLOWBENCH_LINTIAN} --fail-on error ${GLOWBENCH_DEB_FILE}
+    COMMENT "lintian ${GLOWBENCH_DEB_FILE}"
+    VERBATIM)
+endif()
+
+# The package tests build their own package into a scratch folder, so they
+# neither need nor disturb the one of `make package`.
+if(GLOWBENCH_BUILD_TESTS AND TARGET glowbench AND GLOWBENCH_DPKG_DEB AND GLOWBENCH_LINTIAN)
+  set(glowbench_pkg_test ${PROJECT_SOURCE_DIR}/tests/package/package_test.sh)
+  set(glowbench_pkg_dir ${PROJECT_BINARY_DIR}/package-test)
+  add_test(NAME package.build
+           COMMAND ${glowbench_pkg_test} build ${PROJECT_BINARY_DIR} ${glowbench_pkg_dir})
+  add_test(NAME package.contents
+           COMMAND ${glowbench_pkg_test} contents ${PROJECT_BINARY_DIR} ${glowbench_pkg_dir})
+  add_test(NAME package.lintian
+           COMMAND ${glowbench_pkg_test} lintian ${PROJECT_BINARY_DIR} ${glowbench_pkg_dir})
+  add_test(NAME package.settings
+           COMMAND ${glowbench_pkg_test} settings ${PROJECT_BINARY_DIR} ${glowbench_pkg_dir})
+  set_tests_properties(package.build PROPERTIES
+                       FIXTURES_SETUP glowbench_deb LABELS package TIMEOUT 600)
+  set_tests_properties(package.contents package.lintian package.settings PROPERTIES
+                       FIXTURES_REQUIRED glowbench_deb LABELS package TIMEOUT 600
+                       SKIP_RETURN_CODE 77)
+endif()

@@ -1,0 +1,270 @@
+#include "qt/banner/banner_panes.h"
+
+#include <string>
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QOpenGLWidget>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <QWidget>
+
+#include "core/banner/banner_address.h"
+#include "core/banner/banner_state.h"
+#include "qt/banner/banner_request_interceptor.h"
+#include "qt/banner/banner_sink.h"
+#include "qt/banner/res_scheme_handler.h"
+#include "qt/banner/web_browser.h"
+
+// The resources of a static library are registered by hand, outside any
+// namespace, or the linker drops them.
+static void InitBannerResources() {
+  Q_INIT_RESOURCE(banner);
+}
+
+namespace {
+
+// Without a first picture of the panel (it is hidden), the panes are made
+// this long after InitBanners all the same.
+constexpr int kCreateFallbackMs = 500;
+
+// The body of a banner document: no scroll bars, border, margin or padding.
+constexpr const char* kStyleScript = R"JS((function () {
+  var body = document.body;
+  if (!body) return;
+  body.setAttribute('scroll', 'no ');
+  var s = body.style;
+  s.borderStyle = 'none';
+  s.margin = '0';
+  s.padding = '0';
+  s.overflow = 'hidden';
+})();)JS";
+
+[[nodiscard]] gb::RECT ToRect(const QRect& rc) {
+  return {rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+}
+
+[[nodiscard]] QRect FromRect(const gb::RECT& rc) {
+  return {rc.left, rc.top, rc.Width(), rc.Height()};
+}
+
+[[nodiscard]] QString FromStd(const std::string& s) {
+  return QString::fromUtf8(s);
+}
+
+void EnsureBannerResources() {
+  static const bool bDone = (InitBannerResources(), true);
+  (void)bDone;
+}
+
+} // namespace
+
+void PrepareBannerEngine() {
+  EnsureBannerResources();
+  CResSchemeHandler::RegisterScheme();
+  // The engine's sandbox cannot start for root (CI, containers).
+  if (geteuid() == 0) {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--no-sandbox")) {
+      flags += flags.isEmpty() ? "--no-sandbox" : " --no-sandbox";
+      qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
+  }
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The engine's start-up report is for its developers, not our users.
+  if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) {
+    qputenv("QT_LOGGING_RULES", "qt.webenginecontext=false");
+  }
+}
+
+class CBannerPanes::CImpl : public QObject {
+public:
+  explicit CImpl(QWidget* pPanel)
+      : m_pPanel(pPanel),
+        m_sinkBottom([this] { OnDocumentCompleteBottom(); }, [this] { OnNavigateErrorBottom(); }),
+        m_sinkTop([this] { OnDocumentCompleteTop(); }, [this] { OnNavigateErrorTop(); }) {
+    EnsureBannerResources();
+    // The panes draw through OpenGL, and a window that gains such a child
+    // after it is shown gets a new native window (a visible flicker, and a
+    // new window id for the window manager). A hidden OpenGL child from the
+    // start makes the panel's window an OpenGL surface from its creation.
+    if (m_pPanel != nullptr) {
+      auto* pSurfaceHint = new QOpenGLWidget(m_pPanel);
+      pSurfaceHint->setObjectName(QStringLiteral("BannerSurfaceHint"));
+      pSurfaceHint->setGeometry(0, 0, 1, 1);
+      pSurfaceHint->hide();
+    }
+  }
+
+  ~CImpl() override {
+    CloseBanners();
+    // The engine wants every page gone before its profile; the panes are
+    // the panel's children, but the profile ends here, with this object.
+    delete m_pWndBannerTop.data();
+    delete m_pWndBannerBottom.data();
+  }
+
+  void InitBanners(const QRect& rcTop, const QRect& rcBottom) {
+    if (m_bInitRequested || m_pPanel == nullptr) {
+      return;
+    }
+    m_bInitRequested = true;
+    m_rcTop = FromRect(gb::BannerPaneRect(gb::BannerPane::kTop, ToRect(rcTop)));
+    m_rcBottom = FromRect(gb::BannerPaneRect(gb::BannerPane::kBottom, ToRect(rcBottom)));
+    // Starting the engine takes a while on the GUI thread: wait for the
+    // panel's first picture, then make the panes in the next loop round.
+    m_pPanel->installEventFilter(this);
+    if (m_pPanel->isVisible()) {
+      m_pPanel->update();
+    }
+    QTimer::singleShot(kCreateFallbackMs, this, [this] { CreatePanes(); });
+  }
+
+  void CloseBanners() {
+    m_bClosed = true;
+    m_sinkBottom.Disconnect();
+    m_sinkTop.Disconnect();
+  }
+
+  int m_nTimeoutMs = gb::kBannerRemoteTimeoutMs;
+  int m_nBannerStateTop = gb::kBannerStateBuiltIn;
+  int m_nBannerStateBottom = gb::kBannerStateBuiltIn;
+  QPointer<CWebBrowser> m_pWndBannerBottom;
+  QPointer<CWebBrowser> m_pWndBannerTop;
+
+protected:
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+    if (pWatched == m_pPanel && pEvent->type() == QEvent::Paint) {
+      m_pPanel->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] { CreatePanes(); });
+    }
+    return false;
+  }
+
+private:
+  void CreatePanes() {
+    if (m_bCreated || m_bClosed) {
+      return;
+    }
+    m_bCreated = true;
+    m_pPanel->removeEventFilter(this);
+
+    const std::string exePath = QCoreApplication::applicationFilePath().toStdString();
+    m_serverBase = gb::BannerServerBase(qgetenv("GLOWBENCH_BANNER_BASE").constData());
+
+    // A profile of the panes' own, kept in memory only: nothing of the
+    // banners reaches the disk, and the res: scheme lives only here.
+    // (Children go in the order they were made: the profile first.)
+    m_pProfile = new QWebEngineProfile(this);
+    m_pResHandler = new CResSchemeHandler(QString::fromStdString(exePath), this);
+    m_pInterceptor = new CBannerRequestInterceptor(this);
+    m_pProfile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_pProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    m_pProfile->installUrlSchemeHandler(CResSchemeHandler::kScheme, m_pResHandler);
+    m_pProfile->setUrlRequestInterceptor(m_pInterceptor);
+
+    m_pWndBannerBottom = new CWebBrowser(m_pProfile, m_pPanel);
+    m_pWndBannerBottom->setGeometry(m_rcBottom);
+    m_pWndBannerTop = new CWebBrowser(m_pProfile, m_pPanel);
+    m_pWndBannerTop->setGeometry(m_rcTop);
+    for (CWebBrowser* pPane : {m_pWndBannerBottom.data(), m_pWndBannerTop.data()}) {
+      pPane->show();
+    }
+
+    m_sinkBottom.SetTimeoutMs(m_nTimeoutMs);
+    m_sinkTop.SetTimeoutMs(m_nTimeoutMs);
+    m_sinkBottom.Connect(m_pWndBannerBottom);
+    m_sinkTop.Connect(m_pWndBannerTop);
+
+    NavigateBanner(m_pWndBannerTop, FromStd(gb::BuiltInAddress(exePath, gb::BannerPane::kTop)));
+    NavigateBanner(m_pWndBannerBottom,
+                   FromStd(gb::BuiltInAddress(exePath, gb::BannerPane::kBottom)));
+  }
+
+  static void NavigateBanner(CWebBrowser* pPane, const QString& address) {
+    if (pPane != nullptr) {
+      pPane->Navigate2(address);
+    }
+  }
+
+  static void StyleBannerDocument(CWebBrowser* pPane) {
+    if (pPane != nullptr) {
+      pPane->RunHostScript(QString::fromLatin1(kStyleScript));
+    }
+  }
+
+  void OnBannerEvent(gb::BannerPane pane, gb::BannerEvent event) {
+    const bool bTop = pane == gb::BannerPane::kTop;
+    int& nState = bTop ? m_nBannerStateTop : m_nBannerStateBottom;
+    CWebBrowser* pPane = bTop ? m_pWndBannerTop.data() : m_pWndBannerBottom.data();
+    const gb::CBannerStep step = gb::BannerStep(nState, event);
+    if (step.bStyle) {
+      StyleBannerDocument(pPane);
+    }
+    nState = step.nNextState;
+    switch (step.navigate) {
+    case gb::BannerNavigation::kNone:
+      break;
+    case gb::BannerNavigation::kRemote:
+      NavigateBanner(pPane, FromStd(gb::RemoteAddress(m_serverBase, pane)));
+      break;
+    case gb::BannerNavigation::kFallback:
+      NavigateBanner(pPane, FromStd(gb::FallbackAddress(pane)));
+      break;
+    }
+  }
+
+  void OnDocumentCompleteTop() {
+    OnBannerEvent(gb::BannerPane::kTop, gb::BannerEvent::kDocumentComplete);
+  }
+  void OnDocumentCompleteBottom() {
+    OnBannerEvent(gb::BannerPane::kBottom, gb::BannerEvent::kDocumentComplete);
+  }
+  void OnNavigateErrorTop() {
+    OnBannerEvent(gb::BannerPane::kTop, gb::BannerEvent::kNavigateError);
+  }
+  void OnNavigateErrorBottom() {
+    OnBannerEvent(gb::BannerPane::kBottom, gb::BannerEvent::kNavigateError);
+  }
+
+  QWidget* m_pPanel = nullptr;
+  CBannerSink m_sinkBottom;
+  CBannerSink m_sinkTop;
+  QWebEngineProfile* m_pProfile = nullptr;             // child of this
+  CResSchemeHandler* m_pResHandler = nullptr;          // child of this
+  CBannerRequestInterceptor* m_pInterceptor = nullptr; // child of this
+  QRect m_rcTop;
+  QRect m_rcBottom;
+  std::string m_serverBase;
+  bool m_bInitRequested = false;
+  bool m_bCreated = false;
+  bool m_bClosed = false;
+};
+
+CBannerPanes::CBannerPanes(QWidget* pPanel) : m_pImpl(std::make_unique<CImpl>(pPanel)) {}
+CBannerPanes::~CBannerPanes() = default;
+
+void CBannerPanes::InitBanners(const QRect& rcTop, const QRect& rcBottom) {
+  m_pImpl->InitBanners(rcTop, rcBottom);
+}
+void CBannerPanes::CloseBanners() {
+  m_pImpl->CloseBanners();
+}
+void CBannerPanes::SetRemoteTimeoutMs(int nTimeoutMs) {
+  m_pImpl->m_nTimeoutMs = nTimeoutMs;
+}
+int CBannerPanes::TopState() const {
+  return m_pImpl->m_nBannerStateTop;
+}
+int CBannerPanes::BottomState() const {
+  return m_pImpl->m_nBannerStateBottom;
+}
+QWidget* CBannerPanes::TopPane() const {
+  return m_pImpl->m_pWndBannerTop.data();
+}
+QWidget* CBannerPanes::BottomPane() const {
+  return m_pImpl->m_pWndBannerBottom.data();
+}

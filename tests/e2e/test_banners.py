@@ -1,0 +1,112 @@
+"""The banner panes in the real program: built-in pages offline, the
+remote page once it answers, and the fallback when it fails."""
+
+import http.server
+import socket
+import threading
+import time
+import unittest
+
+from gbtest import Session
+
+MAGENTA = (255, 0, 255)
+TOP = (100, 20)       # inside the top pane, in panel pixels
+BOTTOM = (60, 240)    # inside the bottom pane
+
+
+class AdvertServer:
+    """A local stand-in for the advert server: answers every request with
+    the given status and a magenta page, and counts the requests."""
+
+    def __init__(self, status):
+        self.hits = {}
+        outer = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                if self.path.startswith("/softAD.aspx"):  # not the engine's favicon
+                    outer.hits[self.path] = outer.hits.get(self.path, 0) + 1
+                body = b"<html><body style='background:#ff00ff'></body></html>"
+                self.send_response(status)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.base = "http://127.0.0.1:%d" % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def closed_port():
+    with socket.socket() as sock:
+        sock.bind(("127.0.0.1", 0))
+        return sock.getsockname()[1]
+
+
+def pane_pixels(s):
+    px, py, _, _ = s.geometry(s.panel)
+    f = s.screenshot()
+    return f.pixel(px + TOP[0], py + TOP[1]), f.pixel(px + BOTTOM[0], py + BOTTOM[1])
+
+
+def wait_pixels(s, want_top, want_bottom, timeout=20):
+    end = time.monotonic() + timeout
+    got = None
+    while time.monotonic() < end:
+        got = pane_pixels(s)
+        if want_top(got[0]) and want_bottom(got[1]):
+            return got
+        time.sleep(0.25)
+    raise AssertionError("panes show %r" % (got,))
+
+
+class Banners(unittest.TestCase):
+    def test_offline_panes_keep_their_built_in_pages(self):
+        with Session(env={"GLOWBENCH_BANNER_BASE": "http://127.0.0.1:%d" % closed_port()}) as s:
+            s.start()
+            s.move_mouse(1500, 1100)
+            top, bottom = wait_pixels(s, lambda p: p not in (MAGENTA,) and p[2] > p[0],
+                                      lambda p: p == (250, 255, 255))
+            s.screenshot("banners_offline")
+            time.sleep(1.0)  # the failed remote try is over: still built in
+            self.assertEqual(pane_pixels(s), (top, bottom))
+
+    def test_remote_pages_are_shown_once_they_answer(self):
+        server = AdvertServer(200)
+        try:
+            with Session(env={"GLOWBENCH_BANNER_BASE": server.base}) as s:
+                s.start()
+                s.move_mouse(1500, 1100)
+                wait_pixels(s, lambda p: p == MAGENTA, lambda p: p == MAGENTA)
+                s.screenshot("banners_remote")
+                self.assertEqual(server.hits, {"/softAD.aspx?id=glowbench_top": 1,
+                                               "/softAD.aspx?id=glowbench_bottom": 1})
+                self.assertEqual(s.close_with(["Escape"]), 0)
+        finally:
+            server.stop()
+
+    def test_an_error_status_falls_back_for_good(self):
+        server = AdvertServer(404)
+        try:
+            with Session(env={"GLOWBENCH_BANNER_BASE": server.base}) as s:
+                s.start()
+                s.move_mouse(1500, 1100)
+                s.wait_for(lambda: len(server.hits) == 2, what="both remote tries")
+                wait_pixels(s, lambda p: p != MAGENTA and p[2] > p[0],
+                            lambda p: p == (250, 255, 255))
+                time.sleep(1.0)
+                self.assertEqual(sorted(server.hits.values()), [1, 1])
+        finally:
+            server.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()

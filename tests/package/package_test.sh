@@ -1,0 +1,306 @@
+#!/usr/bin/env bash
+# The Debian package as a technician gets it.
+#
+#   package_test.sh build    BUILD_DIR PKG_DIR   CPack builds the .deb into PKG_DIR
+#   package_test.sh contents BUILD_DIR PKG_DIR   control fields and installed files
+#   package_test.sh lintian  BUILD_DIR PKG_DIR   lintian reports no error
+#   package_test.sh settings BUILD_DIR PKG_DIR   the installed program, started by
+#                                                a user on a private X server, keeps
+#                                                its settings where that user can write
+#
+# Exit status 0 passes, 77 skips (a tool is missing), anything else fails.
+set -euo pipefail
+
+mode=${1:?mode}
+build_dir=$(cd "${2:?build dir}" && pwd)
+pkg_dir=${3:?package dir}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+skip() {
+  echo "SKIP: $*" >&2
+  exit 77
+}
+need() {
+  command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed"
+}
+
+# The project's version, as CPack was configured with it.
+project_version() {
+  sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake"
+}
+
+the_deb() {
+  local debs=("$pkg_dir"/glowbench_*.deb)
+  [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one glowbench_*.deb in $pkg_dir"
+  echo "${debs[0]}"
+}
+
+do_build() {
+  need cpack
+  need dpkg-deb
+  rm -rf "$pkg_dir"
+  mkdir -p "$pkg_dir"
+  cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$pkg_dir" >"$pkg_dir/cpack.log" 2>&1 ||
+    { cat "$pkg_dir/cpack.log" >&2; fail "cpack"; }
+  local deb
+  deb=$(the_deb)
+  echo "built $deb"
+}
+
+do_contents() {
+  need dpkg-deb
+  local deb version field
+  deb=$(the_deb)
+  version=$(project_version)
+  [ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in CPackConfig.cmake"
+
+  field() { dpkg-deb -f "$deb" "$1"; }
+  [ "$(field Package)" = glowbench ] || fail "Package is '$(field Package)'"
+  [ "$(field Version)" = "$version" ] || fail "Version '$(field Version)', project $version"
+  [ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
+  [[ "$(field Maintainer)" == "Glowbench <support@glowbench.example>" ]] ||
+    fail "Maintainer is '$(field Maintainer)'"
+  [ -n "$(field Description | sed -n 2p)" ] || fail "Description has no extended text"
+  local depends
+  depends=$(field Depends)
+  # Named by hand: the fonts of the Chinese texts. Found by dpkg-shlibdeps:
+  # the C library and Qt's widgets.
+  for dep in fonts-wqy-microhei libc6 libqt6widgets6; do
+    grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+  done
+
+  local listing
+  listing=$(dpkg-deb -c "$deb")
+  expect_file() { # mode path
+    grep -Eq "^$1 root/root .* \./$2\$" <<<"$listing" || fail "package lacks $1 root/root ./$2"
+  }
+  expect_file -rwxr-xr-x usr/bin/glowbench
+  expect_file -rw-r--r-- usr/share/applications/glowbench.desktop
+  expect_file -rw-r--r-- usr/share/icons/hicolor/scalable/apps/glowbench.svg
+  local sizes="16 22 24 32 48 64 128 256"
+  for n in $sizes; do
+    expect_file -rw-r--r-- "usr/share/icons/hicolor/${n}x${n}/apps/glowbench.png"
+  done
+  expect_file -rw-r--r-- usr/share/man/man1/glowbench.1.gz
+  expect_file -rw-r--r-- usr/share/doc/glowbench/copyright
+  expect_file -rw-r--r-- usr/share/doc/glowbench/changelog.gz
+  local odd_dirs
+  odd_dirs=$(grep '^d' <<<"$listing" | grep -v '^drwxr-xr-x root/root' || true)
+  [ -z "$odd_dirs" ] || fail "folders not drwxr-xr-x root/root: $odd_dirs"
+
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  local root=$scratch
+  dpkg-deb -x "$deb" "$root"
+
+  # The menu entry: our name, our icon, a command that the package installs.
+  local entry=$root/usr/share/applications/glowbench.desktop
+  grep -qx 'Name=ZarvexLED调试器' "$entry" || fail "desktop entry Name"
+  grep -qx 'Icon=glowbench' "$entry" || fail "desktop entry Icon"
+  grep -Eq '^GenericName=.+' "$entry" || fail "desktop entry GenericName"
+  grep -Eq '^Categories=(.*;)?Utility;' "$entry" || fail "desktop entry Categories"
+  local exec
+  exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+  [ -x "$root/usr/bin/$exec" ] || fail "Exec=$exec is not in /usr/bin of the package"
+  if command -v desktop-file-validate >/dev/null 2>&1; then
+    desktop-file-validate "$entry" || fail "desktop-file-validate"
+  fi
+
+  # Every PNG has the size of the folder it is installed in.
+  if command -v identify >/dev/null 2>&1; then
+    for n in $sizes; do
+      local got
+      got=$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${n}x${n}/apps/glowbench.png")
+      [ "$got" = "${n}x${n}" ] || fail "icon in ${n}x${n} is $got"
+    done
+  fi
+
+  # Compressed documents are whole and carry the version.
+  gzip -t "$root/usr/share/man/man1/glowbench.1.gz" || fail "manual page is not a whole gzip file"
+  zcat "$root/usr/share/man/man1/glowbench.1.gz" | head -1 | grep -qF "Glowbench $version" ||
+    fail "manual page does not name version $version"
+  zcat "$root/usr/share/doc/glowbench/changelog.gz" | head -1 | grep -qF "glowbench ($version)" ||
+    fail "changelog does not start with version $version"
+  head -1 "$root/usr/share/doc/glowbench/copyright" |
+    grep -qF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright file is not machine-readable"
+
+  # An installed program does not point at the build tree.
+  if command -v readelf >/dev/null 2>&1; then
+    ! readelf -d "$root/usr/bin/glowbench" | grep -Eq '\((RPATH|RUNPATH)\)' ||
+      fail "installed program has an RPATH"
+  fi
+  echo "contents ok"
+}
+
+do_lintian() {
+  need lintian
+  local deb out
+  deb=$(the_deb)
+  out=$(lintian --fail-on none "$deb" 2>&1) || true
+  [ -z "$out" ] || echo "$out"
+  ! grep -q '^E: ' <<<"$out" || fail "lintian reports errors"
+  # lintian prints one of these when it could not check at all.
+  ! grep -Eqi 'cannot|failed|not a debian' <<<"$out" || fail "lintian did not run: $out"
+  echo "lintian ok"
+}
+
+# --- settings -------------------------------------------------------------
+
+xvfb_pid=""
+app_pid=""
+scratch=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  [ -n "$scratch" ] && rm -rf "$scratch"
+}
+
+# Runs a command as the test user, with exactly the environment given. A
+# simple command, not a function, so that `"${as_user[@]}" cmd &` leaves the
+# command itself in $!: setpriv and env replace themselves with it.
+as_user=(env -i)
+
+# Waits until the process has ended; gives up after $2 tenths of a second.
+wait_exit() {
+  local pid=$1 tenths=$2
+  while kill -0 "$pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  ! kill -0 "$pid" 2>/dev/null
+}
+
+# Starts the program, waits for the control panel, closes it as a user does
+# (Escape on the panel) and waits until it has ended.
+# Usage: run_app SCREENSHOT_OR_EMPTY PROGRAM [NAME=VALUE...]
+run_app() {
+  local shot=$1 program=$2
+  shift 2
+  local env=("HOME=$home" "PATH=/usr/bin:/bin" "DISPLAY=$display"
+    "XDG_RUNTIME_DIR=$runtime" "LANG=C.UTF-8" "$@")
+  "${as_user[@]}" "${env[@]}" "$program" >"$scratch/app.log" 2>&1 &
+  app_pid=$!
+  local panel
+  panel=$("${as_user[@]}" "DISPLAY=$display" "PATH=/usr/bin:/bin" \
+    timeout 60 xdotool search --sync --onlyvisible --name '^ZarvexLED调试器$' | head -1) || true
+  if [ -z "$panel" ]; then
+    cat "$scratch/app.log" >&2
+    fail "the control panel \"ZarvexLED调试器\" did not appear"
+  fi
+  if [ -n "$shot" ]; then
+    sleep 1 # let the first timer ticks paint before the picture
+    "${as_user[@]}" "DISPLAY=$display" "PATH=/usr/bin:/bin" import -window root "$home/shot.png" &&
+      cp "$home/shot.png" "$shot" && rm -f "$home/shot.png" || true
+  fi
+  "${as_user[@]}" "DISPLAY=$display" "PATH=/usr/bin:/bin" xdotool windowfocus --sync "$panel" key Escape ||
+    true
+  if ! wait_exit "$app_pid" 300; then
+    cat "$scratch/app.log" >&2
+    fail "the program did not end after Escape on its control panel"
+  fi
+  wait "$app_pid" || fail "the program exited with status $?"
+  app_pid=""
+}
+
+# Checks that $1 is a settings file with the five sections and 30 keys.
+check_ini() {
+  local ini=$1
+  [ -f "$ini" ] || fail "no settings file $ini; files: $(cd "$scratch" && find . -name '*.ini')"
+  local keys
+  keys=$(tr -d '\r' <"$ini" | grep -cE '^[A-Za-z][A-Za-z0-9_]*=-?[0-9]+$' || true)
+  [ "$keys" -eq 30 ] || fail "$ini holds $keys keys, not 30: $(cat "$ini")"
+  for section in Module Grid Color Gray App; do
+    tr -d '\r' <"$ini" | grep -qx "\[$section\]" || fail "$ini lacks section [$section]"
+  done
+}
+
+do_settings() {
+  need dpkg-deb
+  need Xvfb
+  need xdotool
+  need setpriv
+  local deb
+  deb=$(the_deb)
+  trap cleanup EXIT
+  scratch=$(mktemp -d)
+  chmod 755 "$scratch"
+  if [ "$(id -u)" -eq 0 ]; then
+    run_uid=$(id -u nobody) || skip "no user nobody"
+    run_gid=$(id -g nobody)
+    as_user=(setpriv --reuid="$run_uid" --regid="$run_gid" --clear-groups -- env -i)
+  else
+    run_uid=$(id -u)
+    run_gid=$(id -g)
+  fi
+
+  # The package unpacked into a scratch root; its folders stay read-only for
+  # the user, as /usr/bin is.
+  local root=$scratch/root
+  mkdir "$root"
+  dpkg-deb -x "$deb" "$root"
+  chmod -R a-w "$root/usr"
+  local program=$root/usr/bin/glowbench
+  home=$scratch/home
+  runtime=$scratch/runtime
+  mkdir -p "$home" "$runtime"
+  chmod 700 "$runtime"
+  chown "$run_uid:$run_gid" "$home" "$runtime"
+
+  "${as_user[@]}" "PATH=/usr/bin:/bin" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local tenths=200
+  while [ ! -s "$scratch/display" ] && [ $tenths -gt 0 ]; do
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; fail "Xvfb did not start"; }
+  display=:$(head -1 "$scratch/display")
+
+  # 1. Read-only program folder, no XDG_CONFIG_HOME: ~/.config/glowbench/.
+  run_app "$pkg_dir/installed.png" "$program"
+  check_ini "$home/.config/glowbench/glowbench.ini"
+  [ ! -e "$program.ini" ] || fail "a settings file appeared beside the installed program"
+  echo "read-only folder: settings in ~/.config/glowbench/glowbench.ini"
+
+  # 2. The same with XDG_CONFIG_HOME set: that folder instead.
+  run_app "" "$program" "XDG_CONFIG_HOME=$home/xdg"
+  check_ini "$home/xdg/glowbench/glowbench.ini"
+  echo "read-only folder: settings in \$XDG_CONFIG_HOME/glowbench/glowbench.ini"
+
+  # 3. A copy in a folder the user may write: the settings beside it, and
+  # nothing new in the configuration folder.
+  "${as_user[@]}" "PATH=/usr/bin:/bin" mkdir "$home/tools"
+  "${as_user[@]}" "PATH=/usr/bin:/bin" cp "$program" "$home/tools/glowbench"
+  rm -rf "$home/xdg"
+  run_app "" "$home/tools/glowbench" "XDG_CONFIG_HOME=$home/xdg"
+  check_ini "$home/tools/glowbench.ini"
+  [ ! -e "$home/xdg/glowbench/glowbench.ini" ] ||
+    fail "settings went to \$XDG_CONFIG_HOME although the program's folder is writable"
+  echo "writable folder: settings beside the program"
+
+  # 4. A settings file that already lies in the read-only folder is the one
+  # in use: none is made in the configuration folder.
+  chmod u+w "$root/usr/bin"
+  cp "$home/tools/glowbench.ini" "$program.ini"
+  chmod 644 "$program.ini"
+  chmod a-w "$root/usr/bin"
+  run_app "" "$program" "XDG_CONFIG_HOME=$home/xdg"
+  [ ! -e "$home/xdg/glowbench/glowbench.ini" ] ||
+    fail "settings went to \$XDG_CONFIG_HOME although $program.ini exists"
+  echo "existing file in a read-only folder: kept in use"
+  echo "settings ok; screenshot $pkg_dir/installed.png"
+}
+
+case $mode in
+build) do_build ;;
+contents) do_contents ;;
+lintian) do_lintian ;;
+settings) do_settings ;;
+*) fail "unknown mode $mode" ;;
+esac
