@@ -11,6 +11,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -73,17 +74,27 @@ class Session:
         return False
 
     def start_x(self):
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen, "-nolisten", "tcp",
-             "-dpi", "96", "+extension", "MIT-SHM"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            number = f.readline().strip()
-        if not number:
+        # Xvfb picks a free display itself. A server that dies before it
+        # answers (another one raced it to the display) is replaced; a test
+        # never runs against a display it cannot reach.
+        for _ in range(3):
+            r, w = os.pipe()
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen, "-nolisten", "tcp",
+                 "-dpi", "96", "+extension", "MIT-SHM"],
+                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(w)
+            with os.fdopen(r) as f:
+                number = f.readline().strip()
+            if number and self.display_answers(":" + number):
+                self.display = ":" + number
+                break
+            if self.xvfb.poll() is None:
+                self.xvfb.kill()
+            self.xvfb.wait()
+            sys.stderr.write("gbtest: Xvfb on :%s did not answer; starting another\n" % number)
+        else:
             raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
         self.env = dict(os.environ)
         self.env.update({"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb",
                          "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
@@ -131,6 +142,16 @@ class Session:
             return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError("the program did not end")
+
+    def display_answers(self, display, timeout=5):
+        env = dict(os.environ, DISPLAY=display)
+        end = time.monotonic() + timeout
+        while time.monotonic() < end and self.xvfb.poll() is None:
+            if subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                return True
+            time.sleep(0.05)
+        return False
 
     # -- X helpers -------------------------------------------------------
     def run_ok(self, cmd):
