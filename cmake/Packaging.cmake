@@ -67,9 +67,11 @@ if(GLOWBENCH_BUILD_TESTS AND TARGET glowbench AND GLOWBENCH_DPKG_DEB AND GLOWBEN
            COMMAND ${glowbench_pkg_test} lintian ${PROJECT_BINARY_DIR} ${glowbench_pkg_dir})
   add_test(NAME package.settings
            COMMAND ${glowbench_pkg_test} settings ${PROJECT_BINARY_DIR} ${glowbench_pkg_dir})
+  add_test(NAME package.install
+           COMMAND ${glowbench_pkg_test} install ${PROJECT_BINARY_DIR} ${glowbench_pkg_dir})
   set_tests_properties(package.build PROPERTIES
                        FIXTURES_SETUP glowbench_deb LABELS package TIMEOUT 600)
-  set_tests_properties(package.contents package.lintian package.settings PROPERTIES
+  set_tests_properties(package.contents package.lintian package.settings package.install PROPERTIES
                        FIXTURES_REQUIRED glowbench_deb LABELS package TIMEOUT 600
                        SKIP_RETURN_CODE 77)
 endif()

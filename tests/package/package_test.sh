@@ -148,6 +148,34 @@ do_lintian() {
   echo "lintian ok"
 }
 
+# --- install and remove -----------------------------------------------------
+# dpkg installs the package into a scratch root with a database of its own,
+# then removes it: the menu entry and the program are there while it is
+# installed, and nothing of it is left afterwards.
+do_install() {
+  local deb
+  deb=$(the_deb)
+  install_root=$(mktemp -d)
+  trap 'rm -rf "$install_root"' EXIT
+  local root=$install_root
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+  touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+  local dpkg=(dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless
+              --log=/dev/null)
+  "${dpkg[@]}" -i "$deb" >/dev/null 2>"$root/var/dpkg.log" || { cat "$root/var/dpkg.log" >&2; fail "dpkg -i failed"; }
+  [ -x "$root/usr/bin/glowbench" ] || fail "no program after installing"
+  grep -q '^Exec=glowbench' "$root/usr/share/applications/glowbench.desktop" ||
+    fail "no menu entry after installing"
+  [ -f "$root/usr/share/icons/hicolor/scalable/apps/glowbench.svg" ] || fail "no icon after installing"
+  "${dpkg[@]}" --purge glowbench >/dev/null || fail "dpkg --purge failed"
+  local left
+  left=$(find "$root" -path "$root/var" -prune -o -type f -print | head -5)
+  [ -z "$left" ] || fail "files left after removing: $left"
+  ! grep -A3 '^Package: glowbench$' "$root/var/lib/dpkg/status" | grep -q '^Status: install ok installed' ||
+    fail "dpkg still counts the package as installed"
+  echo "install and remove ok"
+}
+
 # --- settings -------------------------------------------------------------
 
 xvfb_pid=""
@@ -302,5 +330,6 @@ build) do_build ;;
 contents) do_contents ;;
 lintian) do_lintian ;;
 settings) do_settings ;;
+install) do_install ;;
 *) fail "unknown mode $mode" ;;
 esac
