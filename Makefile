@@ -6,7 +6,14 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all bootstrap configure build run test bench format clean package package-test fuzz soak lint asan-core
+WIN_BUILD_DIR ?= build-win
+WIN32_BUILD_DIR ?= build-win32
+# Wine prints nothing and its services start once, outside CTest (started
+# from inside a test run, the server would hang it).
+WINE_ENV := WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+WINE_UP := ($(WINE_ENV) wineserver -p; $(WINE_ENV) wine cmd /c exit) >/dev/null 2>&1 || true
+
+.PHONY: all bootstrap configure build run test bench format clean package package-test fuzz soak lint asan-core windows test-windows
 
 all: build
 
@@ -25,7 +32,7 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/glowbench
 
-test: build asan-core
+test: build asan-core test-windows
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	ctest --preset asan-core -j $(JOBS)
 
@@ -52,6 +59,26 @@ bench: bootstrap
 	fi
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target glowbench_bench
 	$(BENCH_DIR)/bin/glowbench_bench $(BENCH_ARGS)
+
+# The native Windows program: 64-bit (tested under Wine) and 32-bit (built only).
+windows: bootstrap
+	@$(WINE_UP)
+	@if [ ! -f $(WIN_BUILD_DIR)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(WIN_BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(if $(CI),-DGLOWBENCH_WERROR=ON); \
+	fi
+	cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
+	@if [ ! -f $(WIN32_BUILD_DIR)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(WIN32_BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DGLOWBENCH_BUILD_TESTS=OFF \
+	    $(if $(CI),-DGLOWBENCH_WERROR=ON); \
+	fi
+	cmake --build $(WIN32_BUILD_DIR) -j $(JOBS)
+
+test-windows: windows
+	@$(WINE_UP)
+	cd $(WIN_BUILD_DIR) && GLOWBENCH_EXE32=$(abspath $(WIN32_BUILD_DIR))/bin/Glowbench.exe \
+	  $(WINE_ENV) ctest --output-on-failure -j $(JOBS)
 
 format:
 	scripts/format.sh
@@ -84,4 +111,4 @@ soak: build
 	scripts/soak.py --minutes $(SOAK_MINUTES) --out $(BUILD_DIR)/soak --bin $(BUILD_DIR)/bin/glowbench
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WIN_BUILD_DIR) $(WIN32_BUILD_DIR)

@@ -38,6 +38,12 @@ int main(int argc, char* argv[]) {
     setenv("DISPLAY", strDisplay.c_str(), 1);
   }
   unsetenv("WAYLAND_DISPLAY");
+  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+    // Qt wants one (for this process and the programs it starts); a private
+    // folder keeps it quiet.
+    const std::string strRuntime = MakeTempDir();
+    setenv("XDG_RUNTIME_DIR", strRuntime.c_str(), 1);
+  }
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   CMainApp::PreparePlatform(); // as the program itself starts
   std::printf("glowbench_bench on %u cores, display %s\n", std::thread::hardware_concurrency(),

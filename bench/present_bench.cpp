@@ -78,9 +78,14 @@ void Present(benchmark::State& state, CFrameSize size, bool bShared) {
   pRig->m_wnd.raise();
   WaitExposed(pRig->m_wnd);
   CAllocMeter meter(state);
+  // The shared path's Present returns once the server has the pixels (it
+  // ends with a round trip); the Qt path gets that round trip here.
+  const bool bSharedSyncs = pRig->m_wnd.SharedPresent();
   for (auto _ : state) {
     pRig->m_wnd.Present();
-    RoundTrip(pConn); // the server has the pixels
+    if (!bSharedSyncs) {
+      RoundTrip(pConn);
+    }
   }
   pRig->m_wnd.hide();
   QCoreApplication::processEvents();

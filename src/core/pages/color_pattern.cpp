@@ -10,6 +10,8 @@ namespace gb {
 
 namespace {
 
+using Int64 = std::int64_t;
+
 constexpr int kRampSteps = 256;
 constexpr int kChannels = 3;
 
@@ -41,21 +43,21 @@ void RenderHorizontal(CBitmap& bmp, int nBarWidth) noexcept {
 }
 
 // Vertical ramps: row Y is the intensity Y mod 256 in runs of w pixels per
-// channel; rows repeat every 256 rows, so rows from 256 on are copies.
+// channel, so it repeats every 3w pixels. Each row is built in place: one
+// period of three runs, then copies of the row's own start (doubling), all
+// within the row while it is in the cache.
 void RenderVertical(CBitmap& bmp, int nBarWidth) noexcept {
-  const int nW = bmp.Width();
-  const auto nRowPx = static_cast<std::size_t>(nW);
+  const Int64 nW = bmp.Width();
+  const Int64 nPeriod = std::min<Int64>(Int64{kChannels} * nBarWidth, nW);
   for (int y = 0; y < bmp.Height(); ++y) {
     std::uint32_t* pRow = bmp.Row(y);
-    if (y >= kRampSteps) {
-      std::copy_n(bmp.Row(y - kRampSteps), nRowPx, pRow);
-      continue;
+    const int n = y % kRampSteps;
+    for (Int64 x = 0, nChannel = 0; x < nPeriod; x += nBarWidth, ++nChannel) {
+      std::fill_n(pRow + x, std::min<Int64>(nBarWidth, nPeriod - x),
+                  RampPixel(static_cast<int>(nChannel), n));
     }
-    int x = 0;
-    for (int nChannel = 0; x < nW; nChannel = (nChannel + 1) % kChannels) {
-      const int nRun = std::min(nBarWidth, nW - x);
-      std::fill_n(pRow + x, nRun, RampPixel(nChannel, y));
-      x += nRun;
+    for (Int64 nDone = nPeriod; nDone < nW; nDone *= 2) {
+      std::copy_n(pRow, std::min(nDone, nW - nDone), pRow + nDone);
     }
   }
 }

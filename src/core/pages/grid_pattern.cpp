@@ -99,21 +99,101 @@ void DrawField(CDC& dc, const CGridPatternParams& p, Int64 nSurfaceW, Int64 nSur
   }
 }
 
+// The rows [y0, y1) of the field that DrawField draws, for drawing the
+// picture band by band while a band's rows are in the cache. Per line the
+// union of its bands is what DrawField paints: a left diagonal x + y = c
+// covers the rows below min(c, surface height), drawn as part of a family in
+// every band it crosses and as one short line in the band where it ends.
+void DrawFieldBand(CDC& dc, const CGridPatternParams& p, Int64 nSurfaceW, Int64 nSurfaceH, Int64 y0,
+                   Int64 y1) noexcept {
+  const Int64 nW = p.m_nWidth;
+  const Int64 nH = p.m_nHeight;
+  const Int64 nS = p.m_nStep;
+  const Int64 nL = p.m_nLineSpace;
+  switch (p.m_type) {
+  case GridLineType::kLeftDiagonal: {
+    const Int64 nEnd = std::min(2 * std::max(nW, nH), nSurfaceW + nSurfaceH);
+    const Int64 c0 = nS + SkipSteps(-nS, nL);
+    for (Int64 c = c0 + SkipSteps(y0 + 1 - c0, nL); c < nEnd && c < y1; c += nL) {
+      Line(dc, c - y0, y0, 0, c);
+    }
+    const Int64 cA = c0 + SkipSteps(y1 - c0, nL);
+    const int nCount = CountBelow(cA, nEnd, nL);
+    if (nCount > 0) {
+      dc.DrawLineFamily(CLineFamily{static_cast<int>(cA - y0), static_cast<int>(nL), nCount,
+                                    static_cast<int>(y0), static_cast<int>(y1), -1});
+    }
+    break;
+  }
+  case GridLineType::kRightDiagonal: {
+    const Int64 nN = std::max(nW, nH);
+    const Int64 nFirst = nN - nS;
+    const Int64 dTop = nFirst - SkipSteps(nFirst - nSurfaceW + 1, nL);
+    const Int64 dFloor = std::max(-nN, -nSurfaceH);
+    const Int64 yEnd = std::min(y1, nN);
+    if (dTop > dFloor && yEnd > y0) {
+      const Int64 nCount = (dTop - dFloor - 1) / nL + 1;
+      const Int64 dLowest = dTop - (nCount - 1) * nL;
+      dc.DrawLineFamily(CLineFamily{static_cast<int>(dLowest + y0), static_cast<int>(nL),
+                                    static_cast<int>(nCount), static_cast<int>(y0),
+                                    static_cast<int>(yEnd), 1});
+    }
+    break;
+  }
+  case GridLineType::kHorizontal: {
+    const Int64 yFirst = nS + SkipSteps(-nS, nL);
+    for (Int64 y = yFirst + SkipSteps(y0 - yFirst, nL); y < nH && y < y1; y += nL) {
+      Line(dc, 0, y, nW, y);
+    }
+    break;
+  }
+  case GridLineType::kVertical: {
+    const Int64 x = nS + SkipSteps(-nS, nL);
+    const int nCount = CountBelow(x, nW, nL);
+    const Int64 yEnd = std::min(y1, nH);
+    if (nCount > 0 && yEnd > y0) {
+      dc.DrawLineFamily(CLineFamily{static_cast<int>(x), static_cast<int>(nL), nCount,
+                                    static_cast<int>(y0), static_cast<int>(yEnd), 0});
+    }
+    break;
+  }
+  case GridLineType::kNone:
+    break;
+  }
+}
+
 } // namespace
+
+// Surface rows per band: a band's rows stay in the cache from the background
+// fill to the last line.
+constexpr int kBandRows = 12;
 
 void RenderGridPattern(CBackBuffer& buffer, const CGridPatternParams& params) noexcept {
   CDC* pDC = buffer.GetMemDC();
   if (pDC == nullptr) {
     return;
   }
-  pDC->FillRect(*buffer.GetRect(), CBrush::Solid(params.m_crBg));
+  const RECT& rcSurface = *buffer.GetRect();
+  const CBrush bgBrush = CBrush::Solid(params.m_crBg);
   if (params.m_nLineSpace < 1) {
+    pDC->FillRect(rcSurface, bgBrush);
     return;
   }
   const CPen linePen{PenStyle::kSolid, params.m_crLine};
   const CPen* pOldPen = pDC->SelectPen(&linePen);
-  DrawField(*pDC, params, buffer.GetRect()->Width(), buffer.GetRect()->Height());
+  // The current position the whole field leaves, from the same calls on a
+  // context without a surface (they move the position and draw nothing).
+  CDC position;
+  position.MoveTo(pDC->GetCurrentPosition().x, pDC->GetCurrentPosition().y);
+  DrawField(position, params, rcSurface.Width(), rcSurface.Height());
+  for (Int64 y0 = rcSurface.top; y0 < rcSurface.bottom; y0 += kBandRows) {
+    const Int64 y1 = std::min<Int64>(y0 + kBandRows, rcSurface.bottom);
+    pDC->FillRect(RECT{rcSurface.left, static_cast<int>(y0), rcSurface.right, static_cast<int>(y1)},
+                  bgBrush);
+    DrawFieldBand(*pDC, params, rcSurface.Width(), rcSurface.Height(), y0, y1);
+  }
   pDC->SelectPen(pOldPen);
+  pDC->MoveTo(position.GetCurrentPosition().x, position.GetCurrentPosition().y);
 }
 
 } // namespace gb

@@ -164,7 +164,10 @@ void CDC::LineTo(int x, int y) noexcept {
       return;
     }
     Int64 nPhase = kFirst % kDotPeriodPx;
-    for (Int64 i = 0; i < nCount; ++i, nIndex += nStride) {
+    Int64 i = 0;
+    // Pixel by pixel up to the start of a period, then whole periods
+    // without a test per pixel, then the rest pixel by pixel.
+    const auto Single = [&] {
       if (nPhase < kDotOnPx) {
         pBits[nIndex] = pxPen;
       } else if (bFillGaps) {
@@ -173,6 +176,24 @@ void CDC::LineTo(int x, int y) noexcept {
       if (++nPhase == kDotPeriodPx) {
         nPhase = 0;
       }
+      ++i;
+      nIndex += nStride;
+    };
+    while (i < nCount && nPhase != 0) {
+      Single();
+    }
+    for (; i + kDotPeriodPx <= nCount; i += kDotPeriodPx, nIndex += kDotPeriodPx * nStride) {
+      pBits[nIndex] = pxPen;
+      pBits[nIndex + nStride] = pxPen;
+      pBits[nIndex + 2 * nStride] = pxPen;
+      if (bFillGaps) {
+        pBits[nIndex + 3 * nStride] = pxBk;
+        pBits[nIndex + 4 * nStride] = pxBk;
+        pBits[nIndex + 5 * nStride] = pxBk;
+      }
+    }
+    while (i < nCount) {
+      Single();
     }
     return;
   }
@@ -242,18 +263,31 @@ void CDC::DrawLineFamily(const CLineFamily& family) noexcept {
   const std::uint32_t pxBk = PixelFromColor(m_crBk);
   const bool bDotted = m_pPen->m_style == PenStyle::kDot;
   const bool bFillGaps = m_nBkMode == kOpaque;
+  // k from the first line at x >= 0 to the last at x < W, in the row where
+  // the first line stands at xBase: the same for every row of vertical lines.
+  const auto LinesOnSurface = [&](Int64 xBase, Int64& kFirst, Int64& kEnd) {
+    kFirst = xBase >= 0 ? 0 : (-xBase + nStep - 1) / nStep;
+    kEnd = xBase >= nW ? 0 : (nW - xBase + nStep - 1) / nStep;
+    kFirst = std::max<Int64>(kFirst, 0);
+    kEnd = std::min(kEnd, nCount);
+  };
+  Int64 kFirst = 0;
+  Int64 kEnd = 0;
+  LinesOnSurface(family.m_xFirst + iFirst * sx, kFirst, kEnd);
+  Int64 nPhase = iFirst % kDotPeriodPx;
   for (Int64 i = iFirst; i < iEnd; ++i) {
-    const bool bOn = !bDotted || i % kDotPeriodPx < kDotOnPx;
+    const bool bOn = !bDotted || nPhase < kDotOnPx;
+    if (++nPhase == kDotPeriodPx) {
+      nPhase = 0;
+    }
     if (!bOn && !bFillGaps) {
       continue;
     }
     const std::uint32_t px = bOn ? pxPen : pxBk;
     const Int64 xBase = family.m_xFirst + i * sx;
-    // k from the first line at x >= 0 to the last at x < W.
-    Int64 kFirst = xBase >= 0 ? 0 : (-xBase + nStep - 1) / nStep;
-    Int64 kEnd = xBase >= nW ? 0 : (nW - xBase + nStep - 1) / nStep;
-    kFirst = std::max<Int64>(kFirst, 0);
-    kEnd = std::min(kEnd, nCount);
+    if (sx != 0) {
+      LinesOnSurface(xBase, kFirst, kEnd);
+    }
     std::uint32_t* pRow = surface.Row(static_cast<int>(family.m_yFrom + i * sy));
     for (Int64 x = xBase + kFirst * nStep, k = kFirst; k < kEnd; ++k, x += nStep) {
       pRow[x] = px;

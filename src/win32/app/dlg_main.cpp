@@ -1,0 +1,218 @@
+#include "win32/app/dlg_main.h"
+
+#include <commctrl.h>
+
+#include "core/app/dialog_units.h"
+#include "core/testwnd/window_drag.h"
+#include "win32/app/dlg_about.h"
+#include "win32/app/ini_location.h"
+#include "win32/res/resource.h"
+
+namespace gbw {
+
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kTimerPeriodMs = 20;
+
+// The tabs in index order, with the page template each one shows.
+struct CTabInfo {
+  const wchar_t* pszLabel;
+  UINT nTemplate;
+};
+constexpr CTabInfo kTabs[] = {
+    {L"箱体模块", IDD_DLG_MODULE},
+    {L"灰度测试", IDD_DLG_GRAYSCALE},
+    {L"线条测试", IDD_DLG_GRID},
+    {L"色彩测试", IDD_DLG_COLOR},
+};
+
+// The pages' rectangle inside the tab control's client area.
+constexpr int kPageInsetLeftPx = 8;
+constexpr int kPageInsetTopPx = 30;
+constexpr int kPageInsetRightPx = 8;
+constexpr int kPageInsetBottomPx = 8;
+
+} // namespace
+
+const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
+    MsgEntry(WM_PAINT, &CDlgMain::OnPaint),
+    MsgEntry(WM_QUERYDRAGICON, &CDlgMain::OnQueryDragIcon),
+    MsgEntry(WM_DESTROY, &CDlgMain::OnDestroy),
+    MsgEntry(WM_TIMER, &CDlgMain::OnTimer),
+    NotifyEntry(TCN_SELCHANGE, IDC_TAB, &CDlgMain::OnSelchangeTab),
+    MsgEntry(WM_ACTIVATE, &CDlgMain::OnActivate),
+    MsgEntry(WM_SYSCOMMAND, &CDlgMain::OnSysCommand),
+};
+
+CDlgMain::CDlgMain(CWnd* pParent)
+    : CDialog(IDD_DLG_MAIN, pParent), m_settings(IniLocation().c_str()) {
+  m_hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_GLOWBENCH));
+  m_pActivePage = nullptr;
+  gb::SetSettings(&m_settings);
+}
+
+CDlgMain::~CDlgMain() = default;
+
+bool CDlgMain::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
+  return DispatchMap(this, s_messageMap, msg, wParam, lParam, lResult) ||
+         CDialog::OnMessage(msg, wParam, lParam, lResult);
+}
+
+BOOL CDlgMain::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_tab = GetDlgItem(IDC_TAB);
+
+  // The About command at the end of the system menu.
+  HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
+  if (hSysMenu != nullptr) {
+    wchar_t szAbout[64] = {};
+    if (::LoadStringW(::GetModuleHandleW(nullptr), IDS_ABOUTBOX, szAbout, 64) > 0) {
+      ::AppendMenuW(hSysMenu, MF_SEPARATOR, 0, nullptr);
+      ::AppendMenuW(hSysMenu, MF_STRING, IDM_ABOUTBOX, szAbout);
+    }
+  }
+  ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+  m_settings.Load();
+
+  // The test window over the saved rectangle; while it is created its size
+  // and move handling write its actual rectangle back into the settings.
+  m_wndLed.CreateEx(WS_EX_TOOLWINDOW, L"#32770", L"", WS_POPUP | WS_VISIBLE, m_settings.m_nLeft,
+                    m_settings.m_nTop, m_settings.m_nRight - m_settings.m_nLeft,
+                    m_settings.m_nBottom - m_settings.m_nTop, nullptr, nullptr, nullptr);
+  // Shown (and so activated) once now: under Wine a popup's first activation
+  // can cancel the move loop of the click that causes it, and the user's
+  // first drag would do nothing. The panel takes the activation back when
+  // it appears.
+  ::ShowWindow(m_wndLed.GetSafeHwnd(), SW_SHOW);
+  PlaceBelowTestWindow();
+
+  for (int i = 0; i < 4; ++i) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(kTabs[i].pszLabel);
+    ::SendMessageW(m_tab, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+  }
+
+  m_pPages[0] = &m_dlgModule;
+  m_pPages[1] = &m_dlgGrayScale;
+  m_pPages[2] = &m_dlgGrid;
+  m_pPages[3] = &m_dlgColor;
+  for (CDlgTestPage* pPage : m_pPages) {
+    pPage->SetTestWindow(&m_wndLed);
+  }
+  // The module page renders before the other pages exist.
+  m_dlgModule.Create(kTabs[0].nTemplate, m_tab);
+  m_dlgModule.Render();
+  m_pActivePage = &m_dlgModule;
+  for (int i = 1; i < 4; ++i) {
+    m_pPages[i]->Create(kTabs[i].nTemplate, m_tab);
+  }
+
+  ::RECT rcPage{};
+  ::GetClientRect(m_tab, &rcPage);
+  rcPage.left += kPageInsetLeftPx;
+  rcPage.top += kPageInsetTopPx;
+  rcPage.right -= kPageInsetRightPx;
+  rcPage.bottom -= kPageInsetBottomPx;
+  for (CDlgTestPage* pPage : m_pPages) {
+    ::MoveWindow(pPage->GetSafeHwnd(), rcPage.left, rcPage.top, rcPage.right - rcPage.left,
+                 rcPage.bottom - rcPage.top, TRUE);
+  }
+
+  ::SendMessageW(m_tab, TCM_SETCURSEL, 0, 0);
+  ::ShowWindow(m_dlgModule.GetSafeHwnd(), SW_SHOW);
+  ::SetTimer(m_hWnd, kTimerId, kTimerPeriodMs, nullptr);
+  return TRUE;
+}
+
+void CDlgMain::PlaceBelowTestWindow() {
+  // x = 0 and y = the test window's bottom edge, raised just enough that the
+  // whole panel (its Close button included) is on the screen.
+  ::RECT rcPanel{};
+  ::GetWindowRect(m_hWnd, &rcPanel);
+  const ::POINT ptAnchor{0, m_settings.m_nBottom};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  ::GetMonitorInfoW(::MonitorFromPoint(ptAnchor, MONITOR_DEFAULTTONEAREST), &mi);
+  const gb::RECT rcWork{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+  const gb::POINT pt = gb::PlacePanel(m_settings.m_nBottom, rcPanel.bottom - rcPanel.top, rcWork);
+  ::MoveWindow(m_hWnd, pt.x, pt.y, rcPanel.right - rcPanel.left, rcPanel.bottom - rcPanel.top,
+               FALSE);
+}
+
+LRESULT CDlgMain::OnPaint(WPARAM, LPARAM) {
+  if (!::IsIconic(m_hWnd)) {
+    return Default();
+  }
+  PAINTSTRUCT ps{};
+  HDC hdc = ::BeginPaint(m_hWnd, &ps);
+  ::SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+  ::RECT rc{};
+  ::GetClientRect(m_hWnd, &rc);
+  const int x = (rc.right - rc.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (rc.bottom - rc.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+  ::DrawIcon(hdc, x, y, m_hIcon);
+  ::EndPaint(m_hWnd, &ps);
+  return 0;
+}
+
+LRESULT CDlgMain::OnQueryDragIcon(WPARAM, LPARAM) {
+  return reinterpret_cast<LRESULT>(m_hIcon);
+}
+
+LRESULT CDlgMain::OnDestroy(WPARAM, LPARAM) {
+  Default();
+  ::KillTimer(m_hWnd, kTimerId);
+  m_wndLed.DestroyWindow();
+  m_settings.Save();
+  return 0;
+}
+
+LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
+  m_pActivePage->Tick();
+  m_wndLed.UpdateTip();
+  BOOL bRender = m_wndLed.TakeDirty();
+  if (bRender == 0) {
+    bRender = m_pActivePage->TakeDirty();
+  }
+  if (bRender != 0) {
+    m_pActivePage->Render();
+  }
+  return Default();
+}
+
+LRESULT CDlgMain::OnSelchangeTab(WPARAM, LPARAM) {
+  for (CDlgTestPage* pPage : m_pPages) {
+    ::ShowWindow(pPage->GetSafeHwnd(), SW_HIDE);
+  }
+  const auto nSel = static_cast<int>(::SendMessageW(m_tab, TCM_GETCURSEL, 0, 0));
+  if (nSel >= 0 && nSel < 4) {
+    m_pActivePage = m_pPages[nSel];
+  }
+  ::ShowWindow(m_pActivePage->GetSafeHwnd(), SW_SHOWNORMAL);
+  m_pActivePage->Render();
+  return 0;
+}
+
+LRESULT CDlgMain::OnActivate(WPARAM wParam, LPARAM) {
+  const LRESULT lResult = Default();
+  const UINT nState = LOWORD(wParam);
+  if (nState == WA_ACTIVE || nState == WA_CLICKACTIVE) {
+    ::ShowWindow(m_wndLed.GetSafeHwnd(), SW_SHOWNA);
+  }
+  return lResult;
+}
+
+LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
+  if (gb::IsAboutCommand(static_cast<unsigned>(wParam))) {
+    CDlgAbout dlgAbout;
+    dlgAbout.DoModal();
+    return 0;
+  }
+  return Default();
+}
+
+} // namespace gbw

@@ -1,0 +1,68 @@
+#include "win32/app/ini_location.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "core/settings/ini_path.h"
+#include "win32/base/wide_text.h"
+
+namespace gbw {
+
+namespace {
+
+std::wstring ModulePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+// Whether a file can be made in the folder. On Windows access rights, not
+// the read-only attribute that the C runtime's access test looks at, decide
+// (a folder under Program Files has no such attribute and still refuses a
+// standard user), so the one reliable test is to make a file.
+bool FolderWritable(const std::filesystem::path& folder) {
+  const std::filesystem::path probe = folder / L".glowbench-write-test";
+  HANDLE h = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  ::CloseHandle(h);
+  return true;
+}
+
+std::wstring RoamingAppData() {
+  PWSTR pszPath = nullptr;
+  std::wstring out;
+  if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &pszPath))) {
+    out = pszPath;
+  }
+  ::CoTaskMemFree(pszPath);
+  return out;
+}
+
+} // namespace
+
+std::string IniLocation() {
+  // The core's rule, fed with what Windows says: the per-user folder is the
+  // roaming application-data folder (%APPDATA%).
+  const std::wstring exe = ModulePath();
+  gb::CIniPathInputs inputs;
+  inputs.strExePath = Narrow(exe);
+  inputs.bFolderWritable = FolderWritable(std::filesystem::path(exe).parent_path());
+  std::error_code ec;
+  inputs.bIniExists = std::filesystem::exists(exe + L".ini", ec);
+  inputs.strXdgConfigHome = Narrow(RoamingAppData());
+  return gb::ChooseIniPath(inputs);
+}
+
+} // namespace gbw

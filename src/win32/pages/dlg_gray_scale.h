@@ -1,0 +1,33 @@
+#pragma once
+
+// The gray-scale page (tab 1, dialog 131): one level in any of the three
+// channels, optionally stepping through the 256 levels on its own.
+
+#include "core/pages/page_steppers.h"
+#include "win32/app/dlg_test_page.h"
+
+namespace gbw {
+
+class CDlgGrayScale : public CDlgTestPage {
+public:
+  explicit CDlgGrayScale(CWnd* pParent = nullptr) noexcept;
+
+  void Render() override;
+  void Tick() override;
+
+protected:
+  BOOL OnInitDialog() override;
+  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+
+private:
+  LRESULT OnChangeGrayLevel(WPARAM, LPARAM);
+  LRESULT OnChannelClicked(WPARAM, LPARAM);
+  LRESULT OnChangeGrayInterval(WPARAM, LPARAM);
+  LRESULT OnAutoClicked(WPARAM, LPARAM);
+  static const CMsgEntry<CDlgGrayScale> s_messageMap[];
+
+  gb::CGrayStepper m_stepper; // holds m_dwLastStep
+  HWND m_btnAuto = nullptr;   // the "自动变化" check box
+};
+
+} // namespace gbw

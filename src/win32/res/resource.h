@@ -1,0 +1,73 @@
+#pragma once
+
+// Resource and control ids, shared by the resource script and the code.
+// The resource compiler only understands the preprocessor, so these are
+// macros; nothing else in the shell is.
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+#define IDI_GLOWBENCH 128
+#define IDD_DLG_MAIN 102
+#define IDD_DLG_MODULE 129
+#define IDD_DLG_TIP 130
+#define IDD_DLG_GRAYSCALE 131
+#define IDD_DLG_GRID 132
+#define IDD_DLG_COLOR 133
+#define IDD_DLG_ABOUT 144
+#define IDS_ABOUTBOX 145
+#define IDR_HTML_BOTTOM 140
+#define IDR_HTML_TOP 142
+#define IDR_MANIFEST 1
+
+// Control panel.
+#define IDC_TAB 1000
+#define IDC_BANNER_BOTTOM 1034
+#define IDC_BANNER_TOP 1035
+
+// Module page.
+#define IDC_MODULE_WIDTH 1001
+#define IDC_MODULE_HEIGHT 1002
+#define IDC_SPIN_MODULE_WIDTH 1003
+#define IDC_SPIN_MODULE_HEIGHT 1004
+#define IDC_BOX_WIDTH 1005
+#define IDC_SPIN_BOX_WIDTH 1006
+#define IDC_BOX_HEIGHT 1007
+#define IDC_SPIN_BOX_HEIGHT 1008
+#define IDC_BG_COLOR 1009
+#define IDC_LINE_COLOR 1010
+#define IDC_BG_SWATCH 1011
+#define IDC_LINE_SWATCH 1012
+
+// Position tip.
+#define IDC_TIP_TEXT 1013
+
+// Gray-scale page.
+#define IDC_GRAY_RED 1014
+#define IDC_GRAY_GREEN 1015
+#define IDC_GRAY_BLUE 1016
+#define IDC_GRAY_INTERVAL 1017
+#define IDC_SPIN_GRAY_INTERVAL 1018
+#define IDC_GRAY_LEVEL 1019
+#define IDC_SPIN_GRAY_LEVEL 1020
+#define IDC_GRAY_AUTO 1021
+
+// Grid page.
+#define IDC_GRID_LEFT 1022
+#define IDC_GRID_RIGHT 1023
+#define IDC_GRID_VERTICAL 1024
+#define IDC_GRID_HORIZONTAL 1025
+#define IDC_ROLL_SPAN 1026
+#define IDC_SPIN_ROLL_SPAN 1027
+#define IDC_LINE_SPACE 1028
+#define IDC_SPIN_LINE_SPACE 1029
+
+// Colour page (1028 and 1029 again: each page is its own dialog).
+#define IDC_COLOR_WIDTH 1028
+#define IDC_SPIN_COLOR_WIDTH 1029
+#define IDC_COLOR_HORI 1030
+#define IDC_COLOR_VERT 1031
+
+// System menu command that opens the About box.
+#define IDM_ABOUTBOX 16

@@ -1,0 +1,248 @@
+#include "win32/testwnd/led_wnd.h"
+
+#include <windowsx.h>
+
+#include "core/settings/led_settings.h"
+#include "core/testwnd/cell_tracking.h"
+#include "core/testwnd/hit_test.h"
+#include "core/testwnd/window_drag.h"
+#include "win32/res/resource.h"
+
+namespace gbw {
+
+namespace {
+
+gb::CellSizes CurrentCellSizes() {
+  const gb::CLedSettings* p = gb::GetSettings();
+  return {p->m_nModuleWidth, p->m_nModuleHeight, p->m_nBoxWidth, p->m_nBoxHeight};
+}
+
+gb::RECT ToCore(const ::RECT& rc) {
+  return {rc.left, rc.top, rc.right, rc.bottom};
+}
+
+gb::POINT CursorPos() {
+  ::POINT pt{};
+  ::GetCursorPos(&pt);
+  return {pt.x, pt.y};
+}
+
+} // namespace
+
+const CMsgEntry<CLedWnd> CLedWnd::s_messageMap[] = {
+    MsgEntry(WM_CREATE, &CLedWnd::OnCreate),
+    MsgEntry(WM_DESTROY, &CLedWnd::OnDestroy),
+    MsgEntry(WM_PAINT, &CLedWnd::OnPaint),
+    MsgEntry(WM_SIZE, &CLedWnd::OnSize),
+    MsgEntry(WM_MOVE, &CLedWnd::OnMove),
+    MsgEntry(WM_NCHITTEST, &CLedWnd::OnNcHitTest),
+    MsgEntry(WM_NCMOUSEMOVE, &CLedWnd::OnNcMouseMove),
+    MsgEntry(WM_NCLBUTTONDOWN, &CLedWnd::OnNcLButtonDown),
+    MsgEntry(WM_NCRBUTTONDOWN, &CLedWnd::OnNcRButtonDown),
+    MsgEntry(WM_NCRBUTTONUP, &CLedWnd::OnNcRButtonUp),
+    MsgEntry(WM_WINDOWPOSCHANGING, &CLedWnd::OnWindowPosChanging),
+    MsgEntry(WM_GETMINMAXINFO, &CLedWnd::OnGetMinMaxInfo),
+};
+
+CLedWnd::CLedWnd() : m_backBuffer(&m_dibMemory) {}
+
+CLedWnd::~CLedWnd() {
+  if (m_hWnd != nullptr) {
+    ::DestroyWindow(m_hWnd);
+  }
+}
+
+bool CLedWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
+  return DispatchMap(this, s_messageMap, msg, wParam, lParam, lResult) ||
+         CWnd::OnMessage(msg, wParam, lParam, lResult);
+}
+
+BOOL CLedWnd::TakeDirty() noexcept {
+  const BOOL b = m_bDirty;
+  m_bDirty = 0;
+  return b;
+}
+
+LRESULT CLedWnd::OnCreate(WPARAM, LPARAM) {
+  if (Default() == -1) {
+    return -1;
+  }
+  m_dlgTip.Create(IDD_DLG_TIP, m_hWnd);
+  return 0;
+}
+
+LRESULT CLedWnd::OnDestroy(WPARAM, LPARAM) {
+  Default();
+  m_dlgTip.DestroyWindow();
+  return 0;
+}
+
+LRESULT CLedWnd::OnPaint(WPARAM, LPARAM) {
+  PAINTSTRUCT ps{};
+  HDC hdc = ::BeginPaint(m_hWnd, &ps);
+  PresentOn(hdc);
+  ::EndPaint(m_hWnd, &ps);
+  return 0;
+}
+
+void CLedWnd::TakeWindowRect() {
+  ::RECT rc{};
+  ::GetWindowRect(m_hWnd, &rc);
+  m_rcScreen = ToCore(rc);
+  gb::CLedSettings* p = gb::GetSettings();
+  p->m_nLeft = m_rcScreen.left;
+  p->m_nRight = m_rcScreen.right;
+  p->m_nTop = m_rcScreen.top;
+  p->m_nBottom = m_rcScreen.bottom;
+}
+
+LRESULT CLedWnd::OnSize(WPARAM, LPARAM lParam) {
+  Default();
+  TakeWindowRect();
+  m_backBuffer.Release();
+  m_backBuffer.Create(nullptr, LOWORD(lParam), HIWORD(lParam));
+  m_bDirty = 1;
+  return 0;
+}
+
+LRESULT CLedWnd::OnMove(WPARAM, LPARAM) {
+  Default();
+  TakeWindowRect();
+  return 0;
+}
+
+LRESULT CLedWnd::OnNcHitTest(WPARAM, LPARAM lParam) {
+  ::RECT rc{};
+  ::GetWindowRect(m_hWnd, &rc);
+  return gb::HitTest(ToCore(rc), gb::POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+}
+
+LRESULT CLedWnd::OnNcMouseMove(WPARAM, LPARAM lParam) {
+  ::POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ::ScreenToClient(m_hWnd, &pt);
+  const gb::CellNumbers now = gb::CellsAt(gb::POINT{pt.x, pt.y}, CurrentCellSizes());
+  const gb::CellNumbers last{m_nBoxCol, m_nBoxRow, m_nModuleCol, m_nModuleRow};
+  if (now != last) {
+    if (::GetKeyState(VK_RBUTTON) < 0) {
+      m_bDirty = 1; // the highlight follows the pointer
+    }
+    m_nBoxCol = now.nBoxCol;
+    m_nBoxRow = now.nBoxRow;
+    m_nModuleCol = now.nModuleCol;
+    m_nModuleRow = now.nModuleRow;
+    m_dlgTip.SetCells(m_nBoxCol, m_nBoxRow, m_nModuleCol, m_nModuleRow);
+  }
+  return Default();
+}
+
+LRESULT CLedWnd::OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
+  // The default processing runs the system's move or size loop and returns
+  // when it ends; meanwhile WM_WINDOWPOSCHANGING shapes every step.
+  ::RECT rc{};
+  ::GetWindowRect(m_hWnd, &rc);
+  m_nDragHit = static_cast<int>(wParam);
+  m_rcDragStart = ToCore(rc);
+  m_ptDragStart = gb::POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const LRESULT lResult = Default();
+  m_nDragHit = 0;
+  return lResult;
+}
+
+LRESULT CLedWnd::OnNcRButtonDown(WPARAM, LPARAM) {
+  m_bDirty = 1;
+  // No default processing: on a caption zone it would track the button for
+  // a system menu that this window does not have, and meanwhile hold the
+  // timer's ticks and swallow the button's release (the highlight would
+  // neither show nor go).
+  return 0;
+}
+
+LRESULT CLedWnd::OnNcRButtonUp(WPARAM, LPARAM) {
+  m_bDirty = 1;
+  return Default();
+}
+
+LRESULT CLedWnd::OnWindowPosChanging(WPARAM, LPARAM lParam) {
+  Default();
+  auto* pPos = reinterpret_cast<WINDOWPOS*>(lParam);
+  const bool bMove = (pPos->flags & SWP_NOMOVE) == 0;
+  const bool bSize = (pPos->flags & SWP_NOSIZE) == 0;
+  // During the system's loops the step is the core's drag rule: a left or
+  // top edge stops at 0 with the opposite edge in place (the system's loop
+  // alone, clamped only here, would push the opposite edge outward), and
+  // the size stops at the minimum.
+  if (m_nDragHit != 0 && bMove && bSize) {
+    const gb::RECT rc = gb::DragRect(m_nDragHit, m_rcDragStart, m_ptDragStart, CursorPos());
+    pPos->x = rc.left;
+    pPos->y = rc.top;
+    pPos->cx = rc.Width();
+    pPos->cy = rc.Height();
+  }
+  if (bMove) {
+    if (pPos->x < 0) {
+      pPos->x = 0;
+    }
+    if (pPos->y < 0) {
+      pPos->y = 0;
+    }
+  }
+  return 0;
+}
+
+LRESULT CLedWnd::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {
+  auto* pInfo = reinterpret_cast<MINMAXINFO*>(lParam);
+  pInfo->ptMinTrackSize.x = gb::kMinWindowWidth;
+  pInfo->ptMinTrackSize.y = gb::kMinWindowHeight;
+  return Default();
+}
+
+void CLedWnd::Present() {
+  if (m_hWnd == nullptr) {
+    return;
+  }
+  HDC hdc = ::GetDC(m_hWnd);
+  PresentOn(hdc);
+  ::ReleaseDC(m_hWnd, hdc);
+}
+
+void CLedWnd::PresentOn(HDC hdc) {
+  const gb::CBitmap* pBitmap = m_backBuffer.GetBitmap();
+  if (pBitmap != nullptr) {
+    HDC hMemDC = m_dibMemory.DcFor(pBitmap->Bits());
+    if (hMemDC != nullptr) {
+      ::BitBlt(hdc, 0, 0, m_rcScreen.Width(), m_rcScreen.Height(), hMemDC, 0, 0, SRCCOPY);
+    }
+  }
+  const bool bRightDown = (::GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0;
+  const gb::RECT rc = gb::HighlightRect(
+      bRightDown, gb::CellNumbers{m_nBoxCol, m_nBoxRow, m_nModuleCol, m_nModuleRow},
+      CurrentCellSizes());
+  if (!gb::HighlightVisible(rc)) {
+    return;
+  }
+  const gb::POINT ptSample = gb::HighlightSamplePoint(rc);
+  const COLORREF crSample = ::GetPixel(hdc, ptSample.x, ptSample.y);
+  const gb::CBrush& brush = gb::HighlightBrush(crSample);
+  const int nStock = brush.m_cr == gb::kWhiteBrush.m_cr ? WHITE_BRUSH : BLACK_BRUSH;
+  const ::RECT rcFill{rc.left, rc.top, rc.right, rc.bottom};
+  ::FillRect(hdc, &rcFill, static_cast<HBRUSH>(::GetStockObject(nStock)));
+}
+
+void CLedWnd::UpdateTip() {
+  HWND hTip = m_dlgTip.GetSafeHwnd();
+  if (hTip == nullptr || m_hWnd == nullptr) {
+    return;
+  }
+  const gb::TipPlacement place = gb::PlaceTip(CursorPos(), m_rcScreen);
+  if (!place.bShow) {
+    ::ShowWindow(hTip, SW_HIDE);
+    return;
+  }
+  const RECT& rcTip = m_dlgTip.m_rcWindow;
+  ::MoveWindow(hTip, place.ptTopLeft.x, place.ptTopLeft.y, rcTip.right - rcTip.left,
+               rcTip.bottom - rcTip.top, TRUE);
+  // Shown without activation: the control panel keeps the keyboard.
+  ::ShowWindow(hTip, SW_SHOWNA);
+}
+
+} // namespace gbw

@@ -1,0 +1,75 @@
+#pragma once
+
+// The test window: a borderless popup over the desktop rectangle that the
+// LED wall shows. It owns the back buffer the pages render into (the bits of
+// a top-down 32-bit DIB section) and presents it with one BitBlt, adding the
+// right-button module highlight on the screen only. Its hit test makes the
+// whole window a caption with resize bands along the edges, so the system's
+// own move and size loops move and resize it; every move and resize is
+// written into the settings record at once.
+
+#include <windows.h>
+
+#include "core/raster/back_buffer.h"
+#include "core/types.h"
+#include "win32/base/wnd.h"
+#include "win32/testwnd/dib_memory.h"
+#include "win32/testwnd/dlg_tip.h"
+
+namespace gbw {
+
+class CLedWnd : public CWnd {
+public:
+  CLedWnd();
+  ~CLedWnd() override;
+
+  [[nodiscard]] gb::CBackBuffer& GetBackBuffer() noexcept { return m_backBuffer; }
+  [[nodiscard]] const gb::RECT& GetScreenRect() const noexcept { return m_rcScreen; }
+  // Copies the back buffer to the window and adds the highlight.
+  void Present();
+  // 1 once after the window needs a new picture.
+  BOOL TakeDirty() noexcept;
+  // Places, shows or hides the tip by the pointer (once per timer tick).
+  void UpdateTip();
+
+protected:
+  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+
+private:
+  LRESULT OnCreate(WPARAM, LPARAM);
+  LRESULT OnDestroy(WPARAM, LPARAM);
+  LRESULT OnPaint(WPARAM, LPARAM);
+  LRESULT OnSize(WPARAM, LPARAM);
+  LRESULT OnMove(WPARAM, LPARAM);
+  LRESULT OnNcHitTest(WPARAM, LPARAM);
+  LRESULT OnNcMouseMove(WPARAM, LPARAM);
+  LRESULT OnNcLButtonDown(WPARAM, LPARAM);
+  LRESULT OnNcRButtonDown(WPARAM, LPARAM);
+  LRESULT OnNcRButtonUp(WPARAM, LPARAM);
+  LRESULT OnWindowPosChanging(WPARAM, LPARAM);
+  LRESULT OnGetMinMaxInfo(WPARAM, LPARAM);
+  static const CMsgEntry<CLedWnd> s_messageMap[];
+
+  // Reads the window rectangle into m_rcScreen and the settings record.
+  void TakeWindowRect();
+  // The presentation steps on a target DC.
+  void PresentOn(HDC hdc);
+
+  gb::RECT m_rcScreen{};
+  CDibMemory m_dibMemory; // before the back buffer, which frees into it
+  gb::CBackBuffer m_backBuffer;
+  CDlgTip m_dlgTip;
+  BOOL m_bDirty = 0;
+  int m_nBoxCol = 0;
+  int m_nBoxRow = 0;
+  int m_nModuleCol = 0;
+  int m_nModuleRow = 0;
+
+  // The system's move or size loop in progress: the zone pressed, the
+  // window and the pointer at the press (m_nDragHit 0: none).
+  int m_nDragHit = 0;
+  gb::RECT m_rcDragStart{};
+  gb::POINT m_ptDragStart{};
+};
+
+} // namespace gbw

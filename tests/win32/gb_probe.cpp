@@ -1,0 +1,209 @@
+// A helper for the Wine suite, run under Wine beside Glowbench.exe: it
+// reports what the window system knows (windows, rectangles, texts, the
+// DPI), renders patterns with the core for pixel comparisons, and reads the
+// INI file through the core, printing plain "key value" lines.
+//
+//   gb_probe windows               every visible top-level window
+//   gb_probe dpi                   the system DPI
+//   gb_probe gui HWND              the GUI state of the window's thread
+//   gb_probe text HWND ID          the text of a dialog's control
+//   gb_probe child HWND ID         a dialog control's screen rectangle
+//   gb_probe module W H MW MH BW BH BG LINE OUT.ppm   the module grid
+//   gb_probe settings INI          the 30 settings as Load reads them
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "core/pages/module_pattern.h"
+#include "core/raster/back_buffer.h"
+#include "core/raster/bitmap.h"
+#include "core/settings/led_settings.h"
+
+namespace {
+
+std::string Utf8(const wchar_t* psz) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, psz, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+  if (n > 1) {
+    WideCharToMultiByte(CP_UTF8, 0, psz, -1, out.data(), n, nullptr, nullptr);
+  }
+  return out;
+}
+
+// One line per visible top-level window: handle, class, rectangle, styles,
+// owner and title (title last: it may hold blanks).
+BOOL CALLBACK PrintWindow(HWND hWnd, LPARAM) {
+  if (!IsWindowVisible(hWnd)) {
+    return TRUE;
+  }
+  wchar_t szClass[128] = {};
+  wchar_t szTitle[256] = {};
+  GetClassNameW(hWnd, szClass, 128);
+  GetWindowTextW(hWnd, szTitle, 256);
+  RECT rc{};
+  GetWindowRect(hWnd, &rc);
+  std::printf(
+      "window %llu class=%s rect=%ld,%ld,%ld,%ld style=%08lx exstyle=%08lx owner=%llu "
+      "title=%s\n",
+      static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hWnd)), Utf8(szClass).c_str(),
+      rc.left, rc.top, rc.right, rc.bottom,
+      static_cast<unsigned long>(GetWindowLongW(hWnd, GWL_STYLE)),
+      static_cast<unsigned long>(GetWindowLongW(hWnd, GWL_EXSTYLE)),
+      static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetWindow(hWnd, GW_OWNER))),
+      Utf8(szTitle).c_str());
+  return TRUE;
+}
+
+int Windows() {
+  EnumWindows(&PrintWindow, 0);
+  return 0;
+}
+
+int Keys() {
+  std::printf("rbutton %d lbutton %d\n", (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0,
+              (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0);
+  return 0;
+}
+
+// The GUI state of the thread that owns a window: its move or size loop,
+// capture and activation.
+int Gui(const char* pszHwnd) {
+  const auto hWnd =
+      reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(pszHwnd, nullptr, 10)));
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(hWnd, nullptr), &info)) {
+    return 2;
+  }
+  std::printf("gui movesize=%d capture=%llu active=%llu\n",
+              (info.flags & GUI_INMOVESIZE) != 0 ? 1 : 0,
+              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndCapture)),
+              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndActive)));
+  return 0;
+}
+
+int Dpi() {
+  HDC hdc = GetDC(nullptr);
+  std::printf("dpi %d\n", GetDeviceCaps(hdc, LOGPIXELSX));
+  ReleaseDC(nullptr, hdc);
+  return 0;
+}
+
+int Text(const char* pszHwnd, const char* pszId) {
+  const auto hWnd =
+      reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(pszHwnd, nullptr, 10)));
+  wchar_t szText[512] = {};
+  GetDlgItemTextW(hWnd, std::atoi(pszId), szText, 512);
+  std::string text = Utf8(szText);
+  for (char& c : text) {
+    if (c == '\n') {
+      c = '|';
+    }
+  }
+  std::printf("text %s\n", text.c_str());
+  return 0;
+}
+
+int Child(const char* pszHwnd, const char* pszId) {
+  const auto hWnd =
+      reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(pszHwnd, nullptr, 10)));
+  RECT rc{};
+  HWND hChild = GetDlgItem(hWnd, std::atoi(pszId));
+  if (hChild == nullptr || !GetWindowRect(hChild, &rc)) {
+    return 2;
+  }
+  std::printf("child %ld,%ld,%ld,%ld\n", rc.left, rc.top, rc.right, rc.bottom);
+  return 0;
+}
+
+gb::COLORREF ParseColor(const char* psz) {
+  unsigned r = 0;
+  unsigned g = 0;
+  unsigned b = 0;
+  std::sscanf(psz, "%u,%u,%u", &r, &g, &b);
+  return gb::MakeRgb(r, g, b);
+}
+
+int WritePpm(const gb::CBitmap& bmp, const char* pszPath) {
+  std::FILE* pFile = std::fopen(pszPath, "wb");
+  if (pFile == nullptr) {
+    return 2;
+  }
+  std::fprintf(pFile, "P6\n%d %d\n255\n", bmp.Width(), bmp.Height());
+  std::vector<unsigned char> row(static_cast<std::size_t>(bmp.Width()) * 3);
+  for (int y = 0; y < bmp.Height(); ++y) {
+    const std::uint32_t* pRow = bmp.Row(y);
+    for (int x = 0; x < bmp.Width(); ++x) {
+      row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(pRow[x] >> 16);
+      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(pRow[x] >> 8);
+      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(pRow[x]);
+    }
+    std::fwrite(row.data(), 1, row.size(), pFile);
+  }
+  return std::fclose(pFile) == 0 ? 0 : 2;
+}
+
+int Module(char** argv) {
+  gb::CModulePatternParams p;
+  p.m_nWidth = std::atoi(argv[0]);
+  p.m_nHeight = std::atoi(argv[1]);
+  p.m_nModuleWidth = std::atoi(argv[2]);
+  p.m_nModuleHeight = std::atoi(argv[3]);
+  p.m_nBoxWidth = std::atoi(argv[4]);
+  p.m_nBoxHeight = std::atoi(argv[5]);
+  p.m_crBg = ParseColor(argv[6]);
+  p.m_crLine = ParseColor(argv[7]);
+  gb::CBackBuffer buffer;
+  if (buffer.Create(nullptr, p.m_nWidth, p.m_nHeight) == 0) {
+    return 2;
+  }
+  gb::RenderModulePattern(buffer, p);
+  return WritePpm(*buffer.GetBitmap(), argv[8]);
+}
+
+int Settings(const char* pszIni) {
+  gb::CLedSettings s(pszIni);
+  s.Load();
+  std::printf("module %d %d %d %d\n", s.m_nModuleWidth, s.m_nModuleHeight, s.m_nBoxWidth,
+              s.m_nBoxHeight);
+  std::printf("rect %d %d %d %d\n", s.m_nLeft, s.m_nTop, s.m_nRight, s.m_nBottom);
+  std::printf("gray %d %d %d %d %d %d\n", s.m_bGrayAuto, s.m_nGrayLevel, s.m_nGrayInterval,
+              s.m_bGrayRed, s.m_bGrayGreen, s.m_bGrayBlue);
+  std::printf("grid %d %d\n", s.m_nRollSpan, s.m_nLineSpace);
+  std::printf("color %d %d\n", s.m_nColorWidth, s.m_bColorHori);
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const std::string cmd = argc > 1 ? argv[1] : "";
+  int nResult = 1;
+  if (cmd == "windows") {
+    nResult = Windows();
+  } else if (cmd == "keys") {
+    nResult = Keys();
+  } else if (cmd == "gui" && argc == 3) {
+    nResult = Gui(argv[2]);
+  } else if (cmd == "dpi") {
+    nResult = Dpi();
+  } else if (cmd == "text" && argc == 4) {
+    nResult = Text(argv[2], argv[3]);
+  } else if (cmd == "child" && argc == 4) {
+    nResult = Child(argv[2], argv[3]);
+  } else if (cmd == "module" && argc == 11) {
+    nResult = Module(argv + 2);
+  } else if (cmd == "settings" && argc == 3) {
+    nResult = Settings(argv[2]);
+  } else {
+    std::fprintf(stderr, "usage: gb_probe windows|dpi|text|module|settings ...\n");
+  }
+  // The suite tells a real run from a Wine start-up failure by this line.
+  std::printf("probe-done %d\n", nResult);
+  std::fflush(stdout);
+  return nResult;
+}

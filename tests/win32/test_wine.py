@@ -1,0 +1,255 @@
+"""Glowbench.exe under Wine: what a user sees and what the INI file keeps."""
+
+import os
+import unittest
+
+from winehost import (App, EXE, PROBE, SCREEN, WineHost, imported_dlls, wait_until)
+
+HOST = None
+
+# What every Windows installation has; the program imports nothing else.
+SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
+               "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll",
+               "user32.dll", "uxtheme.dll"}
+
+DEFAULT_MODULE = dict(mw=32, mh=16, bw=64, bh=32, bg=(127, 127, 127), line=(0, 0, 0))
+
+
+def setUpModule():
+    global HOST
+    if not EXE or not PROBE:
+        raise RuntimeError("GLOWBENCH_EXE and GLOWBENCH_PROBE must name the built programs")
+    HOST = WineHost()
+    try:
+        HOST.start()
+    except BaseException:
+        HOST.stop()
+        raise
+
+
+def tearDownModule():
+    if HOST:
+        HOST.stop()
+
+
+def ini_text(left, top, right, bottom, extra=""):
+    return "[App]\nLeft=%d\nTop=%d\nRight=%d\nBottom=%d\n%s" % (left, top, right, bottom, extra)
+
+
+class GlowbenchCase(unittest.TestCase):
+    def setUp(self):
+        self.apps = []
+
+    def tearDown(self):
+        for app in self.apps:
+            app.kill()
+
+    def launch(self, ini=None, folder=None):
+        app = App(HOST, ini, folder).start()
+        self.apps.append(app)
+        return app
+
+    def assertPatternShown(self, rect, what, **module):
+        """The screen inside rect equals the core's module grid of that size."""
+        left, top, right, bottom = rect
+        HOST.park_pointer()  # the tip hides once the pointer has left the window
+        expected = HOST.render_module(right - left, bottom - top, **module)
+
+        def shown():
+            return HOST.frame().crop(left, top, right, bottom).first_difference(expected) is None
+
+        try:
+            wait_until(shown, what, timeout=10)
+        except AssertionError:
+            frame = HOST.frame()
+            HOST.save_artifact(self.id(), frame)
+            self.fail("%s: first difference %r" %
+                      (what, frame.crop(left, top, right, bottom).first_difference(expected)))
+
+    def drag(self, app, start, end, steps=8):
+        """A left-button drag in steps, as a hand makes it, pressed once the
+        program has seen the pointer there (its tip shows beside it)."""
+        (x0, y0), (x1, y1) = start, end
+        HOST.xdo("mousemove", x0, y0)
+        wait_until(lambda: (t := app.tip()) and t.rect[:2] == (x0 + 16, y0 + 16),
+                   "the tip at the press point")
+        HOST.xdo("mousedown", 1)
+        for i in range(1, steps + 1):
+            HOST.xdo("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+        HOST.xdo("mouseup", 1)
+
+
+class ImportsTest(unittest.TestCase):
+    def test_only_system_dlls(self):
+        # Statically linked: no libstdc++, libgcc or libwinpthread beside it.
+        for exe in (EXE, os.environ.get("GLOWBENCH_EXE32", "")):
+            if not exe:
+                continue
+            with self.subTest(exe=exe):
+                dlls = imported_dlls(exe)
+                self.assertTrue(dlls, "no import table read from " + exe)
+                self.assertFalse(set(dlls) - SYSTEM_DLLS, dlls)
+
+
+class StartUpTest(GlowbenchCase):
+    def test_first_run_places_window_and_panel_and_saves_every_key(self):
+        app = self.launch()
+        self.assertEqual(app.led.rect, (0, 0, 480, 320))
+        self.assertEqual(app.panel.rect[:2], (0, 320))
+        self.assertPatternShown(app.led.rect, "the module grid", **DEFAULT_MODULE)
+        self.assertFalse(os.path.exists(app.ini_path), "Load must not create the file")
+        self.assertEqual(app.click_close(), 0)
+        ini = app.ini()
+        self.assertEqual(list(ini), ["Module", "Grid", "Color", "Gray", "App"])
+        self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+        self.assertEqual(ini["App"], {"Left": "0", "Top": "0", "Right": "480", "Bottom": "320"})
+
+    def test_saved_rectangle_and_panel_on_screen(self):
+        # (saved rectangle, expected panel top-left): the panel sits below the
+        # test window, raised just enough to stay on the screen.
+        cases = [
+            ((100, 50, 900, 650), (0, 650)),
+            ((200, 700, 520, 1000), None),
+        ]
+        for rect, panel_at in cases:
+            with self.subTest(rect=rect):
+                app = self.launch(ini_text(*rect))
+                self.assertEqual(app.led.rect, rect)
+                l, t, r, b = app.panel.rect
+                if panel_at is not None:
+                    self.assertEqual((l, t), panel_at)
+                else:
+                    self.assertEqual(l, 0)
+                    self.assertLess(t, rect[3])
+                    self.assertEqual(b, SCREEN[1])
+                cl, ct, cr, cb = app.control_rect(1)
+                self.assertTrue(0 <= cl < cr <= SCREEN[0] and 0 <= ct < cb <= SCREEN[1],
+                                "Close button off the screen")
+                self.assertEqual(app.click_close(), 0)
+
+
+class MoveAndResizeTest(GlowbenchCase):
+    def test_drags_and_edge_resizes(self):
+        # Each step starts where the one before ended: (what, press, release,
+        # rectangle after it). Bands: 4 px left, right and bottom, 5 px top.
+        # The control panel stays at (0, 320)-(431, 611): no press lands on it.
+        steps = [
+            ("interior drag moves", (200, 150), (700, 250), (500, 100, 980, 420)),
+            ("left edge stops at 0, right edge stays", (501, 200), (0, 200), (0, 100, 980, 420)),
+            ("top edge stops at 0, bottom edge stays", (700, 101), (700, 0), (0, 0, 980, 420)),
+            ("bottom edge resizes", (700, 418), (700, 300), (0, 0, 980, 302)),
+            ("right edge stops at the minimum width", (978, 150), (10, 150), (0, 0, 48, 302)),
+            ("bottom-right corner resizes", (46, 300), (298, 198), (0, 0, 300, 200)),
+            ("bottom edge stops at the minimum height", (150, 198), (150, 0), (0, 0, 300, 32)),
+            ("drag beyond the top-left stops at 0", (150, 20), (50, 5), (0, 0, 300, 32)),
+        ]
+        app = self.launch()
+        for what, press, release, rect in steps:
+            with self.subTest(what):
+                self.drag(app, press, release)
+                try:
+                    wait_until(lambda: app.refresh().led.rect == rect, what, timeout=10)
+                except AssertionError:
+                    self.fail("%s: the window is at %r" % (what, app.led.rect))
+                if what.startswith("drag beyond"):
+                    # Wine moves its X window with the pointer although the
+                    # window stays at 0: only the window's own rectangle and
+                    # the INI file can be checked here (a Wine difference).
+                    continue
+                self.assertPatternShown(rect, what + ": pattern at the new size",
+                                        **DEFAULT_MODULE)
+        self.assertEqual(app.click_close(), 0)
+        self.assertEqual(app.ini()["App"],
+                         {"Left": "0", "Top": "0", "Right": "300", "Bottom": "32"})
+
+    def test_two_runs_save_in_a_row(self):
+        first = self.launch()
+        self.drag(first, (200, 150), (300, 200))
+        wait_until(lambda: first.refresh().led.rect == (100, 50, 580, 370), "the first move")
+        self.assertEqual(first.click_close(), 0)
+        self.assertEqual(first.ini()["App"]["Left"], "100")
+
+        second = self.launch(folder=first.folder)
+        self.assertEqual(second.led.rect, (100, 50, 580, 370))
+        self.assertEqual(second.panel.rect[:2], (0, 370))
+        self.drag(second, (300, 200), (350, 260))
+        wait_until(lambda: second.refresh().led.rect == (150, 110, 630, 430), "the second move")
+        self.assertEqual(second.click_close(), 0)
+        # The second save replaced the first file and left nothing beside it.
+        self.assertEqual(second.ini()["App"],
+                         {"Left": "150", "Top": "110", "Right": "630", "Bottom": "430"})
+        self.assertEqual(sorted(os.listdir(first.folder)), ["Glowbench.exe", "Glowbench.exe.ini"])
+
+
+class TipAndHighlightTest(GlowbenchCase):
+    def test_tip_follows_the_pointer_with_the_cells(self):
+        app = self.launch()
+        # (client point, tip lines) with modules 32 x 16 and cabinets 64 x 32.
+        cases = [
+            ((100, 40), ["箱体：02行02列", "模块：01行02列", "绝对：03行04列"]),
+            ((63, 31), ["箱体：01行01列", "模块：02行02列", "绝对：02行02列"]),
+            ((64, 32), ["箱体：02行02列", "模块：01行01列", "绝对：03行03列"]),
+        ]
+        for point, lines in cases:
+            with self.subTest(point=point):
+                HOST.xdo("mousemove", *point)
+                tip = wait_until(lambda: (t := app.tip()) and t.rect[:2] == (point[0] + 16,
+                                                                           point[1] + 16) and t,
+                                 "the tip beside the pointer")
+                self.assertEqual(wait_until(lambda: app.tip_text(tip) == lines and lines,
+                                            "the tip text"), lines)
+        # On the right edge's last column the tip shows; one further it hides.
+        HOST.xdo("mousemove", 479, 100)
+        wait_until(lambda: (t := app.tip()) and t.rect[:2] == (495, 116), "the tip at x = 479")
+        HOST.xdo("mousemove", 480, 100)
+        wait_until(lambda: app.tip() is None, "the tip hidden at x = 480")
+        self.assertEqual(app.click_close(), 0)
+
+    def test_right_button_lights_the_module_under_the_pointer(self):
+        app = self.launch()
+        HOST.xdo("mousemove", 100, 40)
+        wait_until(lambda: app.tip() is not None, "the tip")
+        expected = HOST.render_module(480, 320, **DEFAULT_MODULE)
+
+        def plain(rect):
+            return HOST.frame().crop(*rect).first_difference(expected.crop(*rect)) is None
+
+        HOST.xdo("mousedown", 3)
+        try:
+            # Module column 4, row 3 on the gray background: lit white.
+            wait_until(lambda: self.is_filled(HOST.frame(), (96, 32, 128, 48), (255, 255, 255)),
+                       "the white highlight")
+            # Crossing into the next module with the button held moves it.
+            HOST.xdo("mousemove", 140, 40)
+            wait_until(lambda: self.is_filled(HOST.frame(), (128, 32, 160, 48), (255, 255, 255)),
+                       "the highlight on the next module")
+            self.assertTrue(plain((96, 32, 128, 48)), "the module left behind shows its pattern")
+        finally:
+            HOST.xdo("mouseup", 3)
+        # Released: the module shows its pattern again.
+        wait_until(lambda: plain((128, 32, 160, 48)), "the highlight gone after the release")
+        self.assertEqual(app.click_close(), 0)
+
+    @staticmethod
+    def is_filled(frame, rect, rgb):
+        l, t, r, b = rect
+        return all(frame.pixel(x, y) == rgb for y in range(t, b) for x in range(l, r))
+
+
+class DpiTest(GlowbenchCase):
+    def test_120_dpi_keeps_window_size_and_pixels(self):
+        HOST.set_dpi(120)
+        try:
+            self.assertEqual(HOST.probe("dpi"), ["dpi 120"])
+            app = self.launch(ini_text(10, 20, 330, 260))
+            self.assertEqual(app.led.rect, (10, 20, 330, 260))
+            self.assertPatternShown(app.led.rect, "the 1-pixel grid at 120 DPI", **DEFAULT_MODULE)
+            self.assertEqual(app.click_close(), 0)
+            self.assertEqual(app.ini()["App"],
+                             {"Left": "10", "Top": "20", "Right": "330", "Bottom": "260"})
+        finally:
+            HOST.set_dpi(96)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,335 @@
+"""The Wine suite's harness: the real Glowbench.exe under Wine on a private X server.
+
+One WineHost per run: its own Xvfb (it picks a free display itself and keeps
+its framebuffer in a file, read here for screenshots: an X client's capture
+would miss the topmost popups), openbox, and a Wine prefix made once in a
+temporary folder with a persistent wineserver. Each App is one run of the
+program, copied into a folder of its own so that its INI file lies beside it.
+
+gb_probe.exe, built with the program, runs in the same prefix and reports
+what the window system knows (rectangles, texts, DPI) and what the core
+renders, so that the suite compares against the core instead of against
+numbers of its own.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+
+EXE = os.environ.get("GLOWBENCH_EXE", "")
+PROBE = os.environ.get("GLOWBENCH_PROBE", "")
+OBJDUMP = os.environ.get("GLOWBENCH_OBJDUMP", "x86_64-w64-mingw32-objdump")
+ARTIFACTS = os.environ.get("GLOWBENCH_ARTIFACTS", "")
+
+PANEL_TITLE = "ZarvexLED调试器"
+SCREEN = (1280, 1024)
+WAIT_S = 30.0
+
+
+def wait_until(fn, what, timeout=WAIT_S):
+    """Polls fn until it returns something true and returns that; fails the
+    test after timeout. Only a bound on a wait: no check depends on time."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = fn()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+class Frame:
+    """A screenshot: RGB tuples by (x, y)."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def crop(self, left, top, right, bottom):
+        rows = []
+        for y in range(top, bottom):
+            i = (y * self.width + left) * 3
+            rows.append(self.rgb[i:i + (right - left) * 3])
+        return Frame(right - left, bottom - top, b"".join(rows))
+
+    def save_ppm(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
+            f.write(self.rgb)
+
+    def first_difference(self, other):
+        """(x, y, mine, theirs) of the first differing pixel, or None."""
+        if (self.width, self.height) != (other.width, other.height):
+            return ("size", (self.width, self.height), (other.width, other.height))
+        if self.rgb == other.rgb:
+            return None
+        for i in range(0, len(self.rgb), 3):
+            if self.rgb[i:i + 3] != other.rgb[i:i + 3]:
+                n = i // 3
+                return (n % self.width, n // self.width, tuple(self.rgb[i:i + 3]),
+                        tuple(other.rgb[i:i + 3]))
+        return None
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        blob = f.read()
+    parts = blob.split(b"\n", 3)
+    width, height = (int(v) for v in parts[1].split())
+    return Frame(width, height, parts[3][:width * height * 3])
+
+
+def read_xwd(path):
+    """The framebuffer file that Xvfb -fbdir keeps: an XWD dump, header in
+    network byte order, 32-bit pixels in the order the header names."""
+    with open(path, "rb") as f:
+        blob = f.read()
+    h = struct.unpack(">25I", blob[:100])
+    header_size, width, height = h[0], h[4], h[5]
+    byte_order, bpp, stride, ncolors = h[7], h[11], h[12], h[19]
+    if bpp != 32:
+        raise ValueError("expected a 32-bit framebuffer")
+    data = memoryview(blob)[header_size + ncolors * 12:]
+    rgb = bytearray(width * height * 3)
+    for y in range(height):
+        row = data[y * stride:y * stride + width * 4]
+        if byte_order == 0:  # LSBFirst: B, G, R, X
+            rgb[y * width * 3 + 0:(y + 1) * width * 3:3] = row[2::4]
+            rgb[y * width * 3 + 1:(y + 1) * width * 3:3] = row[1::4]
+            rgb[y * width * 3 + 2:(y + 1) * width * 3:3] = row[0::4]
+        else:  # MSBFirst: X, R, G, B
+            rgb[y * width * 3 + 0:(y + 1) * width * 3:3] = row[1::4]
+            rgb[y * width * 3 + 1:(y + 1) * width * 3:3] = row[2::4]
+            rgb[y * width * 3 + 2:(y + 1) * width * 3:3] = row[3::4]
+    return Frame(width, height, bytes(rgb))
+
+
+class Window:
+    """One line of `gb_probe windows`."""
+
+    def __init__(self, line):
+        head, self.title = line.split(" title=", 1)
+        fields = head.split()
+        self.hwnd = fields[1]
+        kv = dict(f.split("=", 1) for f in fields[2:])
+        self.cls = kv["class"]
+        self.rect = tuple(int(v) for v in kv["rect"].split(","))
+        self.style = int(kv["style"], 16)
+        self.exstyle = int(kv["exstyle"], 16)
+        self.owner = kv["owner"]
+
+
+class WineHost:
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="gb-wine-")
+        self.fbdir = os.path.join(self.root, "fb")
+        os.mkdir(self.fbdir)
+        self.xvfb = self.openbox = None
+        self.runs = 0
+
+    # -- lifecycle -------------------------------------------------------
+    def start(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-fbdir",
+             self.fbdir, "-nolisten", "tcp", "-dpi", "96", "-nocursor"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env = dict(os.environ)
+        self.env.update({
+            "DISPLAY": ":" + number,
+            "WINEPREFIX": os.path.join(self.root, "prefix"),
+            "WINEDEBUG": os.environ.get("GB_WINEDEBUG", "-all"),
+            "WINEDLLOVERRIDES": "mscoree,mshtml,winemenubuilder.exe=d",
+            "HOME": self.root,
+        })
+        self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A server that stays between the runs, then the prefix.
+        os.mkdir(self.env["WINEPREFIX"])
+        self.quiet(["wineserver", "-p"])
+        self.quiet(["wineboot", "-i"])
+        # Without a replacement for SimSun the Chinese texts are boxes;
+        # undecorated windows get Wine's own frame, as on Windows.
+        self.reg_set(r"HKCU\Software\Wine\Fonts\Replacements", "SimSun", "REG_SZ",
+                     "WenQuanYi Micro Hei")
+        self.reg_set(r"HKCU\Software\Wine\X11 Driver", "Decorated", "REG_SZ", "N")
+        # Windows' default: a window follows the pointer while it is dragged
+        # (Wine's default is an outline that moves the window at the end).
+        self.reg_set(r"HKCU\Control Panel\Desktop", "DragFullWindows", "REG_SZ", "1")
+        self.set_dpi(96)
+        return self
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        for p in (self.openbox, self.xvfb):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # -- helpers ---------------------------------------------------------
+    def quiet(self, cmd, check=True):
+        r = subprocess.run(cmd, env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        if check and r.returncode != 0:
+            raise RuntimeError("%s failed with %d" % (" ".join(cmd), r.returncode))
+        return r.returncode
+
+    def reg_set(self, key, name, kind, value):
+        self.quiet(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", str(value), "/f"])
+
+    def set_dpi(self, dpi):
+        # Read by each program at its start.
+        self.reg_set(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", dpi)
+
+    def probe(self, *args):
+        """Runs gb_probe.exe; its last line proves that it really ran."""
+        r = subprocess.run(["wine", PROBE, *[str(a) for a in args]], env=self.env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                           encoding="utf-8", timeout=60)
+        lines = r.stdout.splitlines()
+        if not lines or lines[-1] != "probe-done 0" or r.returncode != 0:
+            raise AssertionError("gb_probe %s did not run: %r" % (" ".join(map(str, args)),
+                                                                  r.stdout[-300:]))
+        return lines[:-1]
+
+    def windows(self):
+        return [Window(l) for l in self.probe("windows") if l.startswith("window ")]
+
+    def frame(self):
+        return read_xwd(os.path.join(self.fbdir, "Xvfb_screen0"))
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool", *[str(a) for a in args]], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def park_pointer(self):
+        """Moves the pointer to the screen's last pixel, off every window."""
+        self.xdo("mousemove", SCREEN[0] - 1, SCREEN[1] - 1)
+
+    def save_artifact(self, name, frame):
+        if ARTIFACTS:
+            os.makedirs(ARTIFACTS, exist_ok=True)
+            frame.save_ppm(os.path.join(ARTIFACTS, name + ".ppm"))
+
+    def render_module(self, width, height, mw, mh, bw, bh, bg, line):
+        out = os.path.join(self.root, "expected.ppm")
+        self.probe("module", width, height, mw, mh, bw, bh, "%d,%d,%d" % bg, "%d,%d,%d" % line,
+                   out)
+        return read_ppm(out)
+
+
+class App:
+    """One run of Glowbench.exe in a folder of its own."""
+
+    def __init__(self, host, ini_text=None, folder=None):
+        self.host = host
+        if folder is None:
+            host.runs += 1
+            folder = os.path.join(host.root, "run%d" % host.runs)
+            os.mkdir(folder)
+            shutil.copy2(EXE, os.path.join(folder, "Glowbench.exe"))
+        self.folder = folder
+        self.ini_path = os.path.join(folder, "Glowbench.exe.ini")
+        if ini_text is not None:
+            with open(self.ini_path, "w", newline="\r\n") as f:
+                f.write(ini_text)
+        self.proc = None
+
+    def start(self):
+        self.proc = subprocess.Popen(["wine", "Glowbench.exe"], cwd=self.folder,
+                                     env=self.host.env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        # Wine may exit 0 after failing to load a program: it ran only when
+        # its panel and its test window are there.
+        wait_until(lambda: self.proc.poll() is not None or self.find_windows(),
+                   "the control panel and the test window")
+        if self.proc.poll() is not None:
+            raise AssertionError("Glowbench.exe ended at start with %d" % self.proc.returncode)
+        return self
+
+    def find_windows(self):
+        ws = self.host.windows()
+        panel = [w for w in ws if w.title == PANEL_TITLE]
+        led = [w for w in ws if w.cls == "#32770" and w.title == "" and
+               w.exstyle & 0x80 and w.owner == "0"]
+        if len(panel) == 1 and len(led) == 1:
+            self.panel, self.led = panel[0], led[0]
+            return True
+        return False
+
+    def refresh(self):
+        self.find_windows()
+        return self
+
+    def tip(self):
+        """The tip window when it is shown, else None."""
+        for w in self.host.windows():
+            if w.owner == self.led.hwnd and w.cls == "#32770":
+                return w
+        return None
+
+    def active_window(self):
+        line = self.host.probe("gui", self.led.hwnd)[0]
+        return dict(f.split("=") for f in line.split()[1:])["active"]
+
+    def tip_text(self, tip):
+        line = self.host.probe("text", tip.hwnd, 1013)[0]
+        return line[len("text "):].split("|")
+
+    def control_rect(self, control_id):
+        line = self.host.probe("child", self.panel.hwnd, control_id)[0]
+        return tuple(int(v) for v in line.split()[1].split(","))
+
+    def click_close(self):
+        l, t, r, b = self.control_rect(1)
+        self.host.xdo("mousemove", (l + r) // 2, (t + b) // 2, "click", 1)
+        return self.wait_exit()
+
+    def wait_exit(self):
+        try:
+            return self.proc.wait(WAIT_S)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("Glowbench.exe did not end")
+
+    def kill(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    def ini(self):
+        """The INI file as {section: {key: value}}."""
+        sections, current = {}, None
+        with open(self.ini_path, encoding="utf-8") as f:
+            for raw in f:
+                line = raw.strip()
+                if line.startswith("[") and line.endswith("]"):
+                    current = sections.setdefault(line[1:-1], {})
+                elif "=" in line and current is not None:
+                    k, v = line.split("=", 1)
+                    current[k.strip()] = v.strip()
+        return sections
+
+
+def imported_dlls(path):
+    out = subprocess.run([OBJDUMP, "-p", path], stdout=subprocess.PIPE, text=True,
+                         check=True).stdout
+    return sorted(l.split("DLL Name:")[1].strip().lower() for l in out.splitlines()
+                  if "DLL Name:" in l)
