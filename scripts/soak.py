@@ -82,6 +82,13 @@ def main():
         s.move_mouse(300, 200)
         s.settle(0.5)
         s.screenshot("soak_start")
+        # The highlight, photographed before the measured part: a screenshot
+        # of the whole screen keeps the X server busy for a while.
+        s.xdo("mousedown", "3")
+        s.settle(0.3)
+        s.screenshot("soak_highlight")
+        s.xdo("mouseup", "3")
+        s.settle(0.3)
 
         rng = random.Random(1080)
         samples = []
@@ -90,7 +97,6 @@ def main():
         next_sample = started
         next_button = started + 2
         button_down = False
-        highlight_shot = False
         while time.monotonic() < end:
             now = time.monotonic()
             if now >= next_sample:
@@ -99,10 +105,6 @@ def main():
             if now >= next_button:
                 button_down = not button_down
                 s.xdo("mousedown" if button_down else "mouseup", "3")
-                if button_down and not highlight_shot:
-                    s.settle(0.1)
-                    s.screenshot("soak_highlight")
-                    highlight_shot = True
                 next_button += 1.5 if button_down else 2.5
             s.xdo("mousemove", str(rng.randrange(0, 1900)), str(rng.randrange(0, 1060)))
             time.sleep(0.05)
@@ -112,6 +114,7 @@ def main():
         if button_down:
             s.xdo("mouseup", "3")
         samples.append((time.monotonic() - started, rss_kb(s.proc.pid)))
+        finished = time.monotonic()
         s.screenshot("soak_end")
         code = s.close_with(["Escape"])
         if code != 0:
@@ -123,10 +126,11 @@ def main():
         shutil.copy(os.path.join(s.tmp, "program.log"), os.path.join(out, "program.log"))
 
     # Both clocks are the system's monotonic clock: only the ticks of the
-    # soak itself count, not those of the start-up and the set-up above.
+    # soak itself count, not those of the set-up before it or of the last
+    # screenshot and the closing after it.
     with open(tick_log) as f:
         ticks = [int(line) for line in f if line.strip()]
-    ticks = [t for t in ticks if t >= started * 1e6]
+    ticks = [t for t in ticks if started * 1e6 <= t <= finished * 1e6]
     intervals = [b - a for a, b in zip(ticks, ticks[1:])]
     late = [d for d in intervals if d > 2 * PERIOD_US]
     after_minute = [kb for t, kb in samples if t >= 60] or [samples[-1][1]]

@@ -6,18 +6,19 @@
 # the tree stay small. With JOBS > 1, that many fuzzing processes share the
 # corpus. Inputs that crash or break a property land in
 # BUILD_DIR/fuzz-findings/<target>; the script fails when there is any.
-# FUZZ_TARGETS picks some of the targets (all three by default).
+# FUZZ_TARGETS picks some of the targets (all of them by default).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?build folder}" && pwd)"
 seconds="${2:-20}"
 jobs="${3:-1}"
 
-declare -A seeds=([ini_document]=ini [settings_load]=ini [page_input]=page_input)
+declare -A seeds=([ini_document]=ini [settings_load]=ini [page_input]=page_input
+                 [res_address]=res_address)
 declare -A dicts=([ini_document]=ini.dict [settings_load]=ini.dict)
 
 status=0
-for target in ${FUZZ_TARGETS:-ini_document settings_load page_input}; do
+for target in ${FUZZ_TARGETS:-ini_document settings_load page_input res_address}; do
   bin="$build/bin/fuzz_$target"
   work="$build/fuzz-corpus/$target"
   findings="$build/fuzz-findings/$target"
