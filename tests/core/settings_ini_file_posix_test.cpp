@@ -144,6 +144,38 @@ TEST(IniFilePosixTest, FailedWriteKeepsTheOldFileAndNoTemporary) {
   EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }
 
+// The pid of a process that has certainly ended.
+pid_t EndedPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0)
+    ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(IniFilePosixTest, StaleTemporariesOfEndedSavesAreRemovedAfterASave) {
+  CTempDir dir;
+  const fs::path path = dir / "glowbench.ini";
+  WriteBytes(path, kOldText);
+  const fs::path stale = dir / ("glowbench.ini.tmp." + std::to_string(EndedPid()));
+  const fs::path live = dir / ("glowbench.ini.tmp." + std::to_string(::getppid()));
+  const fs::path other = dir / "glowbench.ini.tmp.notapid";
+  const fs::path outside = dir / "elsewhere.txt";
+  for (const fs::path& p : {stale, live, other, outside})
+    WriteBytes(p, "x");
+  const fs::path staleLink = dir / ("glowbench.ini.tmp." + std::to_string(EndedPid()));
+  fs::create_symlink(outside, staleLink);
+
+  EXPECT_TRUE(WriteIniFile(path, "[M]\r\nA=1\r\n"));
+
+  EXPECT_FALSE(fs::exists(fs::symlink_status(stale)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(staleLink)));
+  EXPECT_TRUE(fs::exists(live)) << "a running process's file stays";
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_EQ(ReadBytes(outside), "x") << "a link goes, never its target";
+  EXPECT_EQ(ReadBytes(path), "[M]\r\nA=1\r\n");
+}
+
 TEST(IniFilePosixTest, ReplacementLeavesAReaderOfTheOldFileIntact) {
   CTempDir dir;
   const fs::path path = dir / "glowbench.ini";

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 #include "core/settings/ini_document.h"
@@ -75,6 +76,34 @@ fs::path IniTempPath(const fs::path& target) {
   return temp;
 }
 
+namespace {
+
+// Temporary files of saves that were killed before their rename lie beside
+// the INI file as "<name>.tmp.<pid>". Nothing reads them; once a save has
+// succeeded, those of processes that no longer run are removed.
+void RemoveStaleTemps(const fs::path& target) {
+  const std::string strPrefix = target.filename().string() + ".tmp.";
+  const unsigned long nOwnPid = settings_platform::ProcessId();
+  std::error_code ec;
+  fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(),
+                            ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string strName = it->path().filename().string();
+    if (strName.size() <= strPrefix.size() || strName.compare(0, strPrefix.size(), strPrefix) != 0)
+      continue;
+    const std::string strPid = strName.substr(strPrefix.size());
+    if (strPid.size() > 10 || strPid.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const unsigned long nPid = std::stoul(strPid);
+    if (nPid == nOwnPid || settings_platform::ProcessMayRun(nPid))
+      continue;
+    std::error_code ecRemove;
+    fs::remove(it->path(), ecRemove); // a link goes, never what it points to
+  }
+}
+
+} // namespace
+
 bool WriteIniFile(const fs::path& path, std::string_view text) {
   const fs::path target = FinalTarget(path);
   std::error_code ec;
@@ -99,6 +128,7 @@ bool WriteIniFile(const fs::path& path, std::string_view text) {
     }
     if (!folder.empty())
       settings_platform::SyncFolder(folder);
+    RemoveStaleTemps(target);
     return true;
   case settings_platform::ENewFile::kWriteFailed:
     fs::remove(temp, ec);

@@ -19,6 +19,8 @@ namespace gb::settings_platform {
 
 // An id that no other running process has.
 [[nodiscard]] unsigned long ProcessId();
+// Whether a process of that id may still be running (true when unknown).
+[[nodiscard]] bool ProcessMayRun(unsigned long nPid);
 
 enum class ENewFile {
   kWritten,      // complete and flushed to the disk

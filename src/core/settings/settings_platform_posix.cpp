@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace gb::settings_platform {
@@ -53,6 +54,13 @@ bool IsFolderWritable(const std::filesystem::path& folder) {
 
 unsigned long ProcessId() {
   return static_cast<unsigned long>(::getpid());
+}
+
+bool ProcessMayRun(unsigned long nPid) {
+  const auto pid = static_cast<pid_t>(nPid);
+  if (pid <= 0 || static_cast<unsigned long>(pid) != nPid)
+    return true;
+  return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 ENewFile WriteNewFile(const std::filesystem::path& path, std::string_view bytes,

@@ -46,6 +46,11 @@ unsigned long ProcessId() {
   return static_cast<unsigned long>(::_getpid());
 }
 
+bool ProcessMayRun(unsigned long) {
+  // The C runtime cannot ask about another process: keep every file.
+  return true;
+}
+
 ENewFile WriteNewFile(const std::filesystem::path& path, std::string_view bytes,
                       const std::filesystem::path*) {
   // The only permission bit is read-only, and a read-only file is never
