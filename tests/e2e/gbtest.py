@@ -122,6 +122,8 @@ class Session:
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        if getattr(self, "log", None):
+            self.log.close()
         for p in (self.openbox, self.xvfb):
             if p and p.poll() is None:
                 p.terminate()
