@@ -208,7 +208,8 @@ LRESULT CDlgMain::OnActivate(WPARAM wParam, LPARAM) {
 
 LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
   if (gb::IsAboutCommand(static_cast<unsigned>(wParam))) {
-    CDlgAbout dlgAbout;
+    // Owned by the panel, so the panel is disabled while the box is open.
+    CDlgAbout dlgAbout(this);
     dlgAbout.DoModal();
     return 0;
   }
