@@ -44,8 +44,8 @@ class GlowbenchCase(unittest.TestCase):
         for app in self.apps:
             app.kill()
 
-    def launch(self, ini=None, folder=None):
-        app = App(HOST, ini, folder).start()
+    def launch(self, ini=None, folder=None, browser=False):
+        app = App(HOST, ini, folder, browser).start()
         self.apps.append(app)
         return app
 
@@ -357,6 +357,40 @@ class CloseTest(GlowbenchCase):
                 self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
                 self.assertEqual(ini["App"],
                                  {"Left": "600", "Top": "10", "Right": "1080", "Bottom": "330"})
+
+
+class BannerTest(GlowbenchCase):
+    def test_panes_degrade_quietly_without_a_browser_engine(self):
+        # Wine here has the browser control without an engine (it creates,
+        # and its navigations fail) and, as a system without the control,
+        # none at all. Either way the program runs as without the panes: no
+        # window of its own beyond the panel and the test window, empty
+        # panes of one colour, the top one at its fixed 400 x 40 pixels.
+        for browser in (True, False):
+            with self.subTest(browser_control=browser):
+                app = self.launch(browser=browser)
+                self.assertEqual(sorted(w.hwnd for w in HOST.windows()),
+                                 sorted([app.panel.hwnd, app.led.hwnd]))
+                tl, _, _, _ = app.control_rect(1000)
+                l, t, r, b = app.control_rect(1035)
+                self.assertEqual((l, r - l, b - t), (tl, 400, 40), "the top pane's rectangle")
+                bl, bt, br, bb = app.control_rect(1034)
+                self.assertEqual(bl, tl, "the bottom pane beside the Close button")
+                self.assertLess(br, app.control_rect(1)[0])
+                for rect in ((l, t, r, b), (bl, bt, br, bb)):
+                    wait_until(lambda: self.colours(HOST.frame().crop(*rect)) == 1,
+                               "a blank pane at %r" % (rect,))
+                # The rest works: the pages, and the close that saves.
+                self.assertPatternShown(app.led.rect, "the module grid", **DEFAULT_MODULE)
+                app.click_center(app.tab_rect(3))
+                self.assertShownAmong(app.led.rect, "the colour ramps",
+                                      [HOST.render_color(480, 320, 16, True)])
+                self.assertEqual(app.click_close(), 0)
+                self.assertEqual(sum(len(keys) for keys in app.ini().values()), 30)
+
+    @staticmethod
+    def colours(frame):
+        return len({frame.rgb[i:i + 3] for i in range(0, len(frame.rgb), 3)})
 
 
 class DpiTest(GlowbenchCase):

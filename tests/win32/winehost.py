@@ -255,10 +255,18 @@ class WineHost:
 
 
 class App:
-    """One run of Glowbench.exe in a folder of its own."""
+    """One run of Glowbench.exe in a folder of its own.
 
-    def __init__(self, host, ini_text=None, folder=None):
+    Wine's browser control (ieframe) has no engine here, and every start
+    that creates it waits about 13 s for an RPC service that this prefix
+    does not start; so only the runs that test the banner panes get it
+    (browser=True), the others run as on a system without the control."""
+
+    def __init__(self, host, ini_text=None, folder=None, browser=False):
         self.host = host
+        self.env = dict(host.env)
+        if not browser:
+            self.env["WINEDLLOVERRIDES"] = "ieframe," + self.env["WINEDLLOVERRIDES"]
         if folder is None:
             host.runs += 1
             folder = os.path.join(host.root, "run%d" % host.runs)
@@ -273,7 +281,7 @@ class App:
 
     def start(self):
         self.proc = subprocess.Popen(["wine", "Glowbench.exe"], cwd=self.folder,
-                                     env=self.host.env, stdout=subprocess.DEVNULL,
+                                     env=self.env, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         # Wine may exit 0 after failing to load a program: it ran only when
         # its panel and its test window are there.
