@@ -219,6 +219,18 @@ bool CBannerSink::IsTopLevel(IDispatch* pDispBrowser) const {
   return bSame;
 }
 
+bool CBannerSink::IsOwnResource(const std::string& address) const {
+  // The browser may report the program's path with either separator.
+  std::string slashed = m_exePath;
+  for (char& c : slashed) {
+    if (c == '\\') {
+      c = '/';
+    }
+  }
+  return gb::ResolveResAddress(address, m_exePath).has_value() ||
+         gb::ResolveResAddress(address, slashed).has_value();
+}
+
 // BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData, Headers,
 // Cancel), stored last first.
 void CBannerSink::OnBeforeNavigate(DISPPARAMS* pParams) {
@@ -227,8 +239,8 @@ void CBannerSink::OnBeforeNavigate(DISPPARAMS* pParams) {
   }
   const std::string address = ArgText(pParams->rgvarg[5]);
   const std::string scheme = SchemeOf(address);
-  const bool bAllowed = gb::IsPaneNavigationAllowed(scheme) &&
-                        (scheme != "res" || gb::ResolveResAddress(address, m_exePath).has_value());
+  const bool bAllowed =
+      gb::IsPaneNavigationAllowed(scheme) && (scheme != "res" || IsOwnResource(address));
   if (!bAllowed) {
     SetCancel(pParams->rgvarg[0]);
     return;

@@ -91,6 +91,7 @@ private:
   void Unadvise();
   void SetUIHandlerOf(IDispatch* pDispBrowser);
   bool IsTopLevel(IDispatch* pDispBrowser) const;
+  bool IsOwnResource(const std::string& address) const;
   void OnBeforeNavigate(DISPPARAMS* pParams);
   void OnNewWindow(DISPPARAMS* pParams);
 
