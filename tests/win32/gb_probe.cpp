@@ -8,16 +8,31 @@
 //   gb_probe gui HWND              the GUI state of the window's thread
 //   gb_probe text HWND ID          the text of a dialog's control
 //   gb_probe child HWND ID         a dialog control's screen rectangle
+//   gb_probe shown HWND ID         the visible descendant with that id: its
+//                                  handle, screen rectangle and text
+//   gb_probe tab HWND ID INDEX     a tab item's screen rectangle
 //   gb_probe module W H MW MH BW BH BG LINE OUT.ppm   the module grid
+//   gb_probe gray W H LEVEL R G B OUT.ppm BK          the gray field, its label
+//                                  on the background colour BK
+//   gb_probe grid W H SPACE BG LINE TYPE OUT.ppm      the line field at every
+//                                  step 0..SPACE, one picture below the other
+//   gb_probe color W H WIDTH HORI OUT.ppm             the colour ramps
 //   gb_probe settings INI          the 30 settings as Load reads them
 
 #include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include "core/pages/color_pattern.h"
+#include "core/pages/gray_pattern.h"
+#include "core/pages/grid_pattern.h"
 #include "core/pages/module_pattern.h"
 #include "core/raster/back_buffer.h"
 #include "core/raster/bitmap.h"
@@ -120,6 +135,74 @@ int Child(const char* pszHwnd, const char* pszId) {
   return 0;
 }
 
+HWND ParseHwnd(const char* psz) {
+  return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(psz, nullptr, 10)));
+}
+
+// The first visible window with the id among the descendants: the pages
+// share ids, and only the shown page counts.
+struct CShownSearch {
+  int nId;
+  HWND hFound;
+};
+
+BOOL CALLBACK FindShown(HWND hWnd, LPARAM lParam) {
+  auto* pSearch = reinterpret_cast<CShownSearch*>(lParam);
+  if (GetDlgCtrlID(hWnd) == pSearch->nId && IsWindowVisible(hWnd)) {
+    pSearch->hFound = hWnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int Shown(const char* pszHwnd, const char* pszId) {
+  CShownSearch search{std::atoi(pszId), nullptr};
+  EnumChildWindows(ParseHwnd(pszHwnd), &FindShown, reinterpret_cast<LPARAM>(&search));
+  if (search.hFound == nullptr) {
+    return 2;
+  }
+  RECT rc{};
+  GetWindowRect(search.hFound, &rc);
+  // WM_GETTEXT itself: GetWindowText on another process's window reads its
+  // caption, not an edit's text.
+  wchar_t szText[512] = {};
+  SendMessageW(search.hFound, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(szText));
+  std::printf("shown %llu %ld,%ld,%ld,%ld %s\n",
+              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(search.hFound)), rc.left,
+              rc.top, rc.right, rc.bottom, Utf8(szText).c_str());
+  return 0;
+}
+
+// TCM_GETITEMRECT writes into the caller's memory, so the rectangle is
+// asked for in a block inside the tab control's own process.
+int Tab(const char* pszHwnd, const char* pszId, const char* pszIndex) {
+  HWND hTab = GetDlgItem(ParseHwnd(pszHwnd), std::atoi(pszId));
+  DWORD dwPid = 0;
+  GetWindowThreadProcessId(hTab, &dwPid);
+  HANDLE hProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, dwPid);
+  if (hTab == nullptr || hProcess == nullptr) {
+    return 2;
+  }
+  void* pRemote = VirtualAllocEx(hProcess, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+  RECT rc{};
+  SIZE_T nRead = 0;
+  const bool bOk = pRemote != nullptr &&
+                   SendMessageW(hTab, TCM_GETITEMRECT, static_cast<WPARAM>(std::atoi(pszIndex)),
+                                reinterpret_cast<LPARAM>(pRemote)) != 0 &&
+                   ReadProcessMemory(hProcess, pRemote, &rc, sizeof(rc), &nRead) &&
+                   nRead == sizeof(rc);
+  if (pRemote != nullptr) {
+    VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+  }
+  CloseHandle(hProcess);
+  if (!bOk) {
+    return 2;
+  }
+  MapWindowPoints(hTab, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+  std::printf("tab %ld,%ld,%ld,%ld\n", rc.left, rc.top, rc.right, rc.bottom);
+  return 0;
+}
+
 gb::COLORREF ParseColor(const char* psz) {
   unsigned r = 0;
   unsigned g = 0;
@@ -165,6 +248,61 @@ int Module(char** argv) {
   return WritePpm(*buffer.GetBitmap(), argv[8]);
 }
 
+int Gray(char** argv) {
+  gb::CGrayPatternParams p;
+  p.m_nWidth = std::atoi(argv[0]);
+  p.m_nHeight = std::atoi(argv[1]);
+  p.m_nLevel = std::atoi(argv[2]);
+  p.m_bRed = std::atoi(argv[3]);
+  p.m_bGreen = std::atoi(argv[4]);
+  p.m_bBlue = std::atoi(argv[5]);
+  gb::CBackBuffer buffer;
+  if (buffer.Create(nullptr, p.m_nWidth, p.m_nHeight) == 0) {
+    return 2;
+  }
+  // The label takes the surface's background colour, which is whatever the
+  // pattern drawn before left there.
+  buffer.GetMemDC()->SetBkColor(ParseColor(argv[7]));
+  gb::RenderGrayPattern(buffer, p);
+  return WritePpm(*buffer.GetBitmap(), argv[6]);
+}
+
+int Grid(char** argv) {
+  gb::CGridPatternParams p;
+  p.m_nWidth = std::atoi(argv[0]);
+  p.m_nHeight = std::atoi(argv[1]);
+  p.m_nLineSpace = std::atoi(argv[2]);
+  p.m_crBg = ParseColor(argv[3]);
+  p.m_crLine = ParseColor(argv[4]);
+  p.m_type = static_cast<gb::GridLineType>(std::atoi(argv[5]));
+  const int nSteps = p.m_nLineSpace + 1;
+  gb::CBackBuffer all;
+  gb::CBackBuffer one;
+  if (all.Create(nullptr, p.m_nWidth, p.m_nHeight * nSteps) == 0 ||
+      one.Create(nullptr, p.m_nWidth, p.m_nHeight) == 0) {
+    return 2;
+  }
+  for (int s = 0; s < nSteps; ++s) {
+    p.m_nStep = s;
+    gb::RenderGridPattern(one, p);
+    for (int y = 0; y < p.m_nHeight; ++y) {
+      const std::uint32_t* pFrom = one.GetBitmap()->Row(y);
+      std::uint32_t* pTo = all.GetBitmap()->Row(s * p.m_nHeight + y);
+      std::copy(pFrom, pFrom + p.m_nWidth, pTo);
+    }
+  }
+  return WritePpm(*all.GetBitmap(), argv[6]);
+}
+
+int Color(char** argv) {
+  gb::CBackBuffer buffer;
+  if (buffer.Create(nullptr, std::atoi(argv[0]), std::atoi(argv[1])) == 0) {
+    return 2;
+  }
+  gb::RenderColorPattern(buffer, std::atoi(argv[2]), std::atoi(argv[3]));
+  return WritePpm(*buffer.GetBitmap(), argv[4]);
+}
+
 int Settings(const char* pszIni) {
   gb::CLedSettings s(pszIni);
   s.Load();
@@ -197,6 +335,16 @@ int main(int argc, char** argv) {
     nResult = Child(argv[2], argv[3]);
   } else if (cmd == "module" && argc == 11) {
     nResult = Module(argv + 2);
+  } else if (cmd == "shown" && argc == 4) {
+    nResult = Shown(argv[2], argv[3]);
+  } else if (cmd == "tab" && argc == 5) {
+    nResult = Tab(argv[2], argv[3], argv[4]);
+  } else if (cmd == "gray" && argc == 10) {
+    nResult = Gray(argv + 2);
+  } else if (cmd == "grid" && argc == 9) {
+    nResult = Grid(argv + 2);
+  } else if (cmd == "color" && argc == 7) {
+    nResult = Color(argv + 2);
   } else if (cmd == "settings" && argc == 3) {
     nResult = Settings(argv[2]);
   } else {

@@ -44,8 +44,8 @@ class GlowbenchCase(unittest.TestCase):
         for app in self.apps:
             app.kill()
 
-    def launch(self, ini=None, folder=None):
-        app = App(HOST, ini, folder).start()
+    def launch(self, ini=None, folder=None, browser=False):
+        app = App(HOST, ini, folder, browser).start()
         self.apps.append(app)
         return app
 
@@ -65,6 +65,24 @@ class GlowbenchCase(unittest.TestCase):
             HOST.save_artifact(self.id(), frame)
             self.fail("%s: first difference %r" %
                       (what, frame.crop(left, top, right, bottom).first_difference(expected)))
+
+    def assertShownAmong(self, rect, what, candidates):
+        """The screen inside rect equals one of the candidate pictures (a
+        moving pattern: any of its steps)."""
+        left, top, right, bottom = rect
+        HOST.park_pointer()
+
+        def shown():
+            crop = HOST.frame().crop(left, top, right, bottom)
+            return any(crop.first_difference(c) is None for c in candidates)
+
+        try:
+            wait_until(shown, what, timeout=10)
+        except AssertionError:
+            frame = HOST.frame()
+            HOST.save_artifact(self.id(), frame)
+            self.fail("%s: first difference from the first candidate %r" %
+                      (what, frame.crop(left, top, right, bottom).first_difference(candidates[0])))
 
     def drag(self, app, start, end, steps=8):
         """A left-button drag in steps, as a hand makes it, pressed once the
@@ -234,6 +252,145 @@ class TipAndHighlightTest(GlowbenchCase):
     def is_filled(frame, rect, rgb):
         l, t, r, b = rect
         return all(frame.pixel(x, y) == rgb for y in range(t, b) for x in range(l, r))
+
+
+# Settings for the pages that differ from the defaults, so a page that
+# ignored its settings would show the wrong picture. The gray level stands
+# still (Auto=0); the line field moves, so any of its steps counts.
+PAGE_SETTINGS = ("[Gray]\nAuto=0\nLevel=200\nRed=1\nGreen=1\nBlue=0\n"
+                 "[Grid]\nLineSpace=8\nBgColorR=0\nBgColorG=0\nBgColorB=64\n"
+                 "LineColorR=255\nLineColorG=255\nLineColorB=0\n"
+                 "[Color]\nWidth=10\nIsHori=0\n")
+
+
+class PagesTest(GlowbenchCase):
+    def test_each_tab_shows_its_pattern(self):
+        rect = (20, 10, 340, 250)
+        app = self.launch(ini_text(*rect, PAGE_SETTINGS))
+        w, h = rect[2] - rect[0], rect[3] - rect[1]
+        # (tab, what, the pictures that count), in the order clicked; the
+        # last step comes back to the first tab.
+        module = [HOST.render_module(w, h, **DEFAULT_MODULE)]
+        cases = [
+            # The label lies on the background colour that the module grid
+            # drawn before left in the buffer.
+            (1, "the gray field at 200 in red and green",
+             [HOST.render_gray(w, h, 200, 1, 1, 0, DEFAULT_MODULE["bg"])]),
+            (2, "the left diagonals 8 apart, yellow on dark blue",
+             HOST.render_grid_steps(w, h, 8, (0, 0, 64), (255, 255, 0), 1)),
+            (3, "the vertical colour ramps 10 wide", [HOST.render_color(w, h, 10, False)]),
+            (0, "the module grid again", module),
+        ]
+        self.assertShownAmong(rect, "the module grid at start", module)
+        for index, what, pictures in cases:
+            with self.subTest(what):
+                app.click_center(app.tab_rect(index))
+                self.assertShownAmong(rect, what, pictures)
+        self.assertEqual(app.click_close(), 0)
+
+    def test_up_down_steps_redraw_the_module_grid(self):
+        app = self.launch()
+        # (up-down, edit, upper half?, text after the click, the module
+        # parameters after it); each step starts from the one before.
+        steps = [
+            (1003, 1001, True, "40", dict(DEFAULT_MODULE, mw=40)),
+            (1003, 1001, True, "48", dict(DEFAULT_MODULE, mw=48)),
+            (1008, 1007, False, "24", dict(DEFAULT_MODULE, mw=48, bh=24)),
+        ]
+        for spin, edit, up, text, module in steps:
+            with self.subTest(spin=spin, text=text):
+                l, t, r, b = app.shown(spin)[1]
+                app.click((l + r) // 2, t + (b - t) // 4 if up else b - 1 - (b - t) // 4)
+                wait_until(lambda: app.shown(edit)[2] == text, "the edit showing " + text)
+                self.assertPatternShown(app.led.rect, "the grid after the step to " + text,
+                                        **module)
+        self.assertEqual(app.click_close(), 0)
+        self.assertEqual(app.ini()["Module"]["ModuleWidth"], "48")
+        self.assertEqual(app.ini()["Module"]["BoxHeight"], "24")
+
+
+class AboutTest(GlowbenchCase):
+    def test_about_box_from_the_system_menu(self):
+        app = self.launch()
+        # A click on the caption's icon opens Wine's own system menu (Alt+Space
+        # belongs to the X window manager); the About command is its last item.
+        l, t, _, _ = app.panel.rect
+        app.click(l + 10, t + 11)
+        menu = wait_until(lambda: [w for w in HOST.windows() if w.cls == "#32768"],
+                          "the system menu")[0]
+        ml, _, mr, mb = menu.rect
+        app.click((ml + mr) // 2, mb - 12)
+        about = wait_until(lambda: [w for w in HOST.windows() if w.title == "关于" and
+                                    w.owner == app.panel.hwnd], "the About box")[0]
+        self.assertEqual(HOST.probe("text", about.hwnd, 1), ["text 确定"])
+        line = HOST.probe("child", about.hwnd, 1)[0]
+        app.click_center(tuple(int(v) for v in line.split()[1].split(",")))
+        wait_until(lambda: not [w for w in HOST.windows() if w.title == "关于"],
+                   "the About box closed")
+        # The panel goes on: its Close button still ends the program.
+        self.assertEqual(app.refresh().panel.rect, (0, 320, 431, 611))
+        self.assertEqual(app.click_close(), 0)
+
+
+class CloseTest(GlowbenchCase):
+    def test_esc_and_close_box_save_every_key_and_the_last_rectangle(self):
+        # The drag leaves the test window active: a click on the selected tab
+        # gives the panel the keyboard back first.
+        def press_esc(app):
+            app.click_center(app.tab_rect(0))
+            wait_until(lambda: app.active_window() == app.panel.hwnd, "the panel active")
+            HOST.xdo("key", "Escape")
+
+        def click_close_box(app):
+            _, t, r, _ = app.panel.rect
+            app.click(r - 15, t + 11)
+
+        for what, close in [("Esc", press_esc), ("the close box", click_close_box)]:
+            with self.subTest(what):
+                app = self.launch(ini_text(100, 50, 580, 370))
+                # Moved clear of the panel, whose caption it would cover.
+                self.drag(app, (300, 200), (800, 160))
+                wait_until(lambda: app.refresh().led.rect == (600, 10, 1080, 330), "the move")
+                close(app)
+                self.assertEqual(app.wait_exit(), 0)
+                ini = app.ini()
+                self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+                self.assertEqual(ini["App"],
+                                 {"Left": "600", "Top": "10", "Right": "1080", "Bottom": "330"})
+
+
+class BannerTest(GlowbenchCase):
+    def test_panes_degrade_quietly_without_a_browser_engine(self):
+        # Wine here has the browser control without an engine (it creates,
+        # and its navigations fail) and, as a system without the control,
+        # none at all. Either way the program runs as without the panes: no
+        # window of its own beyond the panel and the test window, empty
+        # panes of one colour, the top one at its fixed 400 x 40 pixels.
+        for browser in (True, False):
+            with self.subTest(browser_control=browser):
+                app = self.launch(browser=browser)
+                self.assertEqual(sorted(w.hwnd for w in HOST.windows()),
+                                 sorted([app.panel.hwnd, app.led.hwnd]))
+                tl, _, _, _ = app.control_rect(1000)
+                l, t, r, b = app.control_rect(1035)
+                self.assertEqual((l, r - l, b - t), (tl, 400, 40), "the top pane's rectangle")
+                bl, bt, br, bb = app.control_rect(1034)
+                self.assertEqual(bl, tl, "the bottom pane beside the Close button")
+                self.assertLess(br, app.control_rect(1)[0])
+                for rect in ((l, t, r, b), (bl, bt, br, bb)):
+                    wait_until(lambda: self.colours(HOST.frame().crop(*rect)) == 1,
+                               "a blank pane at %r" % (rect,))
+                # The rest works: the pages, and the close that saves.
+                self.assertPatternShown(app.led.rect, "the module grid", **DEFAULT_MODULE)
+                app.click_center(app.tab_rect(3))
+                self.assertShownAmong(app.led.rect, "the colour ramps",
+                                      [HOST.render_color(480, 320, 16, True)])
+                self.assertEqual(app.click_close(), 0)
+                self.assertEqual(sum(len(keys) for keys in app.ini().values()), 30)
+
+    @staticmethod
+    def colours(frame):
+        return len({frame.rgb[i:i + 3] for i in range(0, len(frame.rgb), 3)})
 
 
 class DpiTest(GlowbenchCase):

@@ -236,11 +236,37 @@ class WineHost:
         return read_ppm(out)
 
 
-class App:
-    """One run of Glowbench.exe in a folder of its own."""
+    def render_gray(self, width, height, level, red, green, blue, label_bg):
+        out = os.path.join(self.root, "expected.ppm")
+        self.probe("gray", width, height, level, red, green, blue, out, "%d,%d,%d" % label_bg)
+        return read_ppm(out)
 
-    def __init__(self, host, ini_text=None, folder=None):
+    def render_grid_steps(self, width, height, space, bg, line, kind):
+        """The line field at every step 0..space, as a list of frames."""
+        out = os.path.join(self.root, "expected.ppm")
+        self.probe("grid", width, height, space, "%d,%d,%d" % bg, "%d,%d,%d" % line, kind, out)
+        tall = read_ppm(out)
+        return [tall.crop(0, s * height, width, (s + 1) * height) for s in range(space + 1)]
+
+    def render_color(self, width, height, bar, horizontal):
+        out = os.path.join(self.root, "expected.ppm")
+        self.probe("color", width, height, bar, int(horizontal), out)
+        return read_ppm(out)
+
+
+class App:
+    """One run of Glowbench.exe in a folder of its own.
+
+    Wine's browser control (ieframe) has no engine here, and every start
+    that creates it waits about 13 s for an RPC service that this prefix
+    does not start; so only the runs that test the banner panes get it
+    (browser=True), the others run as on a system without the control."""
+
+    def __init__(self, host, ini_text=None, folder=None, browser=False):
         self.host = host
+        self.env = dict(host.env)
+        if not browser:
+            self.env["WINEDLLOVERRIDES"] = "ieframe," + self.env["WINEDLLOVERRIDES"]
         if folder is None:
             host.runs += 1
             folder = os.path.join(host.root, "run%d" % host.runs)
@@ -255,7 +281,7 @@ class App:
 
     def start(self):
         self.proc = subprocess.Popen(["wine", "Glowbench.exe"], cwd=self.folder,
-                                     env=self.host.env, stdout=subprocess.DEVNULL,
+                                     env=self.env, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         # Wine may exit 0 after failing to load a program: it ran only when
         # its panel and its test window are there.
@@ -297,6 +323,24 @@ class App:
     def control_rect(self, control_id):
         line = self.host.probe("child", self.panel.hwnd, control_id)[0]
         return tuple(int(v) for v in line.split()[1].split(","))
+
+    def shown(self, control_id):
+        """(handle, screen rectangle, text) of the visible control with the id
+        anywhere in the panel (the pages share ids; only the shown one counts)."""
+        fields = self.host.probe("shown", self.panel.hwnd, control_id)[0].split(" ", 3)
+        return (fields[1], tuple(int(v) for v in fields[2].split(",")),
+                fields[3] if len(fields) > 3 else "")
+
+    def tab_rect(self, index):
+        line = self.host.probe("tab", self.panel.hwnd, 1000, index)[0]
+        return tuple(int(v) for v in line.split()[1].split(","))
+
+    def click(self, x, y):
+        self.host.xdo("mousemove", x, y, "click", 1)
+
+    def click_center(self, rect):
+        l, t, r, b = rect
+        self.click((l + r) // 2, (t + b) // 2)
 
     def click_close(self):
         l, t, r, b = self.control_rect(1)

@@ -1,11 +1,15 @@
 #include "win32/app/dlg_main.h"
 
 #include <commctrl.h>
+#include <mshtml.h>
+
+#include <cstdlib>
 
 #include "core/app/dialog_units.h"
 #include "core/testwnd/window_drag.h"
 #include "win32/app/dlg_about.h"
 #include "win32/app/ini_location.h"
+#include "win32/base/wide_text.h"
 #include "win32/res/resource.h"
 
 namespace gbw {
@@ -125,7 +129,137 @@ BOOL CDlgMain::OnInitDialog() {
   ::SendMessageW(m_tab, TCM_SETCURSEL, 0, 0);
   ::ShowWindow(m_dlgModule.GetSafeHwnd(), SW_SHOW);
   ::SetTimer(m_hWnd, kTimerId, kTimerPeriodMs, nullptr);
+  InitBanners();
   return TRUE;
+}
+
+void CDlgMain::InitBanners() {
+  const std::wstring exe = [] {
+    wchar_t szPath[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, szPath, MAX_PATH);
+    return std::wstring(szPath);
+  }();
+  const std::string exePath = Narrow(exe);
+  m_bannerServer = gb::BannerServerBase(std::getenv("GLOWBENCH_BANNER_BASE"));
+
+  // A pane whose control cannot be made stays empty; one whose control
+  // yields no browser interface runs without its sink.
+  struct CPane {
+    CWebBrowser& wnd;
+    CBannerSink& sink;
+    int nId;
+  };
+  m_sinkBottom.SetHandlers([this] { OnDocumentCompleteBottom(); },
+                           [this] { OnNavigateErrorBottom(); });
+  m_sinkTop.SetHandlers([this] { OnDocumentCompleteTop(); }, [this] { OnNavigateErrorTop(); });
+  for (CPane pane : {CPane{m_wndBannerBottom, m_sinkBottom, IDC_BANNER_BOTTOM},
+                     CPane{m_wndBannerTop, m_sinkTop, IDC_BANNER_TOP}}) {
+    if (pane.wnd.Attach(GetDlgItem(pane.nId)) && pane.wnd.GetBrowser() != nullptr) {
+      pane.sink.m_bBorder3D = 0;
+      pane.sink.m_bScrollBars = 0;
+      pane.sink.SetExePath(exePath);
+      pane.sink.Connect(pane.wnd.GetBrowser());
+    }
+  }
+
+  // The top pane at its place's top-left corner, at its fixed size (the
+  // control, when there is one, follows).
+  ::RECT rcPlace{};
+  ::GetWindowRect(m_wndBannerTop.GetSafeHwnd(), &rcPlace);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<::POINT*>(&rcPlace), 2);
+  const gb::RECT rcTop = gb::BannerPaneRect(
+      gb::BannerPane::kTop, gb::RECT{rcPlace.left, rcPlace.top, rcPlace.right, rcPlace.bottom});
+  m_wndBannerTop.MoveWindow(::RECT{rcTop.left, rcTop.top, rcTop.right, rcTop.bottom});
+
+  NavigateBanner(m_wndBannerTop, gb::BuiltInAddress(exePath, gb::BannerPane::kTop));
+  NavigateBanner(m_wndBannerBottom, gb::BuiltInAddress(exePath, gb::BannerPane::kBottom));
+}
+
+void CDlgMain::CloseBanners() {
+  m_sinkBottom.Disconnect();
+  m_sinkTop.Disconnect();
+  m_wndBannerBottom.Close();
+  m_wndBannerTop.Close();
+}
+
+void CDlgMain::NavigateBanner(CWebBrowser& pane, const std::string& address) {
+  pane.Navigate2(address);
+}
+
+void CDlgMain::StyleBannerDocument(CWebBrowser& pane) {
+  IDispatch* pDisp = pane.GetDocument();
+  if (pDisp == nullptr) {
+    return;
+  }
+  IHTMLDocument2* pDoc = nullptr;
+  if (SUCCEEDED(pDisp->QueryInterface(__uuidof(IHTMLDocument2), reinterpret_cast<void**>(&pDoc)))) {
+    IHTMLElement* pBody = nullptr;
+    if (SUCCEEDED(pDoc->get_body(&pBody)) && pBody != nullptr) {
+      IHTMLBodyElement* pBodyElement = nullptr;
+      if (SUCCEEDED(pBody->QueryInterface(__uuidof(IHTMLBodyElement),
+                                          reinterpret_cast<void**>(&pBodyElement)))) {
+        BSTR bstrNo = ::SysAllocString(L"no ");
+        pBodyElement->put_scroll(bstrNo);
+        ::SysFreeString(bstrNo);
+        pBodyElement->Release();
+      }
+      IHTMLStyle* pStyle = nullptr;
+      if (SUCCEEDED(pBody->get_style(&pStyle)) && pStyle != nullptr) {
+        using Setter = HRESULT (STDMETHODCALLTYPE IHTMLStyle::*)(BSTR);
+        const struct {
+          Setter pfn;
+          const wchar_t* pszValue;
+        } kRules[] = {
+            {&IHTMLStyle::put_borderStyle, L"none"},
+            {&IHTMLStyle::put_margin, L"0"},
+            {&IHTMLStyle::put_padding, L"0"},
+            {&IHTMLStyle::put_overflow, L"hidden"},
+        };
+        for (const auto& rule : kRules) {
+          BSTR bstr = ::SysAllocString(rule.pszValue);
+          (pStyle->*rule.pfn)(bstr);
+          ::SysFreeString(bstr);
+        }
+        pStyle->Release();
+      }
+      pBody->Release();
+    }
+    pDoc->Release();
+  }
+  pDisp->Release();
+}
+
+void CDlgMain::StepBanner(gb::BannerPane pane, gb::BannerEvent event) {
+  const bool bTop = pane == gb::BannerPane::kTop;
+  CWebBrowser& wnd = bTop ? m_wndBannerTop : m_wndBannerBottom;
+  int& nState = bTop ? m_nBannerStateTop : m_nBannerStateBottom;
+  const gb::CBannerStep step = gb::BannerStep(nState, event);
+  if (step.bStyle) {
+    StyleBannerDocument(wnd);
+  }
+  // The state first: the navigation may report back at once.
+  nState = step.nNextState;
+  if (step.navigate == gb::BannerNavigation::kRemote) {
+    NavigateBanner(wnd, gb::RemoteAddress(m_bannerServer, pane));
+  } else if (step.navigate == gb::BannerNavigation::kFallback) {
+    NavigateBanner(wnd, gb::FallbackAddress(pane));
+  }
+}
+
+void CDlgMain::OnDocumentCompleteTop() {
+  StepBanner(gb::BannerPane::kTop, gb::BannerEvent::kDocumentComplete);
+}
+
+void CDlgMain::OnDocumentCompleteBottom() {
+  StepBanner(gb::BannerPane::kBottom, gb::BannerEvent::kDocumentComplete);
+}
+
+void CDlgMain::OnNavigateErrorTop() {
+  StepBanner(gb::BannerPane::kTop, gb::BannerEvent::kNavigateError);
+}
+
+void CDlgMain::OnNavigateErrorBottom() {
+  StepBanner(gb::BannerPane::kBottom, gb::BannerEvent::kNavigateError);
 }
 
 void CDlgMain::PlaceBelowTestWindow() {
@@ -168,12 +302,16 @@ LRESULT CDlgMain::OnDestroy(WPARAM, LPARAM) {
   ::KillTimer(m_hWnd, kTimerId);
   m_wndLed.DestroyWindow();
   m_settings.Save();
+  CloseBanners();
   return 0;
 }
 
 LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
   m_pActivePage->Tick();
   m_wndLed.UpdateTip();
+  const DWORD dwNow = ::GetTickCount();
+  m_sinkTop.CheckTimeout(dwNow);
+  m_sinkBottom.CheckTimeout(dwNow);
   BOOL bRender = m_wndLed.TakeDirty();
   if (bRender == 0) {
     bRender = m_pActivePage->TakeDirty();
@@ -208,7 +346,8 @@ LRESULT CDlgMain::OnActivate(WPARAM wParam, LPARAM) {
 
 LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
   if (gb::IsAboutCommand(static_cast<unsigned>(wParam))) {
-    CDlgAbout dlgAbout;
+    // Owned by the panel, so the panel is disabled while the box is open.
+    CDlgAbout dlgAbout(this);
     dlgAbout.DoModal();
     return 0;
   }

@@ -4,7 +4,13 @@
 // window, the four pages and the banner panes for the whole run, and drives
 // pages and test window from its 20 ms timer.
 
+#include <string>
+
+#include "core/banner/banner_address.h"
+#include "core/banner/banner_state.h"
 #include "core/settings/led_settings.h"
+#include "win32/banner/banner_sink.h"
+#include "win32/banner/web_browser.h"
 #include "win32/base/dialog.h"
 #include "win32/pages/dlg_color.h"
 #include "win32/pages/dlg_gray_scale.h"
@@ -35,6 +41,19 @@ private:
 
   void PlaceBelowTestWindow();
 
+  // The banner panes: created, connected and sent to their built-in pages
+  // at the end of OnInitDialog; disconnected at the end of WM_DESTROY.
+  void InitBanners();
+  void CloseBanners();
+  static void NavigateBanner(CWebBrowser& pane, const std::string& address);
+  static void StyleBannerDocument(CWebBrowser& pane);
+  void OnDocumentCompleteTop();
+  void OnDocumentCompleteBottom();
+  void OnNavigateErrorTop();
+  void OnNavigateErrorBottom();
+  // One event of one pane through the core's state machine.
+  void StepBanner(gb::BannerPane pane, gb::BannerEvent event);
+
   HICON m_hIcon = nullptr;
   gb::CLedSettings m_settings;
   HWND m_tab = nullptr;
@@ -45,6 +64,14 @@ private:
   CDlgGrid m_dlgGrid;
   CDlgColor m_dlgColor;
   CDlgTestPage* m_pPages[4] = {};
+
+  CWebBrowser m_wndBannerBottom;
+  CWebBrowser m_wndBannerTop;
+  CBannerSink m_sinkBottom;
+  CBannerSink m_sinkTop;
+  int m_nBannerStateTop = gb::kBannerStateBuiltIn;
+  int m_nBannerStateBottom = gb::kBannerStateBuiltIn;
+  std::string m_bannerServer; // the advert server's base address
 };
 
 } // namespace gbw
