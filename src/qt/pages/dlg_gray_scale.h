@@ -21,8 +21,6 @@ public:
   void OnChangeGrayInterval();
   void OnAutoClicked();
 
-  [[nodiscard]] gb::DWORD LastStep() const noexcept { return m_stepper.m_dwLastStep; }
-
 protected:
   void BuildControls(const gb::DialogBaseUnits& base) override;
   void OnInitDialog() override;

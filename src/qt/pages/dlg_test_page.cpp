@@ -3,8 +3,7 @@
 #include "qt/app/dialog_layout.h"
 #include "qt/testwnd/led_wnd.h"
 
-CDlgTestPage::CDlgTestPage(int nTemplateId, QWidget* pParent)
-    : QWidget(pParent), m_nTemplateId(nTemplateId) {
+CDlgTestPage::CDlgTestPage(int nTemplateId, QWidget* pParent) : QWidget(pParent) {
   setObjectName(QString::number(nTemplateId));
   hide();
 }

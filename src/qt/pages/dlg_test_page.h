@@ -35,9 +35,6 @@ public:
   // The periodic step, on every timer tick while the page is active.
   virtual void Tick() = 0;
 
-  [[nodiscard]] int TemplateId() const noexcept { return m_nTemplateId; }
-  [[nodiscard]] gb::BOOL IsDirty() const noexcept { return m_bDirty; }
-
 protected:
   // Creates the template's controls, in template order.
   virtual void BuildControls(const gb::DialogBaseUnits& base) = 0;
@@ -54,6 +51,5 @@ protected:
   gb::BOOL m_bInited = 0;
 
 private:
-  int m_nTemplateId = 0;
   const gb::IClock* m_pClock = nullptr;
 };

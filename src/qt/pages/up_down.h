@@ -21,7 +21,6 @@ public:
   [[nodiscard]] int Low() const noexcept { return m_nLow; }
   [[nodiscard]] int High() const noexcept { return m_nHigh; }
   [[nodiscard]] int Step() const noexcept { return m_nStep; }
-  [[nodiscard]] QLineEdit* Buddy() const noexcept { return m_pBuddy; }
 
   // One click up (+1) or down (-1).
   void StepBy(int nDirection);

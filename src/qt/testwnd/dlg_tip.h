@@ -17,8 +17,6 @@ public:
   // Formats the three lines from the cell numbers and shows them.
   void SetCells(int nBoxCol, int nBoxRow, int nModuleCol, int nModuleRow);
 
-  [[nodiscard]] QString Text() const { return m_label.text(); }
-
   // The tip's window size, read when it was made.
   QRect m_rcWindow;
 

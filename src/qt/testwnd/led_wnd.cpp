@@ -99,9 +99,7 @@ void CLedWnd::OnWindowRect(const QRect& rc) {
     m_image = QImage();
     m_backBuffer.Release();
     if (m_backBuffer.Create(nullptr, rc.width(), rc.height())) {
-      gb::CBitmap* pBitmap = m_backBuffer.GetBitmap();
-      // Fresh pixels are undefined until the first render: start black.
-      std::fill_n(pBitmap->Bits(), static_cast<std::size_t>(rc.width()) * rc.height(), 0xFF000000u);
+      gb::CBitmap* pBitmap = m_backBuffer.GetBitmap(); // black until the first render
       m_image = QImage(reinterpret_cast<uchar*>(pBitmap->Bits()), pBitmap->Width(),
                        pBitmap->Height(), pBitmap->Width() * 4, QImage::Format_RGB32);
     }

@@ -40,7 +40,6 @@ public:
   // Shows the window (if hidden) and raises it without activating it.
   void ShowNoActivate();
 
-  [[nodiscard]] CDlgTip& GetTip() noexcept { return m_dlgTip; }
   [[nodiscard]] gb::CellNumbers Cells() const noexcept {
     return gb::CellNumbers{m_nBoxCol, m_nBoxRow, m_nModuleCol, m_nModuleRow};
   }
