@@ -26,7 +26,7 @@ std::string CXvfbServer::Start(int nWidth, int nHeight) {
     std::freopen("/dev/null", "w", stdout);
     std::freopen("/dev/null", "w", stderr);
     execlp("Xvfb", "Xvfb", "-displayfd", strFd.c_str(), "-screen", "0", strScreen.c_str(),
-           "-nolisten", "tcp", "-br", "-dpi", "96", "+extension", "MIT-SHM",
+           "-nolisten", "tcp", "-noreset", "-br", "-dpi", "96", "+extension", "MIT-SHM",
            static_cast<char*>(nullptr));
     _exit(127);
   }

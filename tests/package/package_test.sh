@@ -279,7 +279,7 @@ do_settings() {
   chmod 700 "$runtime"
   chown "$run_uid:$run_gid" "$home" "$runtime"
 
-  "${as_user[@]}" "PATH=/usr/bin:/bin" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+  "${as_user[@]}" "PATH=/usr/bin:/bin" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
     3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local tenths=200

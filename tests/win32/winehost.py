@@ -139,7 +139,7 @@ class WineHost:
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-fbdir",
-             self.fbdir, "-nolisten", "tcp", "-dpi", "96", "-nocursor"],
+             self.fbdir, "-nolisten", "tcp", "-noreset", "-dpi", "96", "-nocursor"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         with os.fdopen(r) as f:

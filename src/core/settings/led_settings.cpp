@@ -8,6 +8,7 @@
 
 #include "core/settings/ini_document.h"
 #include "core/settings/ini_file.h"
+#include "core/settings/ini_key_table.h"
 #include "core/settings/ini_path.h"
 
 namespace gb {
@@ -117,10 +118,9 @@ BOOL CLedSettings::Load() {
 
   for (const CIniKey& key : kIniKeys) {
     // Unsigned on purpose: a negative number is far above every upper bound.
-    std::uint32_t nValue =
-        document.GetInt(key.szSection, key.szKey, static_cast<int>(key.nDefault));
-    if (nValue < key.nLow || nValue > key.nHigh)
-      nValue = key.nOutOfRange;
+    const std::uint32_t nValue =
+        ApplyIniRange(document.GetInt(key.szSection, key.szKey, static_cast<int>(key.nDefault)),
+                      key.nLow, key.nHigh, key.nOutOfRange);
     if (key.pnField != nullptr) {
       this->*key.pnField = static_cast<int>(nValue);
     } else {
@@ -129,6 +129,7 @@ BOOL CLedSettings::Load() {
       cr = (cr & ~(0xFFu << key.nShift) & 0x00FFFFFFu) | ((nValue & 0xFFu) << key.nShift);
     }
   }
+  // Sections added by later features, each with its own table (none yet).
   return 1;
 }
 
@@ -148,6 +149,7 @@ BOOL CLedSettings::Save() {
                            : static_cast<int>((this->*key.pcrField >> key.nShift) & 0xFFu);
     WriteInt(document, key.szSection, key.szKey, nValue);
   }
+  // Sections added by later features, after the original five (none yet).
   // A failed write keeps the old file; there is nothing to report it to.
   static_cast<void>(WriteIniFile(m_szIniPath, document.Text()));
   return 1;
