@@ -213,9 +213,16 @@ run_app() {
     "XDG_RUNTIME_DIR=$runtime" "LANG=C.UTF-8" "$@")
   "${as_user[@]}" "${env[@]}" "$program" >"$scratch/app.log" 2>&1 &
   app_pid=$!
-  local panel
-  panel=$("${as_user[@]}" "DISPLAY=$display" "PATH=/usr/bin:/bin" \
-    timeout 60 xdotool search --sync --onlyvisible --name '^ZarvexLED调试器$' | head -1) || true
+  # xdotool's own --sync search exits with BadWindow when a window it is
+  # looking at goes away meanwhile (the browser engine makes and drops
+  # short-lived windows at start), so each try is one plain search.
+  local panel="" tenths=600
+  while [ -z "$panel" ] && [ "$tenths" -gt 0 ] && kill -0 "$app_pid" 2>/dev/null; do
+    panel=$("${as_user[@]}" "DISPLAY=$display" "PATH=/usr/bin:/bin" \
+      xdotool search --onlyvisible --name '^ZarvexLED调试器$' 2>/dev/null | head -1) || true
+    [ -n "$panel" ] || sleep 0.1
+    tenths=$((tenths - 1))
+  done
   if [ -z "$panel" ]; then
     cat "$scratch/app.log" >&2
     fail "the control panel \"ZarvexLED调试器\" did not appear"
