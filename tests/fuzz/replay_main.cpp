@@ -42,8 +42,7 @@ int main(int argc, char* argv[]) {
     }
     const std::string strBytes{std::istreambuf_iterator<char>(file),
                                std::istreambuf_iterator<char>()};
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(strBytes.data()),
-                           strBytes.size());
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(strBytes.data()), strBytes.size());
   }
   std::printf("replayed %zu inputs\n", inputs.size());
   return 0;
