@@ -244,8 +244,9 @@ std::optional<std::size_t> CIniDocument::FindKey(const CSection& section,
   std::size_t nLowerAt = next(cLower, section.nBodyBegin);
   std::size_t nUpperAt = cUpper == cLower ? section.nBodyEnd : next(cUpper, section.nBodyBegin);
   while (nLowerAt < section.nBodyEnd || nUpperAt < section.nBodyEnd) {
-    const std::size_t nAt = nLowerAt < nUpperAt ? nLowerAt : nUpperAt;
-    if (nAt == nLowerAt)
+    const bool bLower = nLowerAt < nUpperAt;
+    const std::size_t nAt = bLower ? nLowerAt : nUpperAt;
+    if (bLower)
       nLowerAt = next(cLower, nAt + 1);
     else
       nUpperAt = next(cUpper, nAt + 1);
