@@ -115,8 +115,10 @@ private:
   // from the previous header's line start as a base-128 varint (1 byte for
   // a header within 127 bytes of the previous one, never more than a third
   // of the bytes between them). Keys are found by reading their section's
-  // lines when asked for. The most held for any text is then well under
-  // twice the text.
+  // lines when asked for. The most held at once for any text is then under
+  // twice the text (the gaps at most a third of it, more while their array
+  // grows during the parse), and under three times while Text() builds the
+  // new text beside it.
   std::string m_strText;
   std::string m_strEol = "\r\n";
   std::vector<std::uint8_t> m_headerGaps;
