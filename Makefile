@@ -32,7 +32,11 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/glowbench
 
+# The benchmarks are compiled (not run) in the build tree, the fuzz targets
+# build with the tests and replay their seeds, so a change that breaks
+# either fails here.
 test: build asan-core test-windows
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_compile
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	ctest --preset asan-core -j $(JOBS)
 

@@ -10,12 +10,16 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include "bench_support.h"
+#include "core/settings/led_settings.h"
+#include "core/testwnd/cell_tracking.h"
 #include "qt/app/dlg_main.h"
+#include "qt/testwnd/dlg_tip.h"
 #include "summary_reporter.h"
 
 namespace {
@@ -41,6 +45,19 @@ void WarpPointer(xcb_connection_t* pConn, int x, int y) {
   xcb_warp_pointer(pConn, XCB_NONE, pScreen->root, 0, 0, 0, 0, static_cast<std::int16_t>(x),
                    static_cast<std::int16_t>(y));
   std::free(xcb_get_input_focus_reply(pConn, xcb_get_input_focus(pConn), nullptr));
+}
+
+// Whether the position tip is on the screen with the text the core gives for
+// the cells under the pointer: the tip is the test window's own popup.
+bool TipShowsCells(const CLedWnd& wnd) {
+  const auto* pTip = wnd.findChild<const CDlgTip*>();
+  const auto* pLabel = pTip != nullptr ? pTip->findChild<const QLabel*>() : nullptr;
+  if (pLabel == nullptr || !pTip->isVisible()) {
+    return false;
+  }
+  const gb::CLedSettings& s = *gb::GetSettings();
+  const gb::CellSizes sizes{s.m_nModuleWidth, s.m_nModuleHeight, s.m_nBoxWidth, s.m_nBoxHeight};
+  return pLabel->text() == QString::fromStdString(gb::FormatTipText(wnd.Cells(), sizes));
 }
 
 CDlgMain* Panel() {
@@ -77,6 +94,11 @@ void IdleTick(benchmark::State& state, bool bOverWindow) {
     pDlg->OnTimer();
   }
   QCoreApplication::processEvents();
+  if (TipShowsCells(pDlg->TestWindow()) != bOverWindow) {
+    state.SkipWithError(bOverWindow ? "the tip does not show the cells under the pointer"
+                                    : "the tip shows with the pointer away from the window");
+    return;
+  }
   const long nRendersBefore = pDlg->RenderCount();
   const unsigned nSeqBefore = NextSequence(pConn);
   {
@@ -92,7 +114,7 @@ void IdleTick(benchmark::State& state, bool bOverWindow) {
   state.counters["renders"] =
       benchmark::Counter(static_cast<double>(pDlg->RenderCount() - nRendersBefore),
                          benchmark::Counter::kAvgIterations);
-  state.counters["tip_shown"] = pDlg->TestWindow().GetTip().isVisible() ? 1.0 : 0.0;
+  state.counters["tip_shown"] = TipShowsCells(pDlg->TestWindow()) ? 1.0 : 0.0;
 }
 
 } // namespace

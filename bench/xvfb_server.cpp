@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +24,13 @@ std::string CXvfbServer::Start(int nWidth, int nHeight) {
   m_pid = fork();
   if (m_pid == 0) {
     close(fds[0]);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
+    // The server's chatter goes nowhere; only descriptor calls after fork.
+    const int nNull = open("/dev/null", O_WRONLY);
+    if (nNull >= 0) {
+      dup2(nNull, STDOUT_FILENO);
+      dup2(nNull, STDERR_FILENO);
+      close(nNull);
+    }
     execlp("Xvfb", "Xvfb", "-displayfd", strFd.c_str(), "-screen", "0", strScreen.c_str(),
            "-nolisten", "tcp", "-noreset", "-br", "-dpi", "96", "+extension", "MIT-SHM",
            static_cast<char*>(nullptr));

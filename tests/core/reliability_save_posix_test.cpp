@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -84,12 +85,17 @@ void SetRecord(CLedSettings& s, std::uint32_t n) {
 // The child of the kill loop: a program start that loads the settings and
 // then saves record after record, reporting each number on the pipe once
 // its Save has returned. Never returns.
-[[noreturn]] void SaveRecordsUntilKilled(const fs::path& path, int nReportFd) {
+// *pInSave is 1 from just before each Save to just after it, in memory the
+// parent reads once the child is dead.
+[[noreturn]] void SaveRecordsUntilKilled(const fs::path& path, int nReportFd,
+                                         volatile std::uint32_t* pInSave) {
   CLedSettings settings(path.c_str());
   settings.Load();
   for (std::uint32_t n = RecordNumberOf(settings) + 1;; ++n) {
     SetRecord(settings, n);
+    *pInSave = 1;
     settings.Save();
+    *pInSave = 0;
     if (::write(nReportFd, &n, sizeof n) != static_cast<ssize_t>(sizeof n))
       ::_exit(3);
   }
@@ -132,15 +138,21 @@ TEST(ReliabilitySaveTest, KillAtRandomMomentsLeavesThePreviousOrTheNextRecord) {
   std::uint32_t nOnDisk = 1;
   int nSaves = 0;
   int nLeftovers = 0;
+  int nMidSave = 0;
+  void* pShared = ::mmap(nullptr, sizeof(std::uint32_t), PROT_READ | PROT_WRITE,
+                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pShared, MAP_FAILED);
+  auto* pInSave = static_cast<volatile std::uint32_t*>(pShared);
   for (int nKill = 0; nKill < kKills; ++nKill) {
     SCOPED_TRACE("kill " + std::to_string(nKill));
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    *pInSave = 0;
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(fds[0]);
-      SaveRecordsUntilKilled(path, fds[1]);
+      SaveRecordsUntilKilled(path, fds[1], pInSave);
     }
     ::close(fds[1]);
     // Kill at a random moment: every other time anywhere in the child's
@@ -180,23 +192,27 @@ TEST(ReliabilitySaveTest, KillAtRandomMomentsLeavesThePreviousOrTheNextRecord) {
     EXPECT_TRUE(strSeen.ends_with(strNotes + "[Other]\r\nKey=kept as it is\r\n"));
     nOnDisk = n;
 
-    // Only the killed run's own temporary file may be left, and only under
-    // its process id: a later run writes under its own id, so it never
-    // reads, follows or collides with it.
-    for (const std::string& strEntry : EntriesBesides(dir.Path(), "glowbench.ini")) {
-      EXPECT_EQ(strEntry, "glowbench.ini.tmp." + std::to_string(pid));
+    nMidSave += *pInSave != 0 ? 1 : 0;
+    // At most the killed save's own temporary file may be left, under a
+    // temporary name of the file (an unnamed one vanishes with the process):
+    // a later run never reads, follows or collides with it.
+    const std::vector<std::string> left = EntriesBesides(dir.Path(), "glowbench.ini");
+    EXPECT_LE(left.size(), 1u);
+    for (const std::string& strEntry : left) {
+      EXPECT_TRUE(ParseIniTempName("glowbench.ini", strEntry).has_value()) << strEntry;
       fs::remove(dir / strEntry);
       ++nLeftovers;
     }
     if (HasFatalFailure() || HasFailure())
       break;
   }
-  // The loop must have met the file in the middle of writes, not only idle.
-  EXPECT_GE(nLeftovers, kKills / 20);
+  ::munmap(pShared, sizeof(std::uint32_t));
+  // The loop must have met the file in the middle of saves, not only idle.
+  EXPECT_GE(nMidSave, kKills / 20);
   EXPECT_GT(nSaves, kKills / 2);
-  std::printf("[ reliability ] %d kills, %d saves completed, %d killed mid-write "
-              "(a temporary file left), last record %u\n",
-              kKills, nSaves, nLeftovers, nOnDisk);
+  std::printf("[ reliability ] %d kills, %d saves completed, %d killed mid-save "
+              "(%d left a named temporary file), last record %u\n",
+              kKills, nSaves, nMidSave, nLeftovers, nOnDisk);
 }
 
 [[nodiscard]] bool IsRoot() {

@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -144,36 +146,77 @@ TEST(IniFilePosixTest, FailedWriteKeepsTheOldFileAndNoTemporary) {
   EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }
 
-// The pid of a process that has certainly ended.
-pid_t EndedPid() {
-  const pid_t pid = ::fork();
-  if (pid == 0)
-    ::_exit(0);
-  ::waitpid(pid, nullptr, 0);
-  return pid;
+// Sets the entry's last change (a link's own, not its target's) this many
+// seconds back.
+void AgeBy(const fs::path& path, int nSeconds) {
+  timespec now{};
+  ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &now), 0);
+  const timespec times[2] = {{now.tv_sec - nSeconds, 0}, {now.tv_sec - nSeconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
-TEST(IniFilePosixTest, StaleTemporariesOfEndedSavesAreRemovedAfterASave) {
-  CTempDir dir;
-  const fs::path path = dir / "glowbench.ini";
-  WriteBytes(path, kOldText);
-  const fs::path stale = dir / ("glowbench.ini.tmp." + std::to_string(EndedPid()));
-  const fs::path live = dir / ("glowbench.ini.tmp." + std::to_string(::getppid()));
-  const fs::path other = dir / "glowbench.ini.tmp.notapid";
-  const fs::path outside = dir / "elsewhere.txt";
-  for (const fs::path& p : {stale, live, other, outside})
-    WriteBytes(p, "x");
-  const fs::path staleLink = dir / ("glowbench.ini.tmp." + std::to_string(EndedPid()));
-  fs::create_symlink(outside, staleLink);
+struct CLeftoverCase {
+  const char* szName;
+  const char* szWhat;
+  int nAgeSeconds;
+  bool bHeld;    // another open file holds its lock, as a live save does
+  bool bLink;    // a link to a file outside
+  bool bRemoved; // what the cleanup after a save does with it
+};
 
-  EXPECT_TRUE(WriteIniFile(path, "[M]\r\nA=1\r\n"));
+const CLeftoverCase kLeftoverCases[] = {
+    {"glowbench.ini.tmp.0123456789abcdef", "unheld, two minutes old", 120, false, false, true},
+    {"glowbench.ini.tmp.4242", "unheld, a pid name of an earlier version", 120, false, false, true},
+    {"glowbench.ini.tmp.9999999999", "unheld, a planted ten-digit name", 120, false, false, true},
+    {"glowbench.ini.tmp.00000000000000aa", "unheld but 30 s old", 30, false, false, false},
+    {"glowbench.ini.tmp.00000000000000bb", "held, two minutes old", 120, true, false, false},
+    {"glowbench.ini.tmp.1", "held, a pid name, an hour old", 3600, true, false, false},
+    {"glowbench.ini.tmp.00000000000000cc", "a link, two minutes old", 120, false, true, true},
+    {"glowbench.ini.tmp.00000000000000dd", "a fresh link", 0, false, true, false},
+    {"glowbench.ini.tmp.notapid", "not a temporary name", 120, false, false, false},
+    {"glowbench.ini.tmp.10000000000000000", "17 digits: not a temporary name", 120, false, false,
+     false},
+    {"glowbench.ini.tmp.ABCDEF", "upper case: not a temporary name", 120, false, false, false},
+    {"other.ini.tmp.0123456789abcdef", "another file's temporary", 120, false, false, false},
+};
 
-  EXPECT_FALSE(fs::exists(fs::symlink_status(stale)));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(staleLink)));
-  EXPECT_TRUE(fs::exists(live)) << "a running process's file stays";
-  EXPECT_TRUE(fs::exists(other));
-  EXPECT_EQ(ReadBytes(outside), "x") << "a link goes, never its target";
-  EXPECT_EQ(ReadBytes(path), "[M]\r\nA=1\r\n");
+TEST(IniFilePosixTest, OnlyAbandonedTemporariesAreRemovedAfterASave) {
+  for (const bool bAllowUnnamed : {true, false}) {
+    SCOPED_TRACE(bAllowUnnamed ? "unnamed temporary" : "named temporary");
+    CTempDir dir;
+    const fs::path path = dir / "glowbench.ini";
+    WriteBytes(path, kOldText);
+    const fs::path outside = dir / "elsewhere.txt";
+    WriteBytes(outside, "x");
+    AgeBy(outside, 3600);
+    std::vector<int> heldFds;
+    for (const CLeftoverCase& c : kLeftoverCases) {
+      const fs::path leftover = dir / c.szName;
+      if (c.bLink) {
+        fs::create_symlink(outside, leftover);
+      } else {
+        WriteBytes(leftover, "half a file from a killed run");
+      }
+      if (c.bHeld) {
+        const int nFd = ::open(leftover.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(nFd, 0);
+        ASSERT_EQ(::flock(nFd, LOCK_EX), 0);
+        heldFds.push_back(nFd);
+      }
+      AgeBy(leftover, c.nAgeSeconds);
+    }
+
+    EXPECT_TRUE(WriteIniFile(path, "[M]\r\nA=1\r\n", bAllowUnnamed));
+
+    for (const CLeftoverCase& c : kLeftoverCases) {
+      EXPECT_EQ(!fs::exists(fs::symlink_status(dir / c.szName)), c.bRemoved)
+          << c.szName << ": " << c.szWhat;
+    }
+    for (const int nFd : heldFds)
+      ::close(nFd);
+    EXPECT_EQ(ReadBytes(outside), "x") << "a link goes, never its target";
+    EXPECT_EQ(ReadBytes(path), "[M]\r\nA=1\r\n");
+  }
 }
 
 TEST(IniFilePosixTest, ReplacementLeavesAReaderOfTheOldFileIntact) {
@@ -231,27 +274,32 @@ TEST(IniFilePosixTest, SymbolicLinkIsWrittenThroughToItsTarget) {
   EXPECT_EQ(EntryCount(dir / "real"), 2u);
 }
 
-TEST(IniFilePosixTest, LeftoverTemporaryIsReplacedNotFollowed) {
-  CTempDir dir;
-  const fs::path path = dir / "glowbench.ini";
-  const fs::path victim = dir / "victim";
-  WriteBytes(victim, "victim");
-  const fs::path leftovers[] = {victim, {}};
-  for (const fs::path& linkTo : leftovers) {
-    const fs::path temp = IniTempPath(path);
-    if (linkTo.empty())
-      WriteBytes(temp, "half a file from a killed run");
-    else
-      fs::create_symlink(linkTo, temp);
-    EXPECT_TRUE(WriteIniFile(path, "[M]\r\nA=1\r\n"));
-    EXPECT_EQ(ReadBytes(path), "[M]\r\nA=1\r\n");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+TEST(IniFilePosixTest, FreshTemporariesOfOtherSavesAreNeverTouched) {
+  // Files under temporary names that a save of another process could be
+  // writing right now: none is opened, replaced, followed or removed, under
+  // either kind of temporary file.
+  for (const bool bAllowUnnamed : {true, false}) {
+    SCOPED_TRACE(bAllowUnnamed ? "unnamed temporary" : "named temporary");
+    CTempDir dir;
+    const fs::path path = dir / "glowbench.ini";
+    const fs::path victim = dir / "victim";
+    WriteBytes(victim, "victim");
+    const fs::path planted = IniTempPath(path, 1);
+    const fs::path plantedLink = IniTempPath(path, 2);
+    const fs::path oldStyle = dir / ("glowbench.ini.tmp." + std::to_string(::getpid()));
+    WriteBytes(planted, "another save, half written");
+    WriteBytes(oldStyle, "a save of an earlier version");
+    fs::create_symlink(victim, plantedLink);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(WriteIniFile(path, "[M]\r\nA=" + std::to_string(i) + "\r\n", bAllowUnnamed));
+      EXPECT_EQ(ReadBytes(path), "[M]\r\nA=" + std::to_string(i) + "\r\n");
+    }
+    EXPECT_EQ(ReadBytes(planted), "another save, half written");
+    EXPECT_EQ(ReadBytes(oldStyle), "a save of an earlier version");
+    EXPECT_TRUE(fs::is_symlink(plantedLink));
+    EXPECT_EQ(ReadBytes(victim), "victim");
+    EXPECT_EQ(EntryCount(dir.Path()), 5u) << "no temporary file of the saves is left";
   }
-  EXPECT_EQ(ReadBytes(victim), "victim");
-}
-
-TEST(IniFilePosixTest, TemporaryNameCarriesTheProcessId) {
-  EXPECT_EQ(IniTempPath("/x/a.ini"), fs::path("/x/a.ini.tmp." + std::to_string(::getpid())));
 }
 
 TEST(IniFilePosixTest, PipeOrDeviceIsNeitherOpenedNorReplaced) {

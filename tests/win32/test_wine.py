@@ -1,6 +1,7 @@
 """Glowbench.exe under Wine: what a user sees and what the INI file keeps."""
 
 import os
+import time
 import unittest
 
 from winehost import (App, EXE, PROBE, SCREEN, WineHost, imported_dlls, wait_until)
@@ -357,6 +358,36 @@ class CloseTest(GlowbenchCase):
                 self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
                 self.assertEqual(ini["App"],
                                  {"Left": "600", "Top": "10", "Right": "1080", "Bottom": "330"})
+
+
+class SaveTest(GlowbenchCase):
+    def test_save_among_planted_temporary_names(self):
+        # Leftovers beside the INI file under its temporary names, one of ten
+        # digits (more than a 32-bit unsigned long holds as a decimal): the
+        # save goes through, the rest of the shutdown runs (the program ends
+        # with 0), and only the abandoned leftover is removed.
+        app = App(HOST, ini_text(100, 50, 580, 370))
+        self.apps.append(app)
+        hour_ago = time.time() - 3600
+        planted = [  # name, seconds old, kept by the save
+            ("Glowbench.exe.ini.tmp.9999999999", 3600, False),
+            ("Glowbench.exe.ini.tmp.99999999999999999999", 3600, True),  # not a temporary name
+            ("Glowbench.exe.ini.tmp.0000000000000abc", 0, True),  # may be a live save
+        ]
+        for name, age, _ in planted:
+            path = os.path.join(app.folder, name)
+            with open(path, "w") as f:
+                f.write("planted")
+            if age:
+                os.utime(path, (hour_ago, hour_ago))
+        app.start()
+        self.assertEqual(app.click_close(), 0)
+        ini = app.ini()
+        self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+        self.assertEqual(ini["App"], {"Left": "100", "Top": "50", "Right": "580", "Bottom": "370"})
+        self.assertEqual(sorted(os.listdir(app.folder)),
+                         sorted(["Glowbench.exe", "Glowbench.exe.ini"] +
+                                [name for name, _, kept in planted if kept]))
 
 
 class BannerTest(GlowbenchCase):

@@ -78,26 +78,40 @@ void CIniDocument::Parse() {
     m_strEol = (nFirstLf > 0 && m_strText[nFirstLf - 1] == '\r') ? "\r\n" : "\n";
 
   std::size_t nPos = m_strText.starts_with(kBom) ? std::strlen(kBom) : 0;
+  std::size_t nPrevHeader = 0;
   while (nPos < nSize) {
-    const std::size_t nLf = m_strText.find('\n', nPos);
-    const std::size_t nEnd = (nLf == std::string::npos) ? nSize : nLf;
-    const std::size_t nNext = (nLf == std::string::npos) ? nSize : nLf + 1;
-    ParseLine(nPos, nEnd, nNext);
-    nPos = nNext;
+    const CLine line = ReadLine(nPos, false);
+    if (line.eKind == ELine::kSection) {
+      for (std::size_t nGap = nPos - nPrevHeader;; nGap >>= 7) {
+        const bool bLast = nGap < 0x80;
+        m_headerGaps.push_back(static_cast<std::uint8_t>((nGap & 0x7F) | (bLast ? 0 : 0x80)));
+        if (bLast)
+          break;
+      }
+      nPrevHeader = nPos;
+    }
+    nPos = line.nNext;
   }
+  m_headerGaps.shrink_to_fit();
 }
 
-void CIniDocument::ParseLine(std::size_t nBegin, std::size_t nEnd, std::size_t nNext) {
+CIniDocument::CLine CIniDocument::ReadLine(std::size_t nBegin, bool bInSection) const noexcept {
   const std::string_view text(m_strText);
+  const std::size_t nSize = text.size();
+  const void* pLf = std::memchr(text.data() + nBegin, '\n', nSize - nBegin);
+  std::size_t nEnd = pLf != nullptr
+                         ? static_cast<std::size_t>(static_cast<const char*>(pLf) - text.data())
+                         : nSize;
+  CLine line;
+  line.nNext = pLf != nullptr ? nEnd + 1 : nSize;
   while (nBegin < nEnd && IsIniSpace(text[nBegin]))
     ++nBegin;
   while (nEnd > nBegin && IsIniSpace(text[nEnd - 1]))
     --nEnd;
   if (nBegin == nEnd || text[nBegin] == ';')
-    return;
+    return line;
 
-  auto at = [](std::size_t n) { return static_cast<std::uint32_t>(n); };
-  if (text[nBegin] == '[') {
+  if (text[nBegin] == '[' && !bInSection) {
     const std::size_t nClose = text.substr(nBegin, nEnd - nBegin).rfind(']');
     if (nClose != std::string_view::npos && nClose > 0) {
       std::size_t nNameBegin = nBegin + 1;
@@ -106,26 +120,22 @@ void CIniDocument::ParseLine(std::size_t nBegin, std::size_t nEnd, std::size_t n
         ++nNameBegin;
       while (nNameEnd > nNameBegin && IsIniSpace(text[nNameEnd - 1]))
         --nNameEnd;
-      m_sections.push_back(at(m_entries.size()));
-      m_entries.push_back(
-          {at(nNameBegin), at(nNameEnd), at(nEnd), at(nEnd), at(nNext), true, false});
-      return;
+      line.eKind = ELine::kSection;
+      line.nNameBegin = nNameBegin;
+      line.nNameEnd = nNameEnd;
+      line.nValueBegin = line.nValueEnd = nEnd;
     }
     // An unclosed '[' makes an ordinary line, as for the platform.
+    return line;
   }
-
-  // Keys before the first section are never found; there is no need to keep
-  // an entry for them.
-  if (m_sections.empty())
-    return;
+  if (!bInSection)
+    return line;
 
   // Only this line is searched: a search to the end of the text for every
   // line would make a long file of lines without '=' take quadratic time.
   const std::size_t nEqInLine = text.substr(nBegin, nEnd - nBegin).find('=');
   const std::size_t nEq = nEqInLine == std::string_view::npos ? nEnd : nBegin + nEqInLine;
-  CEntry entry;
-  entry.nNameBegin = at(nBegin);
-  entry.nNext = at(nNext);
+  line.nNameBegin = nBegin;
   if (nEq < nEnd) {
     std::size_t nNameEnd = nEq;
     while (nNameEnd > nBegin && IsIniSpace(text[nNameEnd - 1]))
@@ -134,36 +144,127 @@ void CIniDocument::ParseLine(std::size_t nBegin, std::size_t nEnd, std::size_t n
     while (nValueBegin < nEnd && IsIniSpace(text[nValueBegin]))
       ++nValueBegin;
     if (nNameEnd == nBegin)
-      return; // "=value": a key without a name is never asked for
-    entry.nNameEnd = at(nNameEnd);
-    entry.nValueBegin = at(nValueBegin);
-    entry.nValueEnd = at(nEnd);
-    entry.bHasValue = true;
+      return line; // "=value": a key without a name is never asked for
+    line.nNameEnd = nNameEnd;
+    line.nValueBegin = nValueBegin;
+    line.nValueEnd = nEnd;
+    line.bHasValue = true;
   } else {
-    entry.nNameEnd = at(nEnd);
-    entry.nValueBegin = at(nEnd);
-    entry.nValueEnd = at(nEnd);
+    line.nNameEnd = nEnd;
+    line.nValueBegin = nEnd;
+    line.nValueEnd = nEnd;
   }
-  m_entries.push_back(entry);
+  line.eKind = ELine::kKey;
+  return line;
 }
 
-std::string_view CIniDocument::NameOf(const CEntry& entry) const {
+std::string_view CIniDocument::NameOf(const CLine& line) const noexcept {
   return CutAtNul(
-      std::string_view(m_strText).substr(entry.nNameBegin, entry.nNameEnd - entry.nNameBegin));
+      std::string_view(m_strText).substr(line.nNameBegin, line.nNameEnd - line.nNameBegin));
 }
 
-std::optional<std::size_t> CIniDocument::FindSection(std::string_view section) const {
-  for (const std::uint32_t nIndex : m_sections) {
-    if (EqualNoCase(NameOf(m_entries[nIndex]), section))
-      return nIndex;
+std::optional<CIniDocument::CSection>
+CIniDocument::FindSection(std::string_view section) const noexcept {
+  if (section.size() == m_nCachedNameLength &&
+      std::memcmp(section.data(), m_szCachedName, section.size()) == 0)
+    return m_cachedSection;
+
+  std::optional<CSection> found;
+  std::size_t nHeader = 0;
+  std::size_t i = 0;
+  const std::size_t nGaps = m_headerGaps.size();
+  auto nextHeader = [&]() -> std::optional<std::size_t> {
+    if (i >= nGaps)
+      return std::nullopt;
+    std::size_t nGap = 0;
+    for (unsigned nShift = 0; i < nGaps; nShift += 7) {
+      const std::uint8_t nByte = m_headerGaps[i++];
+      nGap |= static_cast<std::size_t>(nByte & 0x7F) << nShift;
+      if ((nByte & 0x80) == 0)
+        break;
+    }
+    return nHeader + nGap;
+  };
+  const char* const pText = m_strText.data();
+  const std::size_t nSize = m_strText.size();
+  for (auto nAt = nextHeader(); nAt; nAt = nextHeader()) {
+    nHeader = *nAt;
+    if (!section.empty()) {
+      // A header whose name starts with another character is passed over
+      // without reading its line: "[", white space, then the name.
+      std::size_t n = nHeader;
+      while (n < nSize && IsIniSpace(pText[n]))
+        ++n;
+      ++n; // the '['
+      while (n < nSize && IsIniSpace(pText[n]))
+        ++n;
+      if (n >= nSize || AsciiLower(pText[n]) != AsciiLower(section.front()))
+        continue;
+    }
+    const CLine header = ReadLine(nHeader, false);
+    if (!EqualNoCase(NameOf(header), section))
+      continue;
+    const auto nNext = nextHeader();
+    found = CSection{nHeader, header.nNext, nNext ? *nNext : m_strText.size()};
+    break;
   }
-  return std::nullopt;
+
+  if (section.size() < kCachedNameChars) {
+    std::memcpy(m_szCachedName, section.data(), section.size());
+    m_nCachedNameLength = section.size();
+    m_cachedSection = found;
+  }
+  return found;
 }
 
-std::optional<std::size_t> CIniDocument::FindKey(std::size_t nSection, std::string_view key) const {
-  for (std::size_t i = nSection + 1; i < m_entries.size() && !m_entries[i].bSection; ++i) {
-    if (EqualNoCase(NameOf(m_entries[i]), key))
-      return i;
+std::optional<std::size_t> CIniDocument::FindKey(const CSection& section,
+                                                 std::string_view key) const noexcept {
+  const char* const pText = m_strText.data();
+  if (key.empty()) {
+    for (std::size_t nPos = section.nBodyBegin; nPos < section.nBodyEnd;) {
+      const CLine line = ReadLine(nPos, true);
+      if (line.eKind == ELine::kKey && NameOf(line).empty())
+        return nPos;
+      nPos = line.nNext;
+    }
+    return std::nullopt;
+  }
+  // Only a line whose first character (after white space) is the key's
+  // first, in either case, can hold the key: the search jumps from one
+  // such character to the next, so a long section of other lines costs a
+  // memory scan, not a reading of every line.
+  const char cLower = AsciiLower(key.front());
+  const char cUpper =
+      (cLower >= 'a' && cLower <= 'z') ? static_cast<char>(cLower - 'a' + 'A') : cLower;
+  auto next = [&](char c, std::size_t nFrom) -> std::size_t {
+    const void* p = std::memchr(pText + nFrom, c, section.nBodyEnd - nFrom);
+    return p != nullptr ? static_cast<std::size_t>(static_cast<const char*>(p) - pText)
+                        : section.nBodyEnd;
+  };
+  std::size_t nLowerAt = next(cLower, section.nBodyBegin);
+  std::size_t nUpperAt = cUpper == cLower ? section.nBodyEnd : next(cUpper, section.nBodyBegin);
+  while (nLowerAt < section.nBodyEnd || nUpperAt < section.nBodyEnd) {
+    const bool bLower = nLowerAt < nUpperAt;
+    const std::size_t nAt = bLower ? nLowerAt : nUpperAt;
+    if (bLower)
+      nLowerAt = next(cLower, nAt + 1);
+    else
+      nUpperAt = next(cUpper, nAt + 1);
+    // The start of its line, if only white space lies between.
+    std::size_t nLineStart = nAt;
+    while (nLineStart > section.nBodyBegin && pText[nLineStart - 1] != '\n' &&
+           IsIniSpace(pText[nLineStart - 1]))
+      --nLineStart;
+    if (nLineStart > section.nBodyBegin && pText[nLineStart - 1] != '\n')
+      continue;
+    const CLine line = ReadLine(nLineStart, true);
+    if (line.eKind == ELine::kKey && EqualNoCase(NameOf(line), key))
+      return nLineStart;
+    // Skip the rest of this line.
+    if (nLowerAt < line.nNext)
+      nLowerAt = line.nNext < section.nBodyEnd ? next(cLower, line.nNext) : section.nBodyEnd;
+    if (nUpperAt < line.nNext && cUpper != cLower)
+      nUpperAt = line.nNext < section.nBodyEnd ? next(cUpper, line.nNext) : section.nBodyEnd;
   }
   return std::nullopt;
 }
@@ -178,15 +279,15 @@ std::optional<std::string_view> CIniDocument::RawValue(std::string_view section,
     return std::nullopt;
   };
 
-  if (const auto nSection = FindSection(section)) {
-    if (const auto nKey = FindKey(*nSection, key)) {
+  if (const auto found = FindSection(section)) {
+    if (const auto nKey = FindKey(*found, key)) {
       if (const auto it = m_values.find(*nKey); it != m_values.end())
         return CutAtNul(it->second);
-      const CEntry& entry = m_entries[*nKey];
-      return CutAtNul(std::string_view(m_strText).substr(entry.nValueBegin,
-                                                         entry.nValueEnd - entry.nValueBegin));
+      const CLine line = ReadLine(*nKey, true);
+      return CutAtNul(
+          std::string_view(m_strText).substr(line.nValueBegin, line.nValueEnd - line.nValueBegin));
     }
-    if (const auto it = m_addedKeys.find(*nSection); it != m_addedKeys.end())
+    if (const auto it = m_addedKeys.find(found->nHeader); it != m_addedKeys.end())
       return findAdded(it->second);
     return std::nullopt;
   }
@@ -254,11 +355,16 @@ std::uint32_t CIniDocument::ParseProfileInt(std::string_view text) noexcept {
   return bMinus ? 0u - nTotal : nTotal;
 }
 
-std::size_t CIniDocument::InsertionPoint(std::size_t nSection) const {
-  std::size_t nLast = nSection;
-  for (std::size_t i = nSection + 1; i < m_entries.size() && !m_entries[i].bSection; ++i)
-    nLast = i;
-  return m_entries[nLast].nNext;
+std::size_t CIniDocument::InsertionPoint(const CSection& section) const noexcept {
+  // After the section's last key line; its header's when it has none.
+  std::size_t nAt = section.nBodyBegin;
+  for (std::size_t nPos = section.nBodyBegin; nPos < section.nBodyEnd;) {
+    const CLine line = ReadLine(nPos, true);
+    if (line.eKind == ELine::kKey)
+      nAt = line.nNext;
+    nPos = line.nNext;
+  }
+  return nAt;
 }
 
 void CIniDocument::SetString(std::string_view section, std::string_view key,
@@ -273,11 +379,11 @@ void CIniDocument::SetString(std::string_view section, std::string_view key,
     keys.emplace_back(std::string(key), std::string(value));
   };
 
-  if (const auto nSection = FindSection(section)) {
-    if (const auto nKey = FindKey(*nSection, key))
+  if (const auto found = FindSection(section)) {
+    if (const auto nKey = FindKey(*found, key))
       m_values[*nKey] = value;
     else
-      setAdded(m_addedKeys[*nSection]);
+      setAdded(m_addedKeys[found->nHeader]);
     return;
   }
   for (CNewSection& added : m_newSections) {
@@ -298,13 +404,16 @@ std::string CIniDocument::Text() const {
     std::string strText;
   };
   std::vector<CSplice> splices;
-  for (const auto& [nIndex, strValue] : m_values) {
-    const CEntry& entry = m_entries[nIndex];
+  for (const auto& [nLine, strValue] : m_values) {
+    const CLine line = ReadLine(nLine, true);
     splices.push_back(
-        {entry.nValueBegin, entry.nValueEnd, entry.bHasValue ? strValue : "=" + strValue});
+        {line.nValueBegin, line.nValueEnd, line.bHasValue ? strValue : "=" + strValue});
   }
-  for (const auto& [nSection, keys] : m_addedKeys) {
-    const std::size_t nAt = InsertionPoint(nSection);
+  for (const auto& [nHeader, keys] : m_addedKeys) {
+    const CLine header = ReadLine(nHeader, false);
+    const std::string_view name = NameOf(header);
+    const auto found = FindSection(name);
+    const std::size_t nAt = found ? InsertionPoint(*found) : header.nNext;
     std::string strBlock;
     // The section's last line may be the text's last, without a line end.
     if (nAt > 0 && m_strText[nAt - 1] != '\n')
@@ -317,7 +426,18 @@ std::string CIniDocument::Text() const {
     return std::tie(a.nBegin, a.nEnd) < std::tie(b.nBegin, b.nEnd);
   });
 
+  // The result is sized once: a text near the cap must not be held twice
+  // over while it grows.
+  std::size_t nTotal = m_strText.size();
+  for (const CSplice& splice : splices)
+    nTotal += splice.strText.size() - (splice.nEnd - splice.nBegin);
+  for (const CNewSection& added : m_newSections) {
+    nTotal += m_strEol.size() * (2 + added.keys.size()) + added.strName.size() + 2;
+    for (const auto& [strKey, strValue] : added.keys)
+      nTotal += strKey.size() + 1 + strValue.size();
+  }
   std::string strOut;
+  strOut.reserve(nTotal);
   std::size_t nPos = 0;
   for (const CSplice& splice : splices) {
     strOut.append(m_strText, nPos, splice.nBegin - nPos);

@@ -72,15 +72,23 @@ public:
   [[nodiscard]] static std::uint32_t ParseProfileInt(std::string_view text) noexcept;
 
 private:
-  // One section header or key line. Offsets index m_strText.
-  struct CEntry {
-    std::uint32_t nNameBegin = 0;
-    std::uint32_t nNameEnd = 0;
-    std::uint32_t nValueBegin = 0; // for a key without '=': the end of its name
-    std::uint32_t nValueEnd = 0;
-    std::uint32_t nNext = 0; // start of the next line
-    bool bSection = false;
+  // One line as the reader sees it. Offsets index m_strText.
+  enum class ELine : std::uint8_t { kNone, kSection, kKey };
+  struct CLine {
+    ELine eKind = ELine::kNone;
     bool bHasValue = false;
+    std::size_t nNameBegin = 0;
+    std::size_t nNameEnd = 0;
+    std::size_t nValueBegin = 0; // for a key without '=': the end of its name
+    std::size_t nValueEnd = 0;
+    std::size_t nNext = 0; // start of the next line
+  };
+  // A section found: where its header line starts and where its keys lie
+  // (from the line after the header to the next header or the text's end).
+  struct CSection {
+    std::size_t nHeader = 0;
+    std::size_t nBodyBegin = 0;
+    std::size_t nBodyEnd = 0;
   };
   struct CNewSection {
     std::string strName;
@@ -89,23 +97,43 @@ private:
   using CAddedKeys = std::vector<std::pair<std::string, std::string>>;
 
   void Parse();
-  void ParseLine(std::size_t nBegin, std::size_t nEnd, std::size_t nNext);
-  [[nodiscard]] std::string_view NameOf(const CEntry& entry) const;
-  [[nodiscard]] std::optional<std::size_t> FindSection(std::string_view section) const;
-  [[nodiscard]] std::optional<std::size_t> FindKey(std::size_t nSection,
-                                                   std::string_view key) const;
+  // The line that starts at nBegin, for a line inside a section (a line
+  // that is not a header). bInSection false: only tells a header apart.
+  [[nodiscard]] CLine ReadLine(std::size_t nBegin, bool bInSection) const noexcept;
+  [[nodiscard]] std::string_view NameOf(const CLine& line) const noexcept;
+  [[nodiscard]] std::optional<CSection> FindSection(std::string_view section) const noexcept;
+  // The start of the key's line in the section, nullopt when missing.
+  [[nodiscard]] std::optional<std::size_t> FindKey(const CSection& section,
+                                                   std::string_view key) const noexcept;
   // The raw value (NUL-cut, quotes still on), nullopt when missing.
   [[nodiscard]] std::optional<std::string_view> RawValue(std::string_view section,
                                                          std::string_view key) const;
-  [[nodiscard]] std::size_t InsertionPoint(std::size_t nSection) const;
+  [[nodiscard]] std::size_t InsertionPoint(const CSection& section) const noexcept;
 
+  // Memory: a settings file may be any file the user points it to, so the
+  // document keeps only the text and, per section header, the distance
+  // from the previous header's line start as a base-128 varint (1 byte for
+  // a header within 127 bytes of the previous one, never more than a third
+  // of the bytes between them). Keys are found by reading their section's
+  // lines when asked for. The most held at once for any text is then under
+  // twice the text (the gaps at most a third of it, more while their array
+  // grows during the parse), and under three times while Text() builds the
+  // new text beside it.
   std::string m_strText;
   std::string m_strEol = "\r\n";
-  std::vector<CEntry> m_entries;
-  std::vector<std::uint32_t> m_sections;         // indices into m_entries, in text order
-  std::map<std::size_t, std::string> m_values;   // entry index -> new value
-  std::map<std::size_t, CAddedKeys> m_addedKeys; // section entry index -> keys
+  std::vector<std::uint8_t> m_headerGaps;
+  std::map<std::size_t, std::string> m_values;   // key line start -> new value
+  std::map<std::size_t, CAddedKeys> m_addedKeys; // header line start -> keys
   std::vector<CNewSection> m_newSections;
+
+  // The last section asked for: a reader asks for the keys of one section
+  // after another, and finding a section walks the headers. Kept in a fixed
+  // buffer so that reading allocates nothing; names that do not fit are
+  // never kept.
+  static constexpr std::size_t kCachedNameChars = 32;
+  mutable char m_szCachedName[kCachedNameChars] = {};
+  mutable std::size_t m_nCachedNameLength = kCachedNameChars; // none kept
+  mutable std::optional<CSection> m_cachedSection;
 };
 
 } // namespace gb

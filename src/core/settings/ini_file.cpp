@@ -1,5 +1,6 @@
 #include "core/settings/ini_file.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -70,41 +71,56 @@ EIniRead ReadIniFile(const fs::path& path, std::string& strText) {
   return EIniRead::kRead;
 }
 
-fs::path IniTempPath(const fs::path& target) {
+fs::path IniTempPath(const fs::path& target, std::uint64_t nId) {
+  char szId[17];
+  std::snprintf(szId, sizeof szId, "%016llx", static_cast<unsigned long long>(nId));
   fs::path temp = target;
-  temp += ".tmp." + std::to_string(settings_platform::ProcessId());
+  temp += std::string(".tmp.") + szId;
   return temp;
+}
+
+std::optional<std::uint64_t> ParseIniTempName(std::string_view targetName,
+                                              std::string_view name) noexcept {
+  constexpr std::string_view kInfix = ".tmp.";
+  if (name.size() <= targetName.size() + kInfix.size() || !name.starts_with(targetName) ||
+      name.substr(targetName.size(), kInfix.size()) != kInfix)
+    return std::nullopt;
+  const std::string_view id = name.substr(targetName.size() + kInfix.size());
+  if (id.size() > 16 || id.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+    return std::nullopt;
+  std::uint64_t nId = 0;
+  const auto [pEnd, ec] = std::from_chars(id.data(), id.data() + id.size(), nId, 16);
+  if (ec != std::errc() || pEnd != id.data() + id.size())
+    return std::nullopt;
+  return nId;
 }
 
 namespace {
 
 // Temporary files of saves that were killed before their rename lie beside
-// the INI file as "<name>.tmp.<pid>". Nothing reads them; once a save has
-// succeeded, those of processes that no longer run are removed.
-void RemoveStaleTemps(const fs::path& target) {
-  const std::string strPrefix = target.filename().string() + ".tmp.";
-  const unsigned long nOwnPid = settings_platform::ProcessId();
-  std::error_code ec;
-  fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(),
-                            ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string strName = it->path().filename().string();
-    if (strName.size() <= strPrefix.size() || strName.compare(0, strPrefix.size(), strPrefix) != 0)
-      continue;
-    const std::string strPid = strName.substr(strPrefix.size());
-    if (strPid.size() > 10 || strPid.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    const unsigned long nPid = std::stoul(strPid);
-    if (nPid == nOwnPid || settings_platform::ProcessMayRun(nPid))
-      continue;
-    std::error_code ecRemove;
-    fs::remove(it->path(), ecRemove); // a link goes, never what it points to
+// the INI file under its temporary names. Nothing reads them; once a save
+// has succeeded, the abandoned ones are removed. A process id says nothing
+// here (another pid namespace or host may hold the file), so the platform
+// decides by the lock a live save holds and by the file's age.
+void RemoveStaleTemps(const fs::path& target) noexcept {
+  try {
+    const std::string strTargetName = target.filename().string();
+    std::error_code ec;
+    fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(),
+                              ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      if (ParseIniTempName(strTargetName, it->path().filename().string()))
+        settings_platform::RemoveIfAbandoned(it->path(), kStaleTempAgeSeconds);
+    }
+  } catch (...) {
+    // A name the platform cannot convert, or no memory: the leftovers stay
+    // for a later save; this one has succeeded.
   }
 }
 
 } // namespace
 
-bool WriteIniFile(const fs::path& path, std::string_view text) {
+bool WriteIniFile(const fs::path& path, std::string_view text, bool bAllowUnnamed) {
   const fs::path target = FinalTarget(path);
   std::error_code ec;
   const fs::file_status status = fs::status(target, ec);
@@ -117,23 +133,13 @@ bool WriteIniFile(const fs::path& path, std::string_view text) {
   if (!bExists && !folder.empty())
     fs::create_directories(folder, ec);
 
-  const fs::path temp = IniTempPath(target);
-  switch (settings_platform::WriteNewFile(temp, text, bExists ? &target : nullptr)) {
-  case settings_platform::ENewFile::kWritten:
-    // std::filesystem::rename replaces an existing file on every platform.
-    fs::rename(temp, target, ec);
-    if (ec) {
-      fs::remove(temp, ec);
-      return false;
-    }
-    if (!folder.empty())
-      settings_platform::SyncFolder(folder);
+  switch (settings_platform::ReplaceFile(target, text, bExists, bAllowUnnamed)) {
+  case settings_platform::EReplace::kReplaced:
     RemoveStaleTemps(target);
     return true;
-  case settings_platform::ENewFile::kWriteFailed:
-    fs::remove(temp, ec);
+  case settings_platform::EReplace::kFailed:
     return false;
-  case settings_platform::ENewFile::kCreateFailed:
+  case settings_platform::EReplace::kCreateFailed:
     break;
   }
   return bExists && settings_platform::OverwriteFile(target, text);

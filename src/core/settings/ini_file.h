@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,19 +24,42 @@ enum class EIniRead {
 // Replaces the file with the text and reports whether it was written.
 //
 // A link is followed to its final target, which is the file written. The
-// text goes to IniTempPath(target), is flushed to the disk and renamed over
-// the target, so a crash, a kill or a full disk leaves either the old file
-// or the new one. The new file keeps the old one's permission bits. A file
-// the process may not write is left alone, as the platform's own write
-// refuses a read-only file. When the folder refuses the temporary file but
-// the file itself is writable, the file is rewritten in place instead, so
-// the settings are still kept. A missing folder is created. On failure the
-// old file stays as it was and no temporary file is left.
-[[nodiscard]] bool WriteIniFile(const std::filesystem::path& path, std::string_view text);
+// text goes to a new temporary file beside the target, is flushed to the
+// disk and renamed over the target, so a crash, a kill or a full disk leaves
+// either the old file or the new one. The temporary file is one that no
+// other save can share, whatever its process id or host: an unnamed file
+// where the file system has them, given its name only once complete, else
+// a name of 64 random bits created exclusively; a file already there under
+// a name is never opened, replaced or followed. The new file keeps the old
+// one's permission bits. A file the process may not write is left alone, as
+// the platform's own write refuses a read-only file. When the folder
+// refuses the temporary file but the file itself is writable, the file is
+// rewritten in place instead, so the settings are still kept. A missing
+// folder is created. On failure the old file stays as it was and no
+// temporary file is left.
+//
+// After a replacement, temporary files of the target that saves left behind
+// (a run killed mid-save) are removed, but only those provably abandoned:
+// held by no process (a save holds a lock on its file until its rename)
+// and last changed longer ago than kStaleTempAgeSeconds.
+// bAllowUnnamed false skips the unnamed file, as on a file system without
+// them.
+[[nodiscard]] bool WriteIniFile(const std::filesystem::path& path, std::string_view text,
+                                bool bAllowUnnamed = true);
 
-// The temporary file beside the target: "<target>.tmp.<process id>". Unique
-// among running processes; one left by a killed run is replaced, not
-// followed.
-[[nodiscard]] std::filesystem::path IniTempPath(const std::filesystem::path& target);
+// How old an unheld temporary file must be before a save removes it.
+inline constexpr int kStaleTempAgeSeconds = 60;
+
+// The temporary name of the target for the id: "<target>.tmp.<id>" with the
+// id as 16 lower-case hex digits.
+[[nodiscard]] std::filesystem::path IniTempPath(const std::filesystem::path& target,
+                                                std::uint64_t nId);
+
+// The id of a temporary name of the target's file name: the suffix after
+// "<target name>.tmp." read as 1 to 16 hex digits (which also covers the
+// "<target>.tmp.<pid>" names of earlier versions); nullopt for any other
+// name. Never throws, whatever the name.
+[[nodiscard]] std::optional<std::uint64_t> ParseIniTempName(std::string_view targetName,
+                                                            std::string_view name) noexcept;
 
 } // namespace gb

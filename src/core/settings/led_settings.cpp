@@ -100,6 +100,18 @@ void CopyPath(char (&szTarget)[kMaxIniPath], const std::string& strPath) {
   std::memcpy(szTarget, strPath.c_str(), strPath.size() + 1);
 }
 
+// The settings file as a document; empty when there is none, or when it
+// cannot be read or held (then the defaults apply, as for a missing file).
+CIniDocument ReadSettingsDocument(const char* szIniPath) noexcept {
+  try {
+    std::string strText;
+    if (szIniPath[0] != '\0' && ReadIniFile(szIniPath, strText) == EIniRead::kRead)
+      return CIniDocument(std::move(strText));
+  } catch (...) {
+  }
+  return CIniDocument();
+}
+
 } // namespace
 
 CLedSettings::CLedSettings() {
@@ -110,11 +122,9 @@ CLedSettings::CLedSettings(const char* szIniPath) {
   CopyPath(m_szIniPath, szIniPath != nullptr ? szIniPath : "");
 }
 
-BOOL CLedSettings::Load() {
-  CIniDocument document;
-  std::string strText;
-  if (m_szIniPath[0] != '\0' && ReadIniFile(m_szIniPath, strText) == EIniRead::kRead)
-    document = CIniDocument(std::move(strText));
+BOOL CLedSettings::Load() noexcept {
+  // Reading the keys from a document allocates nothing and cannot throw.
+  const CIniDocument document = ReadSettingsDocument(m_szIniPath);
 
   for (const CIniKey& key : kIniKeys) {
     // Unsigned on purpose: a negative number is far above every upper bound.
@@ -133,7 +143,7 @@ BOOL CLedSettings::Load() {
   return 1;
 }
 
-BOOL CLedSettings::Save() {
+BOOL CLedSettings::SaveOrThrow() {
   if (m_szIniPath[0] == '\0')
     return 1;
   std::string strText;
@@ -153,6 +163,15 @@ BOOL CLedSettings::Save() {
   // A failed write keeps the old file; there is nothing to report it to.
   static_cast<void>(WriteIniFile(m_szIniPath, document.Text()));
   return 1;
+}
+
+BOOL CLedSettings::Save() noexcept {
+  try {
+    return SaveOrThrow();
+  } catch (...) {
+    // Nothing was replaced: the old file stays, as after a failed write.
+    return 1;
+  }
 }
 
 BOOL CLedSettings::WriteInt(CIniDocument& document, const char* szSection, const char* szKey,

@@ -22,11 +22,14 @@ public:
   // does not fit m_szIniPath is dropped: the record then keeps no file.
   explicit CLedSettings(const char* szIniPath);
 
-  // Reads the 30 keys, each through its range test. Always 1.
-  BOOL Load();
+  // Reads the 30 keys, each through its range test. Always 1; a file that
+  // cannot be read (no memory for it, say) reads as a missing one. Never
+  // throws.
+  BOOL Load() noexcept;
   // Writes the 30 keys in one atomic replacement of the file. Always 1, also
   // when the file cannot be written (the old file then stays as it was).
-  BOOL Save();
+  // Never throws: a save that cannot be made leaves the old file.
+  BOOL Save() noexcept;
 
   int m_nModuleWidth = 32;
   int m_nModuleHeight = 16;
@@ -53,6 +56,8 @@ public:
   char m_szIniPath[kMaxIniPath] = {};
 
 private:
+  // Save's work; may throw (no memory, a path the platform cannot convert).
+  BOOL SaveOrThrow();
   // Formats the value with "%d" and sets it under the section and key of the
   // document being written. Returns the write's success flag.
   BOOL WriteInt(CIniDocument& document, const char* szSection, const char* szKey, int nValue);

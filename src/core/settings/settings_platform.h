@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 // The few operating-system services the settings need beyond the standard
-// library: the executable's own path, the process id, and writing a file so
+// library: the executable's own path, random bits, and writing a file so
 // that it is on the disk before it replaces another. One implementation per
 // platform, chosen by the build (settings_platform_posix.cpp,
 // settings_platform_win32.cpp).
@@ -17,23 +18,33 @@ namespace gb::settings_platform {
 // Whether this process may create files in the folder.
 [[nodiscard]] bool IsFolderWritable(const std::filesystem::path& folder);
 
-// An id that no other running process has.
-[[nodiscard]] unsigned long ProcessId();
-// Whether a process of that id may still be running (true when unknown).
-[[nodiscard]] bool ProcessMayRun(unsigned long nPid);
+// 64 bits from the system's random source (mixed from the clock and the
+// process when that fails: a clash then only costs another try).
+[[nodiscard]] std::uint64_t RandomBits64() noexcept;
 
-enum class ENewFile {
-  kWritten,      // complete and flushed to the disk
-  kCreateFailed, // the folder refused the file; nothing was created
-  kWriteFailed,  // created but incomplete; the caller removes it
+enum class EReplace {
+  kReplaced,     // the target now holds the bytes, flushed to the disk
+  kCreateFailed, // the folder refused a new file; nothing was created
+  kFailed,       // the target is as it was, and no temporary file is left
 };
 
-// Creates the file, which must be new (a leftover file or link of that name
-// is removed first, never followed), writes the bytes and flushes them to the
-// disk. When pLike names an existing file, the new file takes its permission
-// bits (and, where allowed, its owner).
-[[nodiscard]] ENewFile WriteNewFile(const std::filesystem::path& path, std::string_view bytes,
-                                    const std::filesystem::path* pLike);
+// Writes the bytes into a new file beside the target and renames it over
+// the target once they are on the disk. The new file is one no other save
+// can share: an unnamed file linked under a fresh temporary name
+// (IniTempPath with RandomBits64) where the file system has them, else such
+// a name created exclusively. An existing name is never opened, replaced or
+// followed: another name is tried. While the file is written and renamed
+// the writer holds it so that RemoveIfAbandoned of any other process leaves
+// it alone. When bLikeTarget, the new file takes the target's permission
+// bits (and, where allowed, its owner). bAllowUnnamed false takes the
+// exclusive name at once, as on a file system without unnamed files.
+[[nodiscard]] EReplace ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
+                                   bool bLikeTarget, bool bAllowUnnamed = true);
+
+// Removes the temporary file when it is provably abandoned: no process holds
+// it, and its last change lies at least nMinAgeSeconds back. Anything else
+// stays. A link is removed itself, never what it points to.
+void RemoveIfAbandoned(const std::filesystem::path& path, int nMinAgeSeconds) noexcept;
 
 // Rewrites an existing file in place with the bytes, cuts it to their length
 // and flushes it. For a folder that refuses new files only: not atomic.

@@ -1,12 +1,18 @@
 #include "core/settings/settings_platform.h"
 
+#include <atomic>
 #include <cerrno>
+#include <ctime>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
-#include <signal.h>
 #include <unistd.h>
+
+#include "core/settings/ini_file.h"
 
 namespace gb::settings_platform {
 
@@ -52,46 +58,179 @@ bool IsFolderWritable(const std::filesystem::path& folder) {
   return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-unsigned long ProcessId() {
-  return static_cast<unsigned long>(::getpid());
-}
-
-bool ProcessMayRun(unsigned long nPid) {
-  const auto pid = static_cast<pid_t>(nPid);
-  if (pid <= 0 || static_cast<unsigned long>(pid) != nPid)
-    return true;
-  return ::kill(pid, 0) == 0 || errno != ESRCH;
-}
-
-ENewFile WriteNewFile(const std::filesystem::path& path, std::string_view bytes,
-                      const std::filesystem::path* pLike) {
-  struct stat like {};
-  const bool bLike = pLike != nullptr && ::stat(pLike->c_str(), &like) == 0;
-  // Private until the bits of the file it replaces are set.
-  const mode_t nCreateMode = bLike ? 0600 : 0666;
-  int nFd = OpenNew(path, nCreateMode);
-  if (nFd < 0 && errno == EEXIST) {
-    // A leftover of a killed run with the same process id, or something
-    // planted there: unlink removes a link itself, never its target.
-    if (::unlink(path.c_str()) == 0)
-      nFd = OpenNew(path, nCreateMode);
+std::uint64_t RandomBits64() noexcept {
+  std::uint64_t nBits = 0;
+  auto* pBytes = reinterpret_cast<unsigned char*>(&nBits);
+  std::size_t nHave = 0;
+  while (nHave < sizeof nBits) {
+    const ssize_t nGot = ::getrandom(pBytes + nHave, sizeof nBits - nHave, GRND_NONBLOCK);
+    if (nGot < 0 && errno == EINTR)
+      continue;
+    if (nGot <= 0)
+      break;
+    nHave += static_cast<std::size_t>(nGot);
   }
-  if (nFd < 0)
-    return ENewFile::kCreateFailed;
+  if (nHave == sizeof nBits)
+    return nBits;
+  // No random source yet (early boot, an old kernel): the clock, the process
+  // and a counter, spread by a mixing function. Exclusive creation keeps a
+  // clash harmless.
+  static std::atomic<std::uint64_t> s_nCounter{0};
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t z = nBits ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                    static_cast<std::uint64_t>(now.tv_nsec) ^
+                    (static_cast<std::uint64_t>(::getpid()) << 48) ^
+                    (s_nCounter.fetch_add(1) * 0x9E3779B97F4A7C15u);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
+}
 
+namespace {
+
+// How many fresh names a save tries before it gives up; with 64 random bits
+// a second one is already never needed unless something plants names.
+constexpr int kNameTries = 16;
+
+// Gives the unnamed file fd the name temp. Without the privilege to link by
+// descriptor, the process's own descriptor link serves.
+[[nodiscard]] int LinkUnnamed(int nFd, const std::filesystem::path& temp) {
+  if (::linkat(nFd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0)
+    return 0;
+  if (errno == EEXIST)
+    return -1;
+  const std::string strSelf = "/proc/self/fd/" + std::to_string(nFd);
+  return ::linkat(AT_FDCWD, strSelf.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// Holds the file until it is closed: a cleanup of any other process finds
+// the lock and leaves the file alone. Where the file system has no locks,
+// the age test of the cleanup still protects it.
+void LockFile(int nFd) {
+  while (::flock(nFd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+// Sets the new file's owner and bits from the target's, then writes and
+// flushes the bytes.
+[[nodiscard]] bool FillFile(int nFd, std::string_view bytes, const struct stat* pLike) {
   bool bOk = true;
-  if (bLike) {
-    if (like.st_uid != ::geteuid() || like.st_gid != ::getegid()) {
+  if (pLike != nullptr) {
+    if (pLike->st_uid != ::geteuid() || pLike->st_gid != ::getegid()) {
       // Only a privileged process may give a file away; an ordinary one
       // keeps its own ownership, which is no reason to drop the settings.
-      if (::fchown(nFd, like.st_uid, like.st_gid) != 0) {
+      if (::fchown(nFd, pLike->st_uid, pLike->st_gid) != 0) {
       }
     }
-    bOk = ::fchmod(nFd, like.st_mode & 07777) == 0;
+    bOk = ::fchmod(nFd, pLike->st_mode & 07777) == 0;
   }
-  bOk = bOk && WriteAll(nFd, bytes) && ::fsync(nFd) == 0;
-  bOk = (::close(nFd) == 0) && bOk;
-  return bOk ? ENewFile::kWritten : ENewFile::kWriteFailed;
+  return bOk && WriteAll(nFd, bytes) && ::fsync(nFd) == 0;
+}
+
+} // namespace
+
+EReplace ReplaceFile(const std::filesystem::path& target, std::string_view bytes, bool bLikeTarget,
+                     bool bAllowUnnamed) {
+  struct stat like {};
+  const bool bLike = bLikeTarget && ::stat(target.c_str(), &like) == 0;
+  // Private until the bits of the file it replaces are set.
+  const mode_t nCreateMode = bLike ? 0600 : 0666;
+  const std::filesystem::path folder =
+      target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+
+  // An unnamed file: nothing else can see it, let alone remove or replace
+  // it, before it is complete.
+  int nFd =
+      bAllowUnnamed ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, nCreateMode) : -1;
+  const bool bUnnamed = nFd >= 0;
+  std::filesystem::path temp;
+  if (bUnnamed) {
+    // Locked before it has a name, so no cleanup ever finds it unheld.
+    LockFile(nFd);
+  } else {
+    for (int nTry = 0; nTry < kNameTries && nFd < 0; ++nTry) {
+      const std::filesystem::path candidate = IniTempPath(target, RandomBits64());
+      nFd = OpenNew(candidate, nCreateMode);
+      if (nFd < 0) {
+        if (errno != EEXIST)
+          break;
+        continue;
+      }
+      LockFile(nFd);
+      // Between its creation and the lock, a cleanup that found the file
+      // unheld (the writer stalled there for a minute) may have removed
+      // it; it then holds no name any more: start again under a new one.
+      struct stat st {};
+      if (::fstat(nFd, &st) != 0 || st.st_nlink == 0) {
+        ::close(nFd);
+        nFd = -1;
+        continue;
+      }
+      temp = candidate;
+    }
+    if (nFd < 0)
+      return EReplace::kCreateFailed;
+  }
+  bool bOk = FillFile(nFd, bytes, bLike ? &like : nullptr);
+  if (bOk && bUnnamed) {
+    bOk = false;
+    for (int nTry = 0; nTry < kNameTries; ++nTry) {
+      const std::filesystem::path candidate = IniTempPath(target, RandomBits64());
+      if (LinkUnnamed(nFd, candidate) == 0) {
+        temp = candidate; // ours from here on
+        bOk = true;
+        break;
+      }
+      if (errno != EEXIST)
+        break;
+    }
+    if (!bOk) {
+      // The file system gave the file but cannot name it: write it again
+      // under an exclusive name.
+      ::close(nFd);
+      return ReplaceFile(target, bytes, bLikeTarget, false);
+    }
+  }
+  if (bOk && ::rename(temp.c_str(), target.c_str()) == 0) {
+    SyncFolder(folder);
+    ::close(nFd);
+    return EReplace::kReplaced;
+  }
+  if (!temp.empty())
+    ::unlink(temp.c_str());
+  ::close(nFd);
+  return EReplace::kFailed;
+}
+
+void RemoveIfAbandoned(const std::filesystem::path& path, int nMinAgeSeconds) noexcept {
+  const auto isOld = [nMinAgeSeconds](const struct stat& st) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - st.st_mtim.tv_sec >= nMinAgeSeconds;
+  };
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0)
+    return;
+  if (S_ISLNK(st.st_mode)) {
+    // A save never makes a link: one under a temporary name was planted.
+    if (isOld(st))
+      ::unlink(path.c_str());
+    return;
+  }
+  if (!S_ISREG(st.st_mode))
+    return;
+  // Never blocks, never follows: opened only to ask for its lock.
+  const int nFd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (nFd < 0)
+    return;
+  struct stat held {};
+  // The lock is kept until the name is gone, so no save can take the file
+  // meanwhile; a save never reopens an existing name anyway.
+  if (::flock(nFd, LOCK_EX | LOCK_NB) == 0 && ::fstat(nFd, &held) == 0 &&
+      held.st_ino == st.st_ino && held.st_dev == st.st_dev && S_ISREG(held.st_mode) && isOld(held))
+    ::unlink(path.c_str());
+  ::close(nFd);
 }
 
 bool OverwriteFile(const std::filesystem::path& path, std::string_view bytes) {

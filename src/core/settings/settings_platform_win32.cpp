@@ -1,12 +1,21 @@
+// rand_s, the system's random source through the C runtime, is declared only
+// when this is defined before the C runtime's first header.
+#define _CRT_RAND_S
 #include "core/settings/settings_platform.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <system_error>
 
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
+#include <share.h>
 #include <sys/stat.h>
+
+#include "core/settings/ini_file.h"
 
 namespace gb::settings_platform {
 
@@ -25,7 +34,8 @@ namespace {
 }
 
 [[nodiscard]] int OpenNew(const std::filesystem::path& path) {
-  return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  return ::_wsopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                   _SH_DENYRW, _S_IREAD | _S_IWRITE);
 }
 
 } // namespace
@@ -42,29 +52,72 @@ bool IsFolderWritable(const std::filesystem::path& folder) {
   return ::_waccess(folder.c_str(), 2) == 0;
 }
 
-unsigned long ProcessId() {
-  return static_cast<unsigned long>(::_getpid());
+std::uint64_t RandomBits64() noexcept {
+  unsigned nLow = 0;
+  unsigned nHigh = 0;
+  if (::rand_s(&nLow) == 0 && ::rand_s(&nHigh) == 0)
+    return (static_cast<std::uint64_t>(nHigh) << 32) | nLow;
+  // No random source: the clock, the process and a counter, spread by a
+  // mixing function. Exclusive creation keeps a clash harmless.
+  static std::atomic<std::uint64_t> s_nCounter{0};
+  std::uint64_t z = static_cast<std::uint64_t>(
+                        std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
+                    (static_cast<std::uint64_t>(::_getpid()) << 40) ^
+                    (s_nCounter.fetch_add(1) * 0x9E3779B97F4A7C15u);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
 }
 
-bool ProcessMayRun(unsigned long) {
-  // The C runtime cannot ask about another process: keep every file.
-  return true;
-}
+namespace {
 
-ENewFile WriteNewFile(const std::filesystem::path& path, std::string_view bytes,
-                      const std::filesystem::path*) {
+constexpr int kNameTries = 16;
+
+} // namespace
+
+EReplace ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
+                     bool /*bLikeTarget*/, bool /*bAllowUnnamed*/) {
   // The only permission bit is read-only, and a read-only file is never
-  // replaced, so the new file takes the defaults.
-  int nFd = OpenNew(path);
-  if (nFd < 0 && errno == EEXIST) {
-    if (::_wremove(path.c_str()) == 0)
-      nFd = OpenNew(path);
+  // replaced, so the new file takes the defaults. Windows has no unnamed
+  // files: the name is fresh and created exclusively. Opened without
+  // sharing, the file cannot be removed by anyone while it is written.
+  std::filesystem::path temp;
+  int nFd = -1;
+  for (int nTry = 0; nTry < kNameTries && nFd < 0; ++nTry) {
+    const std::filesystem::path candidate = IniTempPath(target, RandomBits64());
+    nFd = OpenNew(candidate);
+    if (nFd >= 0)
+      temp = candidate;
+    else if (errno != EEXIST)
+      break;
   }
   if (nFd < 0)
-    return ENewFile::kCreateFailed;
+    return EReplace::kCreateFailed;
   bool bOk = WriteAll(nFd, bytes) && ::_commit(nFd) == 0;
+  // Closed before the rename, which an open file refuses; from here until
+  // the rename only its age protects it, and it is seconds old.
   bOk = (::_close(nFd) == 0) && bOk;
-  return bOk ? ENewFile::kWritten : ENewFile::kWriteFailed;
+  std::error_code ec;
+  // std::filesystem::rename replaces an existing file.
+  if (bOk)
+    std::filesystem::rename(temp, target, ec);
+  if (bOk && !ec)
+    return EReplace::kReplaced;
+  ::_wremove(temp.c_str());
+  return EReplace::kFailed;
+}
+
+void RemoveIfAbandoned(const std::filesystem::path& path, int nMinAgeSeconds) noexcept {
+  std::error_code ec;
+  const auto changed = std::filesystem::last_write_time(path, ec);
+  if (ec)
+    return;
+  const auto age = std::filesystem::file_time_type::clock::now() - changed;
+  if (age < std::chrono::seconds(nMinAgeSeconds))
+    return;
+  // A file that a live save holds open refuses to be removed (it is open
+  // without delete sharing), so only an abandoned one goes.
+  ::_wremove(path.c_str());
 }
 
 bool OverwriteFile(const std::filesystem::path& path, std::string_view bytes) {

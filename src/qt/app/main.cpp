@@ -4,7 +4,7 @@
 
 int main(int argc, char* argv[]) {
   CMainApp::PreparePlatform();
-  QApplication app(argc, argv);
+  CGuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("glowbench"));
   QApplication::setQuitOnLastWindowClosed(false);
   CMainApp mainApp;

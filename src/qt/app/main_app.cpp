@@ -40,6 +40,14 @@ extern "C" void SaveOnExit() {
 
 } // namespace
 
+bool CGuardedApplication::notify(QObject* pReceiver, QEvent* pEvent) {
+  try {
+    return QApplication::notify(pReceiver, pEvent);
+  } catch (...) {
+    return false;
+  }
+}
+
 void CMainApp::PreparePlatform() {
   // One pattern pixel is one physical screen pixel, at any desktop scale:
   // the switch alone does not stop the explicit factors, so clear them too.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QApplication>
+
 // The application: prepares the platform, runs the control panel, and
 // ends the program when the panel closes. Termination signals (SIGTERM,
 // SIGINT, SIGHUP) close the panel the way its Close button does, so the
@@ -13,4 +15,14 @@ public:
 
   // Runs the panel; returns the program's exit code.
   int Run();
+};
+
+// The application object of the program. No exception may leave an event
+// handler into Qt's event loop, which cannot pass one on: an exception
+// thrown while an event is delivered ends that event's handling (it counts
+// as not handled) and the program goes on, so a close still saves.
+class CGuardedApplication : public QApplication {
+public:
+  CGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* pReceiver, QEvent* pEvent) override;
 };

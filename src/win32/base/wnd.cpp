@@ -109,7 +109,14 @@ LRESULT CALLBACK CWnd::StdWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPa
     pWnd->Detach();
     return lResult;
   }
-  lResult = pWnd->WindowProc(msg, wParam, lParam);
+  // No exception may cross the system's frames: one thrown by a handler
+  // ends that message's handling (the message counts as handled, with 0)
+  // and the program goes on, so a shutdown still runs to its end.
+  try {
+    lResult = pWnd->WindowProc(msg, wParam, lParam);
+  } catch (...) {
+    lResult = 0;
+  }
   pWnd->m_nMsg = nPrevMsg;
   pWnd->m_wParam = wPrev;
   pWnd->m_lParam = lPrev;
