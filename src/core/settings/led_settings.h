@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pages/map_settings.h"
 #include "core/types.h"
 
 namespace gb {
@@ -51,6 +52,8 @@ public:
   int m_nRight = 0;  // set by Load
   int m_nBottom = 0; // set by Load
   char m_szIniPath[kMaxIniPath] = {};
+  // Sections added by later features, each its own record.
+  CMapSettings m_map; // "Map": the wiring map page
 
 private:
   // Formats the value with "%d" and sets it under the section and key of the
