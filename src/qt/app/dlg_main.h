@@ -13,10 +13,11 @@
 #include "qt/pages/dlg_color.h"
 #include "qt/pages/dlg_gray_scale.h"
 #include "qt/pages/dlg_grid.h"
+#include "qt/pages/dlg_map.h"
 #include "qt/pages/dlg_module.h"
 #include "qt/testwnd/led_wnd.h"
 
-// The control panel: owns the settings, the test window and the four
+// The control panel: owns the settings, the test window and the pattern
 // pages for the whole run, places itself below the test window and drives
 // everything from its 20 ms timer. Closing it (the Close button, Esc, the
 // close box, or a termination signal) saves the settings.
@@ -70,7 +71,8 @@ private:
   CDlgGrayScale m_dlgGrayScale;
   CDlgGrid m_dlgGrid;
   CDlgColor m_dlgColor;
-  CDlgTestPage* m_pPages[4] = {};
+  CDlgMap m_dlgMap;
+  CDlgTestPage* m_pPages[5] = {};
   CBannerPanes m_banners;
 
   QPushButton m_btnClose;
