@@ -12,6 +12,15 @@ SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "ker
                "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll",
                "user32.dll", "uxtheme.dll"}
 
+# The five sections of the original 30 keys; the sections of later features
+# ("Map") follow them.
+ORIGINAL_SECTIONS = ["Module", "Grid", "Color", "Gray", "App"]
+
+
+def original_keys(ini):
+    return sum(len(keys) for name, keys in ini.items() if name in ORIGINAL_SECTIONS)
+
+
 DEFAULT_MODULE = dict(mw=32, mh=16, bw=64, bh=32, bg=(127, 127, 127), line=(0, 0, 0))
 
 
@@ -118,8 +127,8 @@ class StartUpTest(GlowbenchCase):
         self.assertFalse(os.path.exists(app.ini_path), "Load must not create the file")
         self.assertEqual(app.click_close(), 0)
         ini = app.ini()
-        self.assertEqual(list(ini), ["Module", "Grid", "Color", "Gray", "App"])
-        self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+        self.assertEqual(list(ini), ORIGINAL_SECTIONS + ["Map"])
+        self.assertEqual(original_keys(ini), 30)
         self.assertEqual(ini["App"], {"Left": "0", "Top": "0", "Right": "480", "Bottom": "320"})
 
     def test_saved_rectangle_and_panel_on_screen(self):
@@ -354,7 +363,7 @@ class CloseTest(GlowbenchCase):
                 close(app)
                 self.assertEqual(app.wait_exit(), 0)
                 ini = app.ini()
-                self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+                self.assertEqual(original_keys(ini), 30)
                 self.assertEqual(ini["App"],
                                  {"Left": "600", "Top": "10", "Right": "1080", "Bottom": "330"})
 
@@ -386,7 +395,7 @@ class BannerTest(GlowbenchCase):
                 self.assertShownAmong(app.led.rect, "the colour ramps",
                                       [HOST.render_color(480, 320, 16, True)])
                 self.assertEqual(app.click_close(), 0)
-                self.assertEqual(sum(len(keys) for keys in app.ini().values()), 30)
+                self.assertEqual(original_keys(app.ini()), 30)
 
     @staticmethod
     def colours(frame):
