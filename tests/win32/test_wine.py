@@ -272,6 +272,75 @@ PAGE_SETTINGS = ("[Gray]\nAuto=0\nLevel=200\nRed=1\nGreen=1\nBlue=0\n"
                  "[Color]\nWidth=10\nIsHori=0\n")
 
 
+MAP_SETTINGS = ("[Module]\nBoxWidth=160\nBoxHeight=120\n"
+                "[Map]\nPortByCount=1\nPortBoxes=5\nWalkInterval=300\n")
+MAP_TAB = 4
+
+
+class MapTest(GlowbenchCase):
+    """The wiring map tab: the core's picture on the wall, the walk, the
+    settings kept over a restart."""
+
+    def map_picture(self, order=0, walk=0, step=0):
+        return HOST.render_map(640, 360, 32, 16, 160, 120, order, 1, 5, 655360, walk, step)
+
+    def click_control(self, app, control_id):
+        app.click_center(app.shown(control_id)[1])
+
+    def test_map_walk_and_restart(self):
+        rect = (20, 10, 660, 370)
+        app = self.launch(ini_text(*rect, MAP_SETTINGS))
+        app.click_center(app.tab_rect(MAP_TAB))
+        plan = self.map_picture()
+        self.assertShownAmong(rect, "the wiring map, 5 cabinets a port", [plan])
+        # At a known point: cabinet 3 of row 2 is "2-01", port 2's first:
+        # its fill (port 2's green), its mark, and the '2' of its label (a
+        # 128 x 64 box at scale 4: the top bar of the '2' at font columns 2-4).
+        frame = HOST.frame()
+        x0, y0 = rect[0] + 320, rect[1] + 120
+        self.assertEqual(frame.pixel(x0 + 150, y0 + 110), (0, 110, 0))
+        self.assertEqual(frame.pixel(x0 + 3, y0 + 3), (255, 255, 255))
+        self.assertEqual(frame.pixel(x0 + 16 + 2 * 4 + 1, y0 + 28 + 4 + 1), (255, 255, 255))
+        self.assertEqual(frame.pixel(x0 + 16 + 1, y0 + 28 + 4 + 1), (0, 110, 0))
+
+        # The walk starts at the first cabinet and steps on by itself.
+        self.click_control(app, 2113)
+        walk = [self.map_picture(walk=1, step=n) for n in range(12)]
+        self.assertShownAmong(rect, "the walk at its second cabinet", [walk[1]])
+        self.assertShownAmong(rect, "the walk at its third cabinet", [walk[2]])
+        # Paused it stays; next and previous still step.
+        self.click_control(app, 2113)
+        crop = HOST.frame().crop(*rect)
+        paused = [n for n in range(12) if crop.first_difference(walk[n]) is None]
+        self.assertEqual(len(paused), 1)
+        for _ in range(4):  # well over three intervals
+            HOST.park_pointer()
+            crop = HOST.frame().crop(*rect)
+            self.assertIsNone(crop.first_difference(walk[paused[0]]))
+        self.click_control(app, 2115)
+        self.assertShownAmong(rect, "next while paused", [walk[(paused[0] + 1) % 12]])
+        self.click_control(app, 2114)
+        self.click_control(app, 2114)
+        self.assertShownAmong(rect, "previous twice", [walk[(paused[0] - 1) % 12]])
+        self.click_control(app, 2116)
+        self.assertShownAmong(rect, "the map after stop", [plan])
+
+        # Another order from the list, kept over a restart.
+        self.click_control(app, 2101)
+        HOST.xdo("key", "Down", "Return")
+        self.assertShownAmong(rect, "rows from the top-right", [self.map_picture(order=1)])
+        self.assertEqual(app.click_close(), 0)
+        ini = app.ini()
+        self.assertEqual(ini["Map"]["Order"], "1")
+        self.assertEqual(ini["Map"]["PortBoxes"], "5")
+        self.assertEqual(ini["Map"]["WalkInterval"], "300")
+        self.assertEqual(original_keys(ini), 30)
+        again = self.launch(folder=app.folder)
+        again.click_center(again.tab_rect(MAP_TAB))
+        self.assertShownAmong(rect, "the saved order after a restart", [self.map_picture(order=1)])
+        self.assertEqual(again.click_close(), 0)
+
+
 class PagesTest(GlowbenchCase):
     def test_each_tab_shows_its_pattern(self):
         rect = (20, 10, 340, 250)
