@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <numeric>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,30 @@ TEST(MapOrder, AllSixteenOrdersOnAThreeByTwoWall) {
   std::vector<int> all(16);
   std::iota(all.begin(), all.end(), 0);
   EXPECT_EQ(seen, all);
+}
+
+TEST(MapOrder, OneCellAtATimeMatchesTheSequence) {
+  const std::pair<int, int> sizes[] = {{3, 2}, {1, 5}, {5, 1}, {4, 4}, {5, 3}};
+  for (int nOrder = 0; nOrder < kMapOrderCount; ++nOrder) {
+    for (auto [nCols, nRows] : sizes) {
+      const std::vector<CCabinetCell> cells = ChainSequence(nOrder, nCols, nRows);
+      ASSERT_EQ(cells.size(), static_cast<std::size_t>(nCols * nRows));
+      std::vector<int> seen(cells.size(), 0);
+      for (int i = 0; i < nCols * nRows; ++i) {
+        const CCabinetCell c = ChainCellAt(nOrder, nCols, nRows, i);
+        EXPECT_EQ(c, cells[static_cast<std::size_t>(i)]) << nOrder << " " << nCols << "x" << nRows;
+        ++seen[static_cast<std::size_t>(c.nRow * nCols + c.nCol)];
+        // Each step goes to a neighbour, but where a same-direction chain
+        // starts its next line.
+        if (i > 0 && (i % (MapOrderFromIndex(nOrder).m_bColumns ? nRows : nCols)) != 0) {
+          const CCabinetCell b = cells[static_cast<std::size_t>(i - 1)];
+          EXPECT_EQ(std::abs(c.nCol - b.nCol) + std::abs(c.nRow - b.nRow), 1);
+        }
+      }
+      // Every cell exactly once.
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), nCols * nRows);
+    }
+  }
 }
 
 TEST(MapOrder, EmptyAndOneLineWalls) {
@@ -338,6 +365,29 @@ TEST(MapPattern, SmallWallAsAPicture) {
           "#bbbbbbbbbbbbbbbbbbb+++bbbbbbbbbbbbbbbbb", "#bbbbbbbbbbbbbbbbbbb#++bbbbbbbbbbbbbbbbb",
           "#bbbbbbbbbbbbbbbbbbb#b+bbbbbbbbbbbbbbbbb", "#bbbbbbbbbbbbbbbbbbb#bbbbbbbbbbbbbbbbbbb",
       }));
+}
+
+// Same direction: the chain moves from the end of a row to the start of the
+// next along a diagonal, drawn through the pixels nearest the exact line.
+TEST(MapPattern, SameDirectionRowChangeIsADiagonal) {
+  CBackBuffer buffer;
+  ASSERT_EQ(buffer.Create(nullptr, 40, 24), 1);
+  CMapPatternParams params;
+  params.m_nWidth = 40;
+  params.m_nHeight = 24;
+  params.m_nBoxWidth = 20;
+  params.m_nBoxHeight = 12;
+  params.m_map.m_nOrder = 4; // rows, same direction, from the top-left
+  RenderMapPattern(buffer, params);
+  const CDC& dc = *buffer.GetMemDC();
+  // From (30, 6) to (10, 18): y = 6 + (30 - x) * 12 / 20, rounded.
+  for (int x = 10; x <= 30; ++x) {
+    const int y = 6 + ((30 - x) * 12 * 2 + 20) / 40;
+    EXPECT_EQ(dc.GetPixel(x, y), kMapInkColor) << x << "," << y;
+  }
+  EXPECT_EQ(dc.GetPixel(25, 8), MapPortColor(0)); // one pixel wide
+  EXPECT_EQ(dc.GetPixel(25, 10), MapPortColor(0));
+  EXPECT_EQ(dc.GetPixel(20, 11), kMapBorderColor); // no head on the border
 }
 
 TEST(MapPattern, ErrorShowsCabinetsOverCapacityAndNoLabels) {

@@ -25,22 +25,20 @@ constexpr COLORREF kPortColors[kMapPortColorCount] = {
   return std::int64_t{rc.Width()} * rc.Height();
 }
 
-// Cells of a cols x rows grid in an order, appended to out.
-void AppendSequence(const CMapOrder& o, int nCols, int nRows, std::vector<CCabinetCell>& out) {
-  // Lines are the rows (or columns) the chain walks along; the chain runs
-  // through them from the start side to the far side.
+// Position nIndex of the chain through a cols x rows grid. Lines are the
+// rows (or columns) the chain walks along; it runs through them from the
+// start side to the far side.
+[[nodiscard]] CCabinetCell CellAt(const CMapOrder& o, int nCols, int nRows, int nIndex) noexcept {
   const int nLines = o.m_bColumns ? nCols : nRows;
   const int nAlong = o.m_bColumns ? nRows : nCols;
   const bool bLinesReversed = o.m_bColumns ? o.m_bFromRight : o.m_bFromBottom;
   const bool bAlongReversed = o.m_bColumns ? o.m_bFromBottom : o.m_bFromRight;
-  for (int i = 0; i < nLines; ++i) {
-    const int nLine = bLinesReversed ? nLines - 1 - i : i;
-    const bool bReverse = bAlongReversed != (!o.m_bSameDirection && (i % 2) == 1);
-    for (int j = 0; j < nAlong; ++j) {
-      const int nPos = bReverse ? nAlong - 1 - j : j;
-      out.push_back(o.m_bColumns ? CCabinetCell{nLine, nPos} : CCabinetCell{nPos, nLine});
-    }
-  }
+  const int i = nIndex / nAlong;
+  const int j = nIndex % nAlong;
+  const int nLine = bLinesReversed ? nLines - 1 - i : i;
+  const bool bReverse = bAlongReversed != (!o.m_bSameDirection && (i % 2) == 1);
+  const int nPos = bReverse ? nAlong - 1 - j : j;
+  return o.m_bColumns ? CCabinetCell{nLine, nPos} : CCabinetCell{nPos, nLine};
 }
 
 [[nodiscard]] int CeilDiv(int n, int d) noexcept {
@@ -58,9 +56,20 @@ std::vector<CCabinetCell> ChainSequence(int nOrder, int nCols, int nRows) {
   if (nCols < 1 || nRows < 1) {
     return cells;
   }
-  cells.reserve(static_cast<std::size_t>(nCols) * static_cast<std::size_t>(nRows));
-  AppendSequence(MapOrderFromIndex(nOrder), nCols, nRows, cells);
+  const CMapOrder order = MapOrderFromIndex(nOrder);
+  const int nCount = nCols * nRows;
+  cells.reserve(static_cast<std::size_t>(nCount));
+  for (int n = 0; n < nCount; ++n) {
+    cells.push_back(CellAt(order, nCols, nRows, n));
+  }
   return cells;
+}
+
+CCabinetCell ChainCellAt(int nOrder, int nCols, int nRows, int nIndex) noexcept {
+  if (nCols < 1 || nRows < 1) {
+    return CCabinetCell{};
+  }
+  return CellAt(MapOrderFromIndex(nOrder), nCols, nRows, nIndex);
 }
 
 RECT CWallGrid::CabinetRect(CCabinetCell cell) const noexcept {
@@ -230,8 +239,7 @@ CWalkUnit WalkUnitAt(const CPortPlan& plan, int nOrder, bool bModules, int nModu
       nLeft -= nHere;
       continue;
     }
-    const std::vector<CCabinetCell> modules = ChainSequence(nOrder, m.nCols, m.nRows);
-    const CCabinetCell mod = modules[static_cast<std::size_t>(nLeft)];
+    const CCabinetCell mod = ChainCellAt(nOrder, m.nCols, m.nRows, nLeft);
     const int x = rcBox.left + mod.nCol * nModW;
     const int y = rcBox.top + mod.nRow * nModH;
     unit.m_nChain = static_cast<int>(i);

@@ -47,6 +47,8 @@ struct CCabinetCell {
 // Every cell of a nCols x nRows grid, in the chain order nOrder (0..15;
 // other values are taken modulo 16). Empty for an empty grid.
 [[nodiscard]] std::vector<CCabinetCell> ChainSequence(int nOrder, int nCols, int nRows);
+// Cell nIndex (0 .. nCols * nRows - 1) of that sequence, without building it.
+[[nodiscard]] CCabinetCell ChainCellAt(int nOrder, int nCols, int nRows, int nIndex) noexcept;
 
 // The cabinets laid from the window's top-left corner. A cabinet cut by the
 // right or bottom edge counts and is the part inside the window.

@@ -6,6 +6,7 @@
 
 #include "core/pages/map_model.h"
 #include "core/raster/back_buffer.h"
+#include "core/raster/bitmap.h"
 #include "core/raster/bitmap_font.h"
 #include "core/raster/gdi_objects.h"
 
@@ -64,28 +65,125 @@ void ArrowHead(CDC& dc, POINT pt, int dx, int dy, int nSize, COLORREF cr) {
   }
 }
 
-// A link nWidth pixels wide from a to b (its end included); a link that is
-// not along an axis is nWidth one-pixel lines side by side.
-void Link(CDC& dc, POINT a, POINT b, int nWidth, COLORREF cr) {
-  const int nOff = nWidth / 2;
-  if (a.y == b.y || a.x == b.x) {
-    if (a.y == b.y) {
-      Fill(dc, std::min(a.x, b.x), a.y - nOff, std::max(a.x, b.x) + 1, a.y - nOff + nWidth, cr);
-    } else {
-      Fill(dc, a.x - nOff, std::min(a.y, b.y), a.x - nOff + nWidth, std::max(a.y, b.y) + 1, cr);
+// The characters of a cabinet's label ("1-03", "12-100"), without making it.
+[[nodiscard]] std::size_t LabelLength(const CPortPlan& plan, std::size_t i) noexcept {
+  const auto Digits = [](int n) {
+    std::size_t nDigits = 1;
+    for (; n >= 10; n /= 10) {
+      ++nDigits;
     }
+    return nDigits;
+  };
+  return Digits(plan.m_port[i] + 1) + 1 + std::max<std::size_t>(2, Digits(plan.m_position[i]));
+}
+
+// The box a cabinet's label covers: placed as DrawTextCentered places it;
+// empty when the cabinet has no room for a label.
+[[nodiscard]] RECT LabelBox(const CPortPlan& plan, std::size_t i) noexcept {
+  const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
+  const std::size_t nChars = LabelLength(plan, i);
+  const int nScale = MapLabelScale(rc.Width(), rc.Height(), nChars);
+  if (nScale < 1) {
+    return RECT{};
+  }
+  const int nTextW = static_cast<int>(nChars) * kFontCellWidthPx * nScale;
+  const int nTextH = kFontCellHeightPx * nScale;
+  const int nLeft = rc.left + (rc.Width() - nTextW) / 2;
+  const int nTop = rc.top + (rc.Height() - nTextH) / 2;
+  return RECT{nLeft, nTop, nLeft + nTextW, nTop + nTextH};
+}
+
+[[nodiscard]] bool Inside(const RECT& rc, int x, int y) noexcept {
+  return x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
+}
+
+// The part of a bar along one axis (x or y: [n0, n1)) outside a box that
+// spans it across: at most two pieces, filled by fill(from, to).
+template <class TFill> void OutsideSpan(int n0, int n1, int nBox0, int nBox1, TFill fill) {
+  if (nBox1 <= nBox0) {
+    fill(n0, n1);
     return;
   }
-  const CPen pen{PenStyle::kSolid, cr};
-  dc.SelectPen(&pen);
-  const bool bSteep = std::abs(b.y - a.y) > std::abs(b.x - a.x);
-  for (int k = 0; k < nWidth; ++k) {
-    const int dx = bSteep ? k - nOff : 0;
-    const int dy = bSteep ? 0 : k - nOff;
-    dc.MoveTo(a.x + dx, a.y + dy);
-    dc.LineTo(b.x + dx, b.y + dy);
+  if (n0 < std::min(n1, nBox0)) {
+    fill(n0, std::min(n1, nBox0));
   }
-  dc.SelectPen(&kBlackPen);
+  if (std::max(n0, nBox1) < n1) {
+    fill(std::max(n0, nBox1), n1);
+  }
+}
+
+// A link runs from cabinet i to cabinet i + 1 (their visible parts' centres,
+// both ends included), nWidth pixels wide, and stops at the labels' boxes:
+// a label is never crossed, so it is drawn straight onto its cabinet's fill.
+[[nodiscard]] bool AlongAxis(const CPortPlan& plan, std::size_t i) noexcept {
+  const POINT a = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i]));
+  const POINT b = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i + 1]));
+  return a.x == b.x || a.y == b.y;
+}
+
+// The part inside cabinet k (i or i + 1) of an axis-aligned link from
+// cabinet i to cabinet i + 1.
+void LinkPiece(CDC& dc, const CPortPlan& plan, std::size_t i, std::size_t k, int nWidth,
+               COLORREF cr) {
+  const POINT a = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i]));
+  const POINT b = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i + 1]));
+  const int nOff = nWidth / 2;
+  const bool bHorizontal = a.y == b.y;
+  const int nAcross0 = (bHorizontal ? a.y : a.x) - nOff;
+  const int nAcross1 = nAcross0 + nWidth;
+  const int nAlong0 = bHorizontal ? std::min(a.x, b.x) : std::min(a.y, b.y);
+  const int nAlong1 = (bHorizontal ? std::max(a.x, b.x) : std::max(a.y, b.y)) + 1;
+  const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[k]);
+  const RECT box = LabelBox(plan, k);
+  const int n0 = std::max(nAlong0, bHorizontal ? rc.left : rc.top);
+  const int n1 = std::min(nAlong1, bHorizontal ? rc.right : rc.bottom);
+  const bool bSpans = bHorizontal ? box.top <= nAcross0 && box.bottom >= nAcross1
+                                  : box.left <= nAcross0 && box.right >= nAcross1;
+  const int nBox0 = bSpans ? (bHorizontal ? box.left : box.top) : 0;
+  const int nBox1 = bSpans ? (bHorizontal ? box.right : box.bottom) : 0;
+  OutsideSpan(n0, n1, nBox0, nBox1, [&](int from, int to) {
+    if (bHorizontal) {
+      Fill(dc, from, nAcross0, to, nAcross1, cr);
+    } else {
+      Fill(dc, nAcross0, from, nAcross1, to, cr);
+    }
+  });
+}
+
+// A link that is not along an axis (a same-direction chain moving to its
+// next line): nWidth one-pixel lines side by side, each pixel at the
+// nearest point of the exact line, skipping every label it passes.
+void DiagonalLink(CDC& dc, const CPortPlan& plan, std::size_t i, int nWidth, COLORREF cr) {
+  const POINT a = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i]));
+  const POINT b = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i + 1]));
+  const int nOff = nWidth / 2;
+  const int dx = b.x - a.x;
+  const int dy = b.y - a.y;
+  const bool bSteep = std::abs(dy) > std::abs(dx);
+  const int nSteps = std::max(std::abs(dx), std::abs(dy));
+  const CWallGrid& g = plan.m_grid;
+  for (int k = 0; k < nWidth; ++k) {
+    const int ox = bSteep ? k - nOff : 0;
+    const int oy = bSteep ? 0 : k - nOff;
+    for (int t = 0; t <= nSteps; ++t) {
+      // Nearest pixel, halves rounded away from the start point.
+      const auto Along = [&](int d) {
+        const std::int64_t n = std::int64_t{d} * t;
+        return static_cast<int>(n >= 0 ? (2 * n + nSteps) / (2 * nSteps)
+                                       : -((-2 * n + nSteps) / (2 * nSteps)));
+      };
+      const int x = a.x + ox + Along(dx);
+      const int y = a.y + oy + Along(dy);
+      if (x < 0 || y < 0 || x >= g.m_nWidth || y >= g.m_nHeight) {
+        continue;
+      }
+      const int nChain = plan.ChainIndexOf(CCabinetCell{x / g.m_nBoxWidth, y / g.m_nBoxHeight});
+      if (nChain >= 0 && Inside(LabelBox(plan, static_cast<std::size_t>(nChain)), x, y)) {
+        continue;
+      }
+      dc.SetPixel(x, y, cr);
+    }
+  }
 }
 
 void Label(CDC& dc, const std::string& text, const RECT& rc, COLORREF crText, COLORREF crBox,
@@ -103,46 +201,95 @@ void Label(CDC& dc, const std::string& text, const RECT& rc, COLORREF crText, CO
 
 void RenderMap(CDC& dc, const CMapPatternParams& p, const CPortPlan& plan) {
   const std::size_t nCount = plan.m_chain.size();
-  for (std::size_t i = 0; i < nCount; ++i) {
-    const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
-    COLORREF cr = kMapBorderColor;
-    if (!plan.m_bError) {
-      cr = MapPortColor(plan.m_port[i]);
-    } else if (std::int64_t{rc.Width()} * rc.Height() > plan.m_nCapacity) {
-      cr = kMapErrorColor;
-    }
-    Fill(dc, rc.left, rc.top, rc.right, rc.bottom, cr);
-    Fill(dc, rc.left, rc.top, rc.right, rc.top + 1, kMapBorderColor);
-    Fill(dc, rc.left, rc.top, rc.left + 1, rc.bottom, kMapBorderColor);
-  }
   if (plan.m_bError) {
+    for (std::size_t i = 0; i < nCount; ++i) {
+      const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
+      const bool bOver = std::int64_t{rc.Width()} * rc.Height() > plan.m_nCapacity;
+      Fill(dc, rc.left, rc.top, rc.right, rc.bottom, bOver ? kMapErrorColor : kMapBorderColor);
+      Fill(dc, rc.left, rc.top, rc.right, rc.top + 1, kMapBorderColor);
+      Fill(dc, rc.left, rc.top, rc.left + 1, rc.bottom, kMapBorderColor);
+    }
     return;
   }
   const int nWidth = MapLineWidth(p.m_nBoxWidth, p.m_nBoxHeight);
-  for (std::size_t i = 0; i + 1 < nCount; ++i) {
-    if (plan.m_port[i] == plan.m_port[i + 1]) {
-      Link(dc, CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i])),
-           CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i + 1])), nWidth, kMapInkColor);
-    }
-  }
   const int nMark = MapFirstMarkSize(p.m_nBoxWidth, p.m_nBoxHeight);
   const int nInset = MapFirstMarkInset(p.m_nBoxWidth, p.m_nBoxHeight);
   const int nCore = std::max(1, nMark / 4);
-  for (std::size_t i = 0; i < nCount; ++i) {
-    const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
-    if (plan.m_position[i] == 1) {
-      const int x = rc.left + nInset;
-      const int y = rc.top + nInset;
-      // Clipped to the cabinet: a cut cabinet keeps its mark inside itself.
-      const RECT rcMark{x, y, std::min(x + nMark, rc.right), std::min(y + nMark, rc.bottom)};
-      if (rcMark.Width() > 0 && rcMark.Height() > 0) {
-        Fill(dc, rcMark.left, rcMark.top, rcMark.right, rcMark.bottom, kMapInkColor);
-        Fill(dc, x + nCore, y + nCore, std::min(x + nMark - nCore, rc.right),
-             std::min(y + nMark - nCore, rc.bottom), kMapBorderColor);
+  const auto Linked = [&](std::size_t i) {
+    return plan.m_port[i] == plan.m_port[i + 1] && AlongAxis(plan, i);
+  };
+  // Row of cabinets by row of cabinets: first the fills and borders, pixel
+  // row by pixel row in memory order (a whole surface row at a time, as a
+  // plain fill writes it), then, while the band is still in the cache,
+  // what lies inside each of its cabinets: the pieces of its links, its
+  // mark, its label. Nothing drawn for one cabinet reaches into another,
+  // so the order between cabinets does not change a pixel.
+  const CWallGrid& g = plan.m_grid;
+  CBitmap* pSurface = dc.GetSurface();
+  const int nSurfaceW = pSurface != nullptr ? std::min(pSurface->Width(), g.m_nWidth) : 0;
+  const int nSurfaceH = pSurface != nullptr ? std::min(pSurface->Height(), g.m_nHeight) : 0;
+  const std::uint32_t pxBorder = PixelFromColor(kMapBorderColor);
+  for (int nRow = 0; nRow < g.m_nRows; ++nRow) {
+    const RECT rcBand = g.CabinetRect(CCabinetCell{0, nRow});
+    const int nBandBottom = std::min(rcBand.bottom, nSurfaceH);
+    if (rcBand.top < nBandBottom) {
+      std::fill_n(pSurface->Row(rcBand.top), nSurfaceW, pxBorder);
+    }
+    // The band's cabinets in chunks whose spans and colours are worked out
+    // once (kChunk cabinets, a whole row of a usual wall).
+    constexpr int kChunk = 64;
+    for (int nFirst = 0; nFirst < g.m_nCols; nFirst += kChunk) {
+      int nLeft[kChunk];
+      int nRight[kChunk];
+      std::uint32_t px[kChunk];
+      int nSpans = 0;
+      for (int nCol = nFirst; nCol < std::min(g.m_nCols, nFirst + kChunk); ++nCol) {
+        const RECT rc = g.CabinetRect(CCabinetCell{nCol, nRow});
+        if (rc.left >= nSurfaceW) {
+          break;
+        }
+        const int nChain = plan.ChainIndexOf(CCabinetCell{nCol, nRow});
+        nLeft[nSpans] = rc.left;
+        nRight[nSpans] = std::min(rc.right, nSurfaceW);
+        px[nSpans] = PixelFromColor(MapPortColor(plan.m_port[static_cast<std::size_t>(nChain)]));
+        ++nSpans;
+      }
+      for (int y = rcBand.top + 1; y < nBandBottom; ++y) {
+        std::uint32_t* pRow = pSurface->Row(y);
+        for (int k = 0; k < nSpans; ++k) {
+          pRow[nLeft[k]] = pxBorder;
+          std::fill_n(pRow + nLeft[k] + 1, nRight[k] - nLeft[k] - 1, px[k]);
+        }
       }
     }
-    Label(dc, MapLabel(plan, static_cast<int>(i)), rc, kMapInkColor, MapPortColor(plan.m_port[i]),
-          true);
+    for (int nCol = 0; nCol < g.m_nCols; ++nCol) {
+      const auto i = static_cast<std::size_t>(plan.ChainIndexOf(CCabinetCell{nCol, nRow}));
+      const RECT rc = g.CabinetRect(plan.m_chain[i]);
+      if (i > 0 && Linked(i - 1)) {
+        LinkPiece(dc, plan, i - 1, i, nWidth, kMapInkColor);
+      }
+      if (i + 1 < nCount && Linked(i)) {
+        LinkPiece(dc, plan, i, i, nWidth, kMapInkColor);
+      }
+      if (plan.m_position[i] == 1) {
+        const int x = rc.left + nInset;
+        const int y = rc.top + nInset;
+        // Clipped to the cabinet: a cut cabinet keeps its mark inside itself.
+        const RECT rcMark{x, y, std::min(x + nMark, rc.right), std::min(y + nMark, rc.bottom)};
+        if (rcMark.Width() > 0 && rcMark.Height() > 0) {
+          Fill(dc, rcMark.left, rcMark.top, rcMark.right, rcMark.bottom, kMapInkColor);
+          Fill(dc, x + nCore, y + nCore, std::min(x + nMark - nCore, rc.right),
+               std::min(y + nMark - nCore, rc.bottom), kMapBorderColor);
+        }
+      }
+      Label(dc, MapLabel(plan, static_cast<int>(i)), rc, kMapInkColor, MapPortColor(plan.m_port[i]),
+            false);
+    }
+  }
+  for (std::size_t i = 0; i + 1 < nCount; ++i) {
+    if (plan.m_port[i] == plan.m_port[i + 1] && !AlongAxis(plan, i)) {
+      DiagonalLink(dc, plan, i, nWidth, kMapInkColor);
+    }
   }
   // The heads go last, at the middle of each link (on the boundary between
   // neighbours, which no label reaches).
@@ -219,16 +366,31 @@ int MapFirstMarkInset(int nBoxWidth, int nBoxHeight) noexcept {
 }
 
 void RenderMapPattern(CBackBuffer& buffer, const CMapPatternParams& params) {
+  RenderMapPattern(buffer, params,
+                   PlanPorts(MakeWallGrid(params.m_nWidth, params.m_nHeight, params.m_nBoxWidth,
+                                          params.m_nBoxHeight),
+                             params.m_map));
+}
+
+void RenderMapPattern(CBackBuffer& buffer, const CMapPatternParams& params, const CPortPlan& plan) {
   CDC* pDC = buffer.GetMemDC();
   if (pDC == nullptr) {
     return;
   }
   CStateKeeper keep(*pDC);
   const RECT& rcSurface = *buffer.GetRect();
-  pDC->FillRect(rcSurface, kBlackBrush);
-  const CWallGrid grid =
-      MakeWallGrid(params.m_nWidth, params.m_nHeight, params.m_nBoxWidth, params.m_nBoxHeight);
-  const CPortPlan plan = PlanPorts(grid, params.m_map);
+  if (params.m_bWalk || plan.m_chain.empty()) {
+    pDC->FillRect(rcSurface, kBlackBrush);
+  } else {
+    // The cabinets cover the window; only the surface beyond it is black.
+    const int nRight = plan.m_grid.m_nWidth;
+    const int nBottom = plan.m_grid.m_nHeight;
+    pDC->FillRect(RECT{nRight, rcSurface.top, std::max(nRight, rcSurface.right), rcSurface.bottom},
+                  kBlackBrush);
+    pDC->FillRect(RECT{rcSurface.left, nBottom, std::min(nRight, rcSurface.right),
+                       std::max(nBottom, rcSurface.bottom)},
+                  kBlackBrush);
+  }
   if (params.m_bWalk) {
     RenderWalk(*pDC, params, plan);
   } else {
@@ -265,8 +427,20 @@ void RenderMapOrderIcon(CBackBuffer& buffer, int nOrder) {
   };
   constexpr COLORREF kPathInk = MakeRgb(0, 0, 128);
   const int nWidth = std::max(1, std::min(nCellW, nCellH) / 8);
+  const CPen pen{PenStyle::kSolid, kPathInk};
+  pDC->SelectPen(&pen);
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
-    Link(*pDC, Centre(chain[i]), Centre(chain[i + 1]), nWidth, kPathInk);
+    const POINT a = Centre(chain[i]);
+    const POINT b = Centre(chain[i + 1]);
+    if (a.x == b.x || a.y == b.y) {
+      Fill(*pDC, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + nWidth,
+           std::max(a.y, b.y) + nWidth, kPathInk);
+      continue;
+    }
+    for (int k = 0; k < nWidth; ++k) {
+      pDC->MoveTo(a.x, a.y + k);
+      pDC->LineTo(b.x, b.y + k);
+    }
   }
   const POINT ptFirst = Centre(chain.front());
   const int nHalf = std::max(1, std::min(nCellW, nCellH) / 5);

@@ -8,6 +8,7 @@
 namespace gb {
 
 class CBackBuffer;
+struct CPortPlan;
 
 // What the wiring map is drawn from: the test window's size, the module
 // page's module and cabinet sizes, the map's own settings, and the walk.
@@ -47,17 +48,18 @@ inline constexpr COLORREF kMapErrorColor = MakeRgb(255, 0, 0);   // a cabinet ov
 // Paints the map over the whole surface. Each cabinet is filled with its
 // port's colour and gets a one-pixel border on its top and left edge; a
 // link of MapLineWidth pixels joins the centres (of the visible parts) of
-// consecutive cabinets on the same port, with an arrow head at the link's
-// middle pointing along the chain; each port's first cabinet has a square
-// mark (ink, with a border-coloured core) near its top-left corner; the
-// label sits centred over everything in ink on a box of the port's colour.
-// A plan in error shows the cabinets black with their borders, those over
-// the capacity filled red, and no labels. The walk picture is black with
-// the lit unit in the walk colour and the lit cabinet's label over it
-// (black or white, whichever stands out, for a lit cabinet; the walk
-// colour for a lit module, drawn under the module). The context's state
-// (colours, mode, text scale, pen) is left as it was.
+// consecutive cabinets on the same port, stopping at the labels' boxes,
+// with an arrow head at the link's middle pointing along the chain; each
+// port's first cabinet has a square mark (ink, with a border-coloured core)
+// near its top-left corner; the label sits centred in ink. The surface
+// beyond the window is black. A plan in error shows the cabinets black
+// with their borders, those over the capacity filled red, and no labels.
+// The walk picture is black with the lit unit in the walk colour and the
+// lit cabinet's label over it (black or white, whichever stands out, for a
+// lit cabinet; the walk colour for a lit module, drawn under the module).
+// The context's state (colours, mode, text scale, pen) is left as it was.
 void RenderMapPattern(CBackBuffer& buffer, const CMapPatternParams& params);
+void RenderMapPattern(CBackBuffer& buffer, const CMapPatternParams& params, const CPortPlan& plan);
 
 // The order's small picture for the panel, over the whole surface: a 3 x 3
 // grid on white, the chain as dark lines between the cell centres, a red

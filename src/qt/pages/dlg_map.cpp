@@ -336,7 +336,7 @@ void CDlgMap::Render() {
   params.m_map = s->m_map;
   params.m_bWalk = m_walk.IsActive();
   params.m_nWalkStep = m_walk.Step();
-  gb::RenderMapPattern(m_pLedWnd->GetBackBuffer(), params);
+  gb::RenderMapPattern(m_pLedWnd->GetBackBuffer(), params, m_plan);
   m_pLedWnd->SetTipPlan(isVisible() ? &m_plan : nullptr);
   m_pLedWnd->Present();
 }

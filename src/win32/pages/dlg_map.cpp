@@ -341,7 +341,7 @@ void CDlgMap::Render() {
   params.m_map = s->m_map;
   params.m_bWalk = m_walk.IsActive();
   params.m_nWalkStep = m_walk.Step();
-  gb::RenderMapPattern(m_pLedWnd->GetBackBuffer(), params);
+  gb::RenderMapPattern(m_pLedWnd->GetBackBuffer(), params, m_plan);
   if (::IsWindowVisible(m_hWnd)) {
     m_pLedWnd->SetTipPlan(&m_plan); // the tip's line follows the new plan
   }
