@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iterator>
+
 #include <QDialog>
 #include <QIcon>
 #include <QPushButton>
@@ -42,6 +44,7 @@ public:
   [[nodiscard]] CTabCtrl& Tab() noexcept { return m_tab; }
   [[nodiscard]] CDlgTestPage* ActivePage() const noexcept { return m_pActivePage; }
   [[nodiscard]] CDlgTestPage* Page(int nIndex) const noexcept { return m_pPages[nIndex]; }
+  [[nodiscard]] int PageCount() const noexcept { return static_cast<int>(std::size(m_pPages)); }
   [[nodiscard]] CBannerPanes& Banners() noexcept { return m_banners; }
   [[nodiscard]] QTimer& Timer() noexcept { return m_timer; }
   // One timer tick (the timer calls it every 20 ms).

@@ -132,10 +132,10 @@ void CDlgMap::BuildControls(const gb::DialogBaseUnits& base) {
   connect(pRate, &QLineEdit::textChanged, this, &CDlgMap::OnChangeRateOrDepth);
   connect(pDepth, &QLineEdit::textChanged, this, &CDlgMap::OnChangeRateOrDepth);
   connect(pFromRate, &QAbstractButton::clicked, this, &CDlgMap::OnCapacityFromRate);
-  connect(m_pStart, &QAbstractButton::clicked, this, &CDlgMap::OnWalkStartPause);
-  connect(pPrev, &QAbstractButton::clicked, this, &CDlgMap::OnWalkPrev);
-  connect(pNext, &QAbstractButton::clicked, this, &CDlgMap::OnWalkNext);
-  connect(pStop, &QAbstractButton::clicked, this, &CDlgMap::OnWalkStop);
+  connect(m_pStart, &QAbstractButton::clicked, this, &CDlgMap::WalkStartPause);
+  connect(pPrev, &QAbstractButton::clicked, this, &CDlgMap::WalkPrev);
+  connect(pNext, &QAbstractButton::clicked, this, &CDlgMap::WalkNext);
+  connect(pStop, &QAbstractButton::clicked, this, &CDlgMap::WalkStop);
   connect(pUnitBox, &QAbstractButton::clicked, this, [this, pUnitBox, pUnitModule] {
     pUnitBox->setChecked(true);
     pUnitModule->setChecked(false);
@@ -260,28 +260,28 @@ int CDlgMap::WalkUnits() const {
                            s->m_nModuleHeight);
 }
 
-void CDlgMap::OnWalkStartPause() {
+void CDlgMap::WalkStartPause() {
   UpdatePlan();
   m_walk.StartPause(NowMs());
   UpdateWalkTexts();
   m_bDirty = 1;
 }
 
-void CDlgMap::OnWalkPrev() {
+void CDlgMap::WalkPrev() {
   UpdatePlan();
   m_walk.Prev(NowMs(), WalkUnits());
   UpdateWalkTexts();
   m_bDirty = 1;
 }
 
-void CDlgMap::OnWalkNext() {
+void CDlgMap::WalkNext() {
   UpdatePlan();
   m_walk.Next(NowMs(), WalkUnits());
   UpdateWalkTexts();
   m_bDirty = 1;
 }
 
-void CDlgMap::OnWalkStop() {
+void CDlgMap::WalkStop() {
   m_walk.Stop();
   UpdateWalkTexts();
   m_bDirty = 1;

@@ -33,10 +33,10 @@ public:
 
   // The walk's commands, as the buttons run them (also for keys and the
   // remote control): start or pause, one unit back or on, back to the map.
-  void OnWalkStartPause();
-  void OnWalkPrev();
-  void OnWalkNext();
-  void OnWalkStop();
+  void WalkStartPause();
+  void WalkPrev();
+  void WalkNext();
+  void WalkStop();
   [[nodiscard]] const gb::CMapWalk& Walk() const noexcept { return m_walk; }
   // The plan the last Render drew.
   [[nodiscard]] const gb::CPortPlan& Plan() const noexcept { return m_plan; }
