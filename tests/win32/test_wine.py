@@ -303,6 +303,22 @@ class MapTest(GlowbenchCase):
         self.assertEqual(frame.pixel(x0 + 16 + 2 * 4 + 1, y0 + 28 + 4 + 1), (255, 255, 255))
         self.assertEqual(frame.pixel(x0 + 16 + 1, y0 + 28 + 4 + 1), (0, 110, 0))
 
+        # The tip's fourth line on this tab: the cabinet of row 2, column 4
+        # is the fifth on port 1; the tip is one line taller than on tab 0.
+        point = (rect[0] + 3 * 160 + 20, rect[1] + 120 + 20)
+        lines = ["箱体：02行04列", "模块：01行01列", "绝对：09行16列", "接线：1口第05个"]
+        HOST.xdo("mousemove", *point)
+        tip = wait_until(lambda: (t := app.tip()) and app.tip_text(t) == lines and t,
+                         "the tip's four lines")
+        four_lines_height = tip.rect[3] - tip.rect[1]
+        app.click_center(app.tab_rect(0))
+        HOST.xdo("mousemove", *point)
+        tip = wait_until(lambda: (t := app.tip()) and app.tip_text(t) == lines[:3] and t,
+                         "three lines on the module tab")
+        self.assertLess(tip.rect[3] - tip.rect[1], four_lines_height)
+        app.click_center(app.tab_rect(MAP_TAB))
+        self.assertShownAmong(rect, "the map again", [plan])
+
         # The walk starts at the first cabinet and steps on by itself.
         self.click_control(app, 2113)
         walk = [self.map_picture(walk=1, step=n) for n in range(12)]
