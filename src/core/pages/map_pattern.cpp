@@ -150,9 +150,22 @@ void LinkPiece(CDC& dc, const CPortPlan& plan, std::size_t i, std::size_t k, int
   });
 }
 
+// The first-cabinet mark of cabinet i (empty unless it starts its port),
+// clipped to the cabinet.
+[[nodiscard]] RECT MarkBox(const CPortPlan& plan, std::size_t i) noexcept {
+  if (plan.m_position[i] != 1) {
+    return RECT{};
+  }
+  const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
+  const int nMark = MapFirstMarkSize(plan.m_grid.m_nBoxWidth, plan.m_grid.m_nBoxHeight);
+  const int x = rc.left + MapFirstMarkInset(plan.m_grid.m_nBoxWidth, plan.m_grid.m_nBoxHeight);
+  const int y = rc.top + MapFirstMarkInset(plan.m_grid.m_nBoxWidth, plan.m_grid.m_nBoxHeight);
+  return RECT{x, y, std::min(x + nMark, rc.right), std::min(y + nMark, rc.bottom)};
+}
+
 // A link that is not along an axis (a same-direction chain moving to its
 // next line): nWidth one-pixel lines side by side, each pixel at the
-// nearest point of the exact line, skipping every label it passes.
+// nearest point of the exact line, skipping every label and mark it passes.
 void DiagonalLink(CDC& dc, const CPortPlan& plan, std::size_t i, int nWidth, COLORREF cr) {
   const POINT a = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i]));
   const POINT b = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i + 1]));
@@ -178,7 +191,8 @@ void DiagonalLink(CDC& dc, const CPortPlan& plan, std::size_t i, int nWidth, COL
         continue;
       }
       const int nChain = plan.ChainIndexOf(CCabinetCell{x / g.m_nBoxWidth, y / g.m_nBoxHeight});
-      if (nChain >= 0 && Inside(LabelBox(plan, static_cast<std::size_t>(nChain)), x, y)) {
+      if (nChain >= 0 && (Inside(LabelBox(plan, static_cast<std::size_t>(nChain)), x, y) ||
+                          Inside(MarkBox(plan, static_cast<std::size_t>(nChain)), x, y))) {
         continue;
       }
       dc.SetPixel(x, y, cr);
