@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
+
+#include "qt/testwnd/dlg_tip.h"
 
 #include "core/pages/map_model.h"
 #include "core/settings/led_settings.h"
@@ -139,6 +143,36 @@ TEST(MapPage, PortControlsStoreTheirRangesAndShowThePlan) {
   EXPECT_EQ(m.m_nPortByCount, 0);
   EXPECT_TRUE(f.Button(kMap, 2106)->isChecked());
   EXPECT_FALSE(f.Button(kMap, 2103)->isChecked());
+}
+
+// The tip's text after the pointer moved to client point pt.
+QString TipAfterMove(CPanelFixture& f, QPoint pt) {
+  CLedWnd& wnd = f.Dlg().TestWindow();
+  QMouseEvent move(QEvent::MouseMove, QPointF(pt), QPointF(wnd.mapToGlobal(pt)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&wnd, &move);
+  return wnd.findChild<CDlgTip*>()->findChild<QLabel*>(QStringLiteral("1013"))->text();
+}
+
+TEST(MapPage, TheTipHasAFourthLineOnThisTabOnly) {
+  CPanelFixture f(kIni);
+  CDlgTip* pTip = f.Dlg().TestWindow().findChild<CDlgTip*>();
+  ASSERT_NE(pTip, nullptr);
+  const int nThreeLines = pTip->height();
+  f.SelectTab(kMap);
+  // Cabinet (2, 1) is the fourth in the chain, all on port 1.
+  EXPECT_EQ(TipAfterMove(f, QPoint(350, 200)),
+            QString::fromUtf8("箱体：02行03列\n模块：03行01列\n绝对：13行11列\n接线：1口第04个"));
+  EXPECT_GT(pTip->height(), nThreeLines);
+  // The line follows the plan: 2 cabinets a port puts it second on port 2.
+  f.Button(kMap, 2103)->click();
+  Type(f.Edit(kMap, 2104), QStringLiteral("2"));
+  f.Dlg().OnTimer();
+  EXPECT_TRUE(TipAfterMove(f, QPoint(351, 200)).endsWith(QString::fromUtf8("接线：2口第02个")));
+  f.SelectTab(0);
+  EXPECT_EQ(TipAfterMove(f, QPoint(20, 20)),
+            QString::fromUtf8("箱体：01行01列\n模块：02行01列\n绝对：02行01列"));
+  EXPECT_EQ(pTip->height(), nThreeLines);
 }
 
 } // namespace

@@ -337,20 +337,15 @@ void CDlgMap::Render() {
   params.m_bWalk = m_walk.IsActive();
   params.m_nWalkStep = m_walk.Step();
   gb::RenderMapPattern(m_pLedWnd->GetBackBuffer(), params, m_plan);
-  m_pLedWnd->SetTipPlan(isVisible() ? &m_plan : nullptr);
+  if (!isHidden()) {
+    m_pLedWnd->SetTipPlan(&m_plan); // the tip's line follows the new plan
+  }
   m_pLedWnd->Present();
 }
 
-void CDlgMap::showEvent(QShowEvent* pEvent) {
-  CDlgTestPage::showEvent(pEvent);
+void CDlgMap::setVisible(bool bVisible) {
+  CDlgTestPage::setVisible(bVisible);
   if (m_pLedWnd) {
-    m_pLedWnd->SetTipPlan(&m_plan);
-  }
-}
-
-void CDlgMap::hideEvent(QHideEvent* pEvent) {
-  CDlgTestPage::hideEvent(pEvent);
-  if (m_pLedWnd) {
-    m_pLedWnd->SetTipPlan(nullptr);
+    m_pLedWnd->SetTipPlan(bVisible ? &m_plan : nullptr);
   }
 }

@@ -44,8 +44,11 @@ public:
 protected:
   void BuildControls(const gb::DialogBaseUnits& base) override;
   void OnInitDialog() override;
-  void showEvent(QShowEvent* pEvent) override;
-  void hideEvent(QHideEvent* pEvent) override;
+
+public:
+  // Shown or hidden as its tab is selected or left: the tip's fourth line
+  // comes and goes with it (also while the panel itself is not on screen).
+  void setVisible(bool bVisible) override;
 
 private:
   // The plan for the settings and window now, and the panel's texts.
