@@ -270,9 +270,11 @@ void RenderMap(CDC& dc, const CMapPatternParams& p, const CPortPlan& plan) {
       }
       for (int y = rcBand.top + 1; y < nBandBottom; ++y) {
         std::uint32_t* pRow = pSurface->Row(y);
+        // The whole span first (its start aligned as the cabinet is), then
+        // the border pixel over it.
         for (int k = 0; k < nSpans; ++k) {
+          std::fill_n(pRow + nLeft[k], nRight[k] - nLeft[k], px[k]);
           pRow[nLeft[k]] = pxBorder;
-          std::fill_n(pRow + nLeft[k] + 1, nRight[k] - nLeft[k] - 1, px[k]);
         }
       }
     }
