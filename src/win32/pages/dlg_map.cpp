@@ -17,6 +17,32 @@ namespace gbw {
 namespace {
 
 constexpr int kPreviewPx = 32;
+constexpr int kListIconPx = 16;
+
+// The order's picture from the core as a 32-bit top-down DIB section.
+[[nodiscard]] HBITMAP OrderBitmap(int nOrder, int nSizePx) {
+  gb::CBackBuffer buffer;
+  if (!buffer.Create(nullptr, nSizePx, nSizePx)) {
+    return nullptr;
+  }
+  gb::RenderMapOrderIcon(buffer, nOrder);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = nSizePx;
+  bmi.bmiHeader.biHeight = -nSizePx; // top row first, as the surface
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* pBits = nullptr;
+  HBITMAP hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+  if (hBitmap == nullptr || pBits == nullptr) {
+    return nullptr;
+  }
+  std::memcpy(pBits, buffer.GetBitmap()->Bits(),
+              static_cast<std::size_t>(nSizePx) * static_cast<std::size_t>(nSizePx) *
+                  sizeof(std::uint32_t));
+  return hBitmap;
+}
 
 [[nodiscard]] COLORREF WalkColor(const gb::CMapSettings& m) {
   return RGB(m.m_nWalkRed, m.m_nWalkGreen, m.m_nWalkBlue);
@@ -56,6 +82,9 @@ CDlgMap::~CDlgMap() {
   if (m_hOrderIcon != nullptr) {
     ::DeleteObject(m_hOrderIcon);
   }
+  if (m_hOrderList != nullptr) {
+    ImageList_Destroy(m_hOrderList);
+  }
 }
 
 bool CDlgMap::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
@@ -67,9 +96,27 @@ BOOL CDlgMap::OnInitDialog() {
   CDlgTestPage::OnInitDialog();
   const gb::CMapSettings& m = gb::GetSettings()->m_map;
   HWND hOrder = GetDlgItem(IDC_MAP_ORDER);
+  // Each entry with its small picture, as the preview beside the list.
+  m_hOrderList = ImageList_Create(kListIconPx, kListIconPx, ILC_COLOR32, gb::kMapOrderCount, 0);
   for (int n = 0; n < gb::kMapOrderCount; ++n) {
-    ::SendMessageW(hOrder, CB_ADDSTRING, 0,
-                   reinterpret_cast<LPARAM>(Widen(gb::MapOrderName(n)).c_str()));
+    HBITMAP hIcon = OrderBitmap(n, kListIconPx);
+    if (m_hOrderList != nullptr && hIcon != nullptr) {
+      ImageList_Add(m_hOrderList, hIcon, nullptr);
+    }
+    if (hIcon != nullptr) {
+      ::DeleteObject(hIcon);
+    }
+  }
+  ::SendMessageW(hOrder, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_hOrderList));
+  for (int n = 0; n < gb::kMapOrderCount; ++n) {
+    std::wstring name = Widen(gb::MapOrderName(n));
+    COMBOBOXEXITEMW item{};
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
+    item.iItem = n;
+    item.pszText = name.data();
+    item.iImage = n;
+    item.iSelectedImage = n;
+    ::SendMessageW(hOrder, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
   ::SendMessageW(hOrder, CB_SETCURSEL, static_cast<WPARAM>(m.m_nOrder), 0);
   ShowOrderIcon(m.m_nOrder);
@@ -91,25 +138,10 @@ BOOL CDlgMap::OnInitDialog() {
 }
 
 void CDlgMap::ShowOrderIcon(int nOrder) {
-  gb::CBackBuffer buffer;
-  if (!buffer.Create(nullptr, kPreviewPx, kPreviewPx)) {
+  HBITMAP hBitmap = OrderBitmap(nOrder, kPreviewPx);
+  if (hBitmap == nullptr) {
     return;
   }
-  gb::RenderMapOrderIcon(buffer, nOrder);
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = kPreviewPx;
-  bmi.bmiHeader.biHeight = -kPreviewPx; // top row first, as the surface
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
-  void* pBits = nullptr;
-  HBITMAP hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-  if (hBitmap == nullptr || pBits == nullptr) {
-    return;
-  }
-  std::memcpy(pBits, buffer.GetBitmap()->Bits(),
-              static_cast<std::size_t>(kPreviewPx) * kPreviewPx * sizeof(std::uint32_t));
   const auto hOld = reinterpret_cast<HBITMAP>(::SendDlgItemMessageW(
       m_hWnd, IDC_MAP_ORDER_ICON, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
   if (hOld != nullptr && hOld != hBitmap) {

@@ -5,6 +5,10 @@
 // place, and the walk test that lights the cabinets (or modules) one at a
 // time in chain order. The rules are the core's (map_model.h).
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include "core/pages/map_model.h"
 #include "win32/app/dlg_test_page.h"
 
@@ -56,7 +60,8 @@ private:
 
   gb::CMapWalk m_walk;
   gb::CPortPlan m_plan;
-  HBITMAP m_hOrderIcon = nullptr; // the picture the icon control shows
+  HBITMAP m_hOrderIcon = nullptr;    // the picture the icon control shows
+  HIMAGELIST m_hOrderList = nullptr; // the list's small pictures
 };
 
 } // namespace gbw
