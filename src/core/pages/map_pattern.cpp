@@ -182,8 +182,8 @@ void DiagonalLink(CDC& dc, const CPortPlan& plan, std::size_t i, int nWidth, COL
       // Nearest pixel, halves rounded away from the start point.
       const auto Along = [&](int d) {
         const std::int64_t n = std::int64_t{d} * t;
-        return static_cast<int>(n >= 0 ? (2 * n + nSteps) / (2 * nSteps)
-                                       : -((-2 * n + nSteps) / (2 * nSteps)));
+        const std::int64_t nTwice = std::int64_t{2} * nSteps;
+        return static_cast<int>(n >= 0 ? (2 * n + nSteps) / nTwice : -((-2 * n + nSteps) / nTwice));
       };
       const int x = a.x + ox + Along(dx);
       const int y = a.y + oy + Along(dy);
