@@ -12,6 +12,8 @@
 
 #include "bench_support.h"
 #include "core/pages/color_pattern.h"
+#include "core/pages/map_model.h"
+#include "core/pages/map_pattern.h"
 #include "core/raster/back_buffer.h"
 #include "qpainter_peers.h"
 #include "summary_reporter.h"
@@ -81,6 +83,34 @@ gb::CGridPatternParams GridParams(const CFrameSize& size, gb::GridLineType type)
   return p;
 }
 
+// The wiring map of a wall of 192 x 192 cabinets, 655,360 pixels a port
+// (at 3840 x 2160: 20 x 12 cabinets over 14 ports). The plan is made once,
+// as the page keeps it between renders; the render draws from it.
+gb::CMapPatternParams MapParams(const CFrameSize& size) {
+  gb::CMapPatternParams p;
+  p.m_nWidth = size.m_nWidth;
+  p.m_nHeight = size.m_nHeight;
+  p.m_nModuleWidth = 64;
+  p.m_nModuleHeight = 64;
+  p.m_nBoxWidth = 192;
+  p.m_nBoxHeight = 192;
+  return p;
+}
+
+const gb::CPortPlan& MapPlan(const CFrameSize& size) {
+  static std::map<int, gb::CPortPlan> s_plans;
+  auto it = s_plans.find(size.m_nWidth);
+  if (it == s_plans.end()) {
+    const gb::CMapPatternParams p = MapParams(size);
+    it = s_plans
+             .emplace(size.m_nWidth, gb::PlanPorts(gb::MakeWallGrid(p.m_nWidth, p.m_nHeight,
+                                                                    p.m_nBoxWidth, p.m_nBoxHeight),
+                                                   p.m_map))
+             .first;
+  }
+  return it->second;
+}
+
 // One pattern: how the core draws it, how the peer draws it, its target
 // against the fill, and whether its render may allocate.
 struct CPatternCase {
@@ -125,6 +155,12 @@ std::vector<CPatternCase> PatternCases() {
        },
        [](QImage& i, const CFrameSize&) { PaintColorPeer(i, kColorBarWidthPx, false); },
        kPatternTarget},
+      {"wiring_map",
+       [](gb::CBackBuffer& b, const CFrameSize& s) {
+         gb::RenderMapPattern(b, MapParams(s), MapPlan(s));
+       },
+       [](QImage& i, const CFrameSize& s) { PaintMapPeer(i, MapParams(s), MapPlan(s)); },
+       kPatternTarget},
   };
 }
 
@@ -154,6 +190,7 @@ template <typename Fn> benchmark::internal::Benchmark* Register(const std::strin
 
 void RegisterPatternBenchmarks() {
   for (const CFrameSize& size : kFrameSizes) {
+    static_cast<void>(MapPlan(size)); // the map's plan, made before any timing
     const std::string strSize = SizeName(size);
     const std::string strFill = "fill/" + strSize;
     Register(strFill, [size](benchmark::State& st) { Fill(st, size); });

@@ -121,3 +121,71 @@ void PaintColorPeer(QImage& image, int nBarWidth, bool bHorizontal) {
   QPainter painter(&image);
   painter.fillRect(image.rect(), QBrush(tile));
 }
+
+void PaintMapPeer(QImage& image, const gb::CMapPatternParams& p, const gb::CPortPlan& plan) {
+  QPainter painter(&image);
+  painter.fillRect(image.rect(), Qt::black);
+  const std::size_t nCount = plan.m_chain.size();
+  const auto Rect = [&](std::size_t i) {
+    const gb::RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
+    return QRect(rc.left, rc.top, rc.Width(), rc.Height());
+  };
+  painter.setPen(CosmeticPen(gb::kMapBorderColor));
+  for (std::size_t i = 0; i < nCount; ++i) {
+    const QRect rc = Rect(i);
+    painter.fillRect(rc, ToQColor(gb::MapPortColor(plan.m_port[i])));
+    painter.drawLine(rc.topLeft(), rc.topRight());
+    painter.drawLine(rc.topLeft(), rc.bottomLeft());
+  }
+  const int nWidth = gb::MapLineWidth(p.m_nBoxWidth, p.m_nBoxHeight);
+  const QColor ink = ToQColor(gb::kMapInkColor);
+  for (std::size_t i = 0; i + 1 < nCount; ++i) {
+    if (plan.m_port[i] != plan.m_port[i + 1]) {
+      continue;
+    }
+    const QPoint a = Rect(i).center();
+    const QPoint b = Rect(i + 1).center();
+    painter.fillRect(
+        QRect(a, b).normalized().adjusted(-nWidth / 2, -nWidth / 2, nWidth / 2, nWidth / 2), ink);
+  }
+  const int nMark = gb::MapFirstMarkSize(p.m_nBoxWidth, p.m_nBoxHeight);
+  const int nInset = gb::MapFirstMarkInset(p.m_nBoxWidth, p.m_nBoxHeight);
+  QFont font;
+  painter.setPen(ink);
+  for (std::size_t i = 0; i < nCount; ++i) {
+    const QRect rc = Rect(i);
+    if (plan.m_position[i] == 1) {
+      painter.fillRect(rc.x() + nInset, rc.y() + nInset, nMark, nMark, ink);
+      painter.fillRect(rc.x() + nInset + 1, rc.y() + nInset + 1, nMark - 2, nMark - 2, Qt::black);
+    }
+    const std::string label = gb::MapLabel(plan, static_cast<int>(i));
+    const int nScale = gb::MapLabelScale(rc.width(), rc.height(), label.size());
+    if (nScale < 1) {
+      continue;
+    }
+    font.setPixelSize(13 * nScale);
+    painter.setFont(font);
+    const QRect rcBox(rc.center().x() - 16 * nScale, rc.center().y() - 8 * nScale, 32 * nScale,
+                      16 * nScale);
+    painter.fillRect(rcBox, ToQColor(gb::MapPortColor(plan.m_port[i])));
+    painter.drawText(rcBox, Qt::AlignCenter, QString::fromLatin1(label.c_str()));
+  }
+  painter.setBrush(ink);
+  painter.setPen(Qt::NoPen);
+  for (std::size_t i = 0; i + 1 < nCount; ++i) {
+    if (plan.m_port[i] != plan.m_port[i + 1]) {
+      continue;
+    }
+    const QPoint a = Rect(i).center();
+    const QPoint b = Rect(i + 1).center();
+    const QPoint m = (a + b) / 2;
+    const int n = 2 * nWidth + 3;
+    const int dx = (b.x() > a.x()) - (b.x() < a.x());
+    const int dy = (b.y() > a.y()) - (b.y() < a.y());
+    const QPoint tip = m + QPoint(dx, dy) * (n / 2);
+    const QPoint base = m - QPoint(dx, dy) * (n / 2);
+    const QPoint side(dy * (n - 1), dx * (n - 1));
+    const QPoint points[] = {tip, base + side, base - side};
+    painter.drawPolygon(points, 3);
+  }
+}

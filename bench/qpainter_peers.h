@@ -4,6 +4,8 @@
 
 #include "core/pages/grid_pattern.h"
 #include "core/pages/gray_pattern.h"
+#include "core/pages/map_model.h"
+#include "core/pages/map_pattern.h"
 #include "core/pages/module_pattern.h"
 
 // The patterns as a Qt developer would draw them with QPainter on a QImage:
@@ -15,3 +17,7 @@ void PaintModulePeer(QImage& image, const gb::CModulePatternParams& params);
 void PaintGrayPeer(QImage& image, const gb::CGrayPatternParams& params);
 void PaintGridPeer(QImage& image, const gb::CGridPatternParams& params);
 void PaintColorPeer(QImage& image, int nBarWidth, bool bHorizontal);
+// The wiring map: a fill per cabinet, its border lines, the links as filled
+// bars with a triangle head, the first-cabinet marks, and each label as
+// drawText on a filled box.
+void PaintMapPeer(QImage& image, const gb::CMapPatternParams& params, const gb::CPortPlan& plan);

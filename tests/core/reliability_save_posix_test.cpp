@@ -122,7 +122,9 @@ TEST(ReliabilitySaveTest, KillAtRandomMomentsLeavesThePreviousOrTheNextRecord) {
   while (strNotes.size() < 6000)
     strNotes += strNote;
   std::string strFile;
-  for (const char* szSection : {"Module", "Grid", "Color", "Gray", "App"})
+  // The sections of later features ("Map") are there too, so that every
+  // section a save writes has its notes and the unknown one stays last.
+  for (const char* szSection : {"Module", "Grid", "Color", "Gray", "App", "Map"})
     strFile += std::string("[") + szSection + "]\r\n" + strNotes;
   strFile += "[Other]\r\nKey=kept as it is\r\n";
   WriteBytes(path, strFile);

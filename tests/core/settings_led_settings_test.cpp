@@ -102,6 +102,24 @@ constexpr std::string_view kNewFile = "[Module]\r\n"
                                       "Right=480\r\n"
                                       "Bottom=320\r\n";
 
+// What a save adds after the original five sections, with their defaults:
+// the sections of later features, each in its own table's order.
+[[nodiscard]] std::string LaterSections(std::string_view eol) {
+  std::string text;
+  const auto Line = [&](std::string_view line) {
+    text += line;
+    text += eol;
+  };
+  // The wiring map's section.
+  for (std::string_view line :
+       {"[Map]", "Order=0", "PortByCount=0", "PortBoxes=16", "PortPixels=655360", "FrameRate=60",
+        "BitDepth=8", "WalkInterval=1000", "WalkModule=0", "WalkColorR=255", "WalkColorG=255",
+        "WalkColorB=255"}) {
+    Line(line);
+  }
+  return text;
+}
+
 class LedSettingsTest : public ::testing::Test {
 protected:
   [[nodiscard]] std::string IniPath() const { return (m_dir / "glowbench.ini").string(); }
@@ -128,7 +146,7 @@ TEST_F(LedSettingsTest, FirstSaveCreatesTheFileInTableOrder) {
   CLedSettings settings(IniPath().c_str());
   settings.Load();
   EXPECT_EQ(settings.Save(), 1);
-  EXPECT_EQ(ReadBytes(IniPath()), kNewFile);
+  EXPECT_EQ(ReadBytes(IniPath()), std::string(kNewFile) + LaterSections("\r\n"));
   EXPECT_EQ(std::filesystem::directory_iterator(m_dir.Path())->path().filename(), "glowbench.ini");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()),
                           std::filesystem::directory_iterator()),
@@ -140,7 +158,7 @@ TEST_F(LedSettingsTest, SaveCreatesAMissingFolder) {
   CLedSettings settings(path.string().c_str());
   settings.Load();
   settings.Save();
-  EXPECT_EQ(ReadBytes(path), kNewFile);
+  EXPECT_EQ(ReadBytes(path), std::string(kNewFile) + LaterSections("\r\n"));
 }
 
 struct CRangeCase {
@@ -398,7 +416,8 @@ TEST_F(LedSettingsTest, SaveKeepsTheLayoutOfAnExistingFile) {
                                   "Left=0\n"
                                   "Top=0\n"
                                   "Right=480\n"
-                                  "Bottom=320\n");
+                                  "Bottom=320\n" +
+                                      LaterSections("\n"));
 }
 
 TEST_F(LedSettingsTest, SaveOfAnUnchangedFileKeepsItByteForByte) {

@@ -242,12 +242,15 @@ run_app() {
   app_pid=""
 }
 
-# Checks that $1 is a settings file with the five sections and 30 keys.
+# Checks that $1 is a settings file with the five sections and their 30 keys
+# (the sections of later features follow them).
 check_ini() {
   local ini=$1
   [ -f "$ini" ] || fail "no settings file $ini; files: $(cd "$scratch" && find . -name '*.ini')"
   local keys
-  keys=$(tr -d '\r' <"$ini" | grep -cE '^[A-Za-z][A-Za-z0-9_]*=-?[0-9]+$' || true)
+  keys=$(tr -d '\r' <"$ini" |
+    awk '/^\[/ { on = ($0 ~ /^\[(Module|Grid|Color|Gray|App)\]$/) } on' |
+    grep -cE '^[A-Za-z][A-Za-z0-9_]*=-?[0-9]+$' || true)
   [ "$keys" -eq 30 ] || fail "$ini holds $keys keys, not 30: $(cat "$ini")"
   for section in Module Grid Color Gray App; do
     tr -d '\r' <"$ini" | grep -qx "\[$section\]" || fail "$ini lacks section [$section]"

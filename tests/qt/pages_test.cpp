@@ -220,11 +220,27 @@ TEST(Panel, ClosingSavesAll30Keys) {
     const std::string text(sz, n);
     EXPECT_NE(text.find("ModuleWidth=40"), std::string::npos) << text;
     EXPECT_NE(text.find("Right=480"), std::string::npos) << text;
+    // The 30 keys of the original five sections; the sections of later
+    // features follow them.
     int nKeys = 0;
-    for (char c : text) {
-      nKeys += c == '=';
+    bool bOriginal = false;
+    std::size_t nAt = 0;
+    while (nAt < text.size()) {
+      std::size_t nEnd = text.find('\n', nAt);
+      nEnd = nEnd == std::string::npos ? text.size() : nEnd;
+      const std::string line = text.substr(nAt, nEnd - nAt);
+      nAt = nEnd + 1;
+      if (line.starts_with("[")) {
+        bOriginal = false;
+        for (const char* szSection : {"[Module]", "[Grid]", "[Color]", "[Gray]", "[App]"}) {
+          bOriginal = bOriginal || line.starts_with(szSection);
+        }
+      } else if (bOriginal && line.find('=') != std::string::npos) {
+        ++nKeys;
+      }
     }
     EXPECT_EQ(nKeys, 30);
+    EXPECT_NE(text.find("[Map]"), std::string::npos) << text;
   }
 }
 

@@ -17,6 +17,10 @@
 //   gb_probe grid W H SPACE BG LINE TYPE OUT.ppm      the line field at every
 //                                  step 0..SPACE, one picture below the other
 //   gb_probe color W H WIDTH HORI OUT.ppm             the colour ramps
+//   gb_probe map W H MW MH BW BH ORDER BYCOUNT BOXES PIXELS WALK STEP OUT.ppm
+//                                  the wiring map (WALK 0) or the walk's
+//                                  picture at STEP (WALK 1 by cabinets, 2 by
+//                                  modules), lit in white
 //   gb_probe settings INI          the 30 settings as Load reads them
 
 #include <cstdio>
@@ -33,6 +37,7 @@
 #include "core/pages/color_pattern.h"
 #include "core/pages/gray_pattern.h"
 #include "core/pages/grid_pattern.h"
+#include "core/pages/map_pattern.h"
 #include "core/pages/module_pattern.h"
 #include "core/raster/back_buffer.h"
 #include "core/raster/bitmap.h"
@@ -303,6 +308,30 @@ int Color(char** argv) {
   return WritePpm(*buffer.GetBitmap(), argv[4]);
 }
 
+int Map(char** argv) {
+  gb::CMapPatternParams p;
+  p.m_nWidth = std::atoi(argv[0]);
+  p.m_nHeight = std::atoi(argv[1]);
+  p.m_nModuleWidth = std::atoi(argv[2]);
+  p.m_nModuleHeight = std::atoi(argv[3]);
+  p.m_nBoxWidth = std::atoi(argv[4]);
+  p.m_nBoxHeight = std::atoi(argv[5]);
+  p.m_map.m_nOrder = std::atoi(argv[6]);
+  p.m_map.m_nPortByCount = std::atoi(argv[7]);
+  p.m_map.m_nPortBoxes = std::atoi(argv[8]);
+  p.m_map.m_nPortPixels = std::atoi(argv[9]);
+  const int nWalk = std::atoi(argv[10]);
+  p.m_bWalk = nWalk != 0;
+  p.m_map.m_nWalkModule = nWalk == 2 ? 1 : 0;
+  p.m_nWalkStep = std::atoi(argv[11]);
+  gb::CBackBuffer buffer;
+  if (buffer.Create(nullptr, p.m_nWidth, p.m_nHeight) == 0) {
+    return 2;
+  }
+  gb::RenderMapPattern(buffer, p);
+  return WritePpm(*buffer.GetBitmap(), argv[12]);
+}
+
 int Settings(const char* pszIni) {
   gb::CLedSettings s(pszIni);
   s.Load();
@@ -345,6 +374,8 @@ int main(int argc, char** argv) {
     nResult = Grid(argv + 2);
   } else if (cmd == "color" && argc == 7) {
     nResult = Color(argv + 2);
+  } else if (cmd == "map" && argc == 15) {
+    nResult = Map(argv + 2);
   } else if (cmd == "settings" && argc == 3) {
     nResult = Settings(argv[2]);
   } else {

@@ -13,6 +13,15 @@ SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "ker
                "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll",
                "user32.dll", "uxtheme.dll"}
 
+# The five sections of the original 30 keys; the sections of later features
+# ("Map") follow them.
+ORIGINAL_SECTIONS = ["Module", "Grid", "Color", "Gray", "App"]
+
+
+def original_keys(ini):
+    return sum(len(keys) for name, keys in ini.items() if name in ORIGINAL_SECTIONS)
+
+
 DEFAULT_MODULE = dict(mw=32, mh=16, bw=64, bh=32, bg=(127, 127, 127), line=(0, 0, 0))
 
 
@@ -119,8 +128,8 @@ class StartUpTest(GlowbenchCase):
         self.assertFalse(os.path.exists(app.ini_path), "Load must not create the file")
         self.assertEqual(app.click_close(), 0)
         ini = app.ini()
-        self.assertEqual(list(ini), ["Module", "Grid", "Color", "Gray", "App"])
-        self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+        self.assertEqual(list(ini), ORIGINAL_SECTIONS + ["Map"])
+        self.assertEqual(original_keys(ini), 30)
         self.assertEqual(ini["App"], {"Left": "0", "Top": "0", "Right": "480", "Bottom": "320"})
 
     def test_saved_rectangle_and_panel_on_screen(self):
@@ -264,6 +273,91 @@ PAGE_SETTINGS = ("[Gray]\nAuto=0\nLevel=200\nRed=1\nGreen=1\nBlue=0\n"
                  "[Color]\nWidth=10\nIsHori=0\n")
 
 
+MAP_SETTINGS = ("[Module]\nBoxWidth=160\nBoxHeight=120\n"
+                "[Map]\nPortByCount=1\nPortBoxes=5\nWalkInterval=300\n")
+MAP_TAB = 4
+
+
+class MapTest(GlowbenchCase):
+    """The wiring map tab: the core's picture on the wall, the walk, the
+    settings kept over a restart."""
+
+    def map_picture(self, order=0, walk=0, step=0):
+        return HOST.render_map(640, 360, 32, 16, 160, 120, order, 1, 5, 655360, walk, step)
+
+    def click_control(self, app, control_id):
+        app.click_center(app.shown(control_id)[1])
+
+    def test_map_walk_and_restart(self):
+        rect = (20, 10, 660, 370)
+        app = self.launch(ini_text(*rect, MAP_SETTINGS))
+        app.click_center(app.tab_rect(MAP_TAB))
+        plan = self.map_picture()
+        self.assertShownAmong(rect, "the wiring map, 5 cabinets a port", [plan])
+        # At a known point: cabinet 3 of row 2 is "2-01", port 2's first:
+        # its fill (port 2's green), its mark, and the '2' of its label (a
+        # 128 x 64 box at scale 4: the top bar of the '2' at font columns 2-4).
+        frame = HOST.frame()
+        x0, y0 = rect[0] + 320, rect[1] + 120
+        self.assertEqual(frame.pixel(x0 + 150, y0 + 110), (0, 110, 0))
+        self.assertEqual(frame.pixel(x0 + 3, y0 + 3), (255, 255, 255))
+        self.assertEqual(frame.pixel(x0 + 16 + 2 * 4 + 1, y0 + 28 + 4 + 1), (255, 255, 255))
+        self.assertEqual(frame.pixel(x0 + 16 + 1, y0 + 28 + 4 + 1), (0, 110, 0))
+
+        # The tip's fourth line on this tab: the cabinet of row 2, column 4
+        # is the fifth on port 1; the tip is one line taller than on tab 0.
+        point = (rect[0] + 3 * 160 + 20, rect[1] + 120 + 20)
+        lines = ["箱体：02行04列", "模块：01行01列", "绝对：09行16列", "接线：1口第05个"]
+        HOST.xdo("mousemove", *point)
+        tip = wait_until(lambda: (t := app.tip()) and app.tip_text(t) == lines and t,
+                         "the tip's four lines")
+        four_lines_height = tip.rect[3] - tip.rect[1]
+        app.click_center(app.tab_rect(0))
+        HOST.xdo("mousemove", *point)
+        tip = wait_until(lambda: (t := app.tip()) and app.tip_text(t) == lines[:3] and t,
+                         "three lines on the module tab")
+        self.assertLess(tip.rect[3] - tip.rect[1], four_lines_height)
+        app.click_center(app.tab_rect(MAP_TAB))
+        self.assertShownAmong(rect, "the map again", [plan])
+
+        # The walk starts at the first cabinet and steps on by itself.
+        self.click_control(app, 2113)
+        walk = [self.map_picture(walk=1, step=n) for n in range(12)]
+        self.assertShownAmong(rect, "the walk at its second cabinet", [walk[1]])
+        self.assertShownAmong(rect, "the walk at its third cabinet", [walk[2]])
+        # Paused it stays; next and previous still step.
+        self.click_control(app, 2113)
+        crop = HOST.frame().crop(*rect)
+        paused = [n for n in range(12) if crop.first_difference(walk[n]) is None]
+        self.assertEqual(len(paused), 1)
+        for _ in range(4):  # well over three intervals
+            HOST.park_pointer()
+            crop = HOST.frame().crop(*rect)
+            self.assertIsNone(crop.first_difference(walk[paused[0]]))
+        self.click_control(app, 2115)
+        self.assertShownAmong(rect, "next while paused", [walk[(paused[0] + 1) % 12]])
+        self.click_control(app, 2114)
+        self.click_control(app, 2114)
+        self.assertShownAmong(rect, "previous twice", [walk[(paused[0] - 1) % 12]])
+        self.click_control(app, 2116)
+        self.assertShownAmong(rect, "the map after stop", [plan])
+
+        # Another order from the list, kept over a restart.
+        self.click_control(app, 2101)
+        HOST.xdo("key", "Down", "Return")
+        self.assertShownAmong(rect, "rows from the top-right", [self.map_picture(order=1)])
+        self.assertEqual(app.click_close(), 0)
+        ini = app.ini()
+        self.assertEqual(ini["Map"]["Order"], "1")
+        self.assertEqual(ini["Map"]["PortBoxes"], "5")
+        self.assertEqual(ini["Map"]["WalkInterval"], "300")
+        self.assertEqual(original_keys(ini), 30)
+        again = self.launch(folder=app.folder)
+        again.click_center(again.tab_rect(MAP_TAB))
+        self.assertShownAmong(rect, "the saved order after a restart", [self.map_picture(order=1)])
+        self.assertEqual(again.click_close(), 0)
+
+
 class PagesTest(GlowbenchCase):
     def test_each_tab_shows_its_pattern(self):
         rect = (20, 10, 340, 250)
@@ -355,7 +449,7 @@ class CloseTest(GlowbenchCase):
                 close(app)
                 self.assertEqual(app.wait_exit(), 0)
                 ini = app.ini()
-                self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+                self.assertEqual(original_keys(ini), 30)
                 self.assertEqual(ini["App"],
                                  {"Left": "600", "Top": "10", "Right": "1080", "Bottom": "330"})
 
@@ -417,7 +511,7 @@ class BannerTest(GlowbenchCase):
                 self.assertShownAmong(app.led.rect, "the colour ramps",
                                       [HOST.render_color(480, 320, 16, True)])
                 self.assertEqual(app.click_close(), 0)
-                self.assertEqual(sum(len(keys) for keys in app.ini().values()), 30)
+                self.assertEqual(original_keys(app.ini()), 30)
 
     @staticmethod
     def colours(frame):

@@ -248,6 +248,15 @@ class WineHost:
         tall = read_ppm(out)
         return [tall.crop(0, s * height, width, (s + 1) * height) for s in range(space + 1)]
 
+    def render_map(self, width, height, mw, mh, bw, bh, order, by_count, boxes, pixels,
+                   walk=0, step=0):
+        """The wiring map (walk 0), or the walk's picture at step (walk 1 by
+        cabinets, 2 by modules), lit in white."""
+        out = os.path.join(self.root, "expected.ppm")
+        self.probe("map", width, height, mw, mh, bw, bh, order, by_count, boxes, pixels, walk, step,
+                   out)
+        return read_ppm(out)
+
     def render_color(self, width, height, bar, horizontal):
         out = os.path.join(self.root, "expected.ppm")
         self.probe("color", width, height, bar, int(horizontal), out)

@@ -383,15 +383,24 @@ void CDC::DrawTextCentered(std::string_view text, const RECT& rc) noexcept {
     for (int nRow = 0; nRow < kFontGlyphRows; ++nRow) {
       const unsigned bits = glyph.m_rows[static_cast<std::size_t>(nRow)];
       const int nTop = rcBox.top + (kFontGlyphTopPx + nRow) * nScale;
-      for (int nCol = 0; bits != 0 && nCol < kFontCellWidthPx; ++nCol) {
+      // Each run of lit font pixels in the row is one block of the scale's
+      // height.
+      for (int nCol = 0; bits != 0 && nCol < kFontCellWidthPx;) {
         if ((bits & (0x80u >> nCol)) == 0) {
+          ++nCol;
           continue;
         }
-        const int nPxLeft = nCellLeft + nCol * nScale;
-        const RECT rcDot = Intersect(RECT{nPxLeft, nTop, nPxLeft + nScale, nTop + nScale}, rcClip);
-        if (!IsEmpty(rcDot)) {
-          FillPixels(surface, rcDot, pxText);
+        int nEnd = nCol + 1;
+        while (nEnd < kFontCellWidthPx && (bits & (0x80u >> nEnd)) != 0) {
+          ++nEnd;
         }
+        const int nPxLeft = nCellLeft + nCol * nScale;
+        const RECT rcRun =
+            Intersect(RECT{nPxLeft, nTop, nCellLeft + nEnd * nScale, nTop + nScale}, rcClip);
+        if (!IsEmpty(rcRun)) {
+          FillPixels(surface, rcRun, pxText);
+        }
+        nCol = nEnd;
       }
     }
   }

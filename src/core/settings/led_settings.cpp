@@ -139,7 +139,8 @@ BOOL CLedSettings::Load() noexcept {
       cr = (cr & ~(0xFFu << key.nShift) & 0x00FFFFFFu) | ((nValue & 0xFFu) << key.nShift);
     }
   }
-  // Sections added by later features, each with its own table (none yet).
+  // Sections added by later features, each with its own table.
+  LoadMapSettings(document, m_map);
   return 1;
 }
 
@@ -159,7 +160,8 @@ BOOL CLedSettings::SaveOrThrow() {
                            : static_cast<int>((this->*key.pcrField >> key.nShift) & 0xFFu);
     WriteInt(document, key.szSection, key.szKey, nValue);
   }
-  // Sections added by later features, after the original five (none yet).
+  // Sections added by later features, after the original five.
+  SaveMapSettings(document, m_map);
   // A failed write keeps the old file; there is nothing to report it to.
   static_cast<void>(WriteIniFile(m_szIniPath, document.Text()));
   return 1;

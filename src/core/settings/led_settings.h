@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pages/map_settings.h"
 #include "core/types.h"
 
 namespace gb {
@@ -54,6 +55,8 @@ public:
   int m_nRight = 0;  // set by Load
   int m_nBottom = 0; // set by Load
   char m_szIniPath[kMaxIniPath] = {};
+  // Sections added by later features, each its own record.
+  CMapSettings m_map; // "Map": the wiring map page
 
 private:
   // Save's work; may throw (no memory, a path the platform cannot convert).

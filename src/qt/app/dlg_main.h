@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iterator>
+
 #include <QDialog>
 #include <QIcon>
 #include <QPushButton>
@@ -13,10 +15,11 @@
 #include "qt/pages/dlg_color.h"
 #include "qt/pages/dlg_gray_scale.h"
 #include "qt/pages/dlg_grid.h"
+#include "qt/pages/dlg_map.h"
 #include "qt/pages/dlg_module.h"
 #include "qt/testwnd/led_wnd.h"
 
-// The control panel: owns the settings, the test window and the four
+// The control panel: owns the settings, the test window and the pattern
 // pages for the whole run, places itself below the test window and drives
 // everything from its 20 ms timer. Closing it (the Close button, Esc, the
 // close box, or a termination signal) saves the settings.
@@ -41,6 +44,7 @@ public:
   [[nodiscard]] CTabCtrl& Tab() noexcept { return m_tab; }
   [[nodiscard]] CDlgTestPage* ActivePage() const noexcept { return m_pActivePage; }
   [[nodiscard]] CDlgTestPage* Page(int nIndex) const noexcept { return m_pPages[nIndex]; }
+  [[nodiscard]] int PageCount() const noexcept { return static_cast<int>(std::size(m_pPages)); }
   [[nodiscard]] CBannerPanes& Banners() noexcept { return m_banners; }
   [[nodiscard]] QTimer& Timer() noexcept { return m_timer; }
   // One timer tick (the timer calls it every 20 ms).
@@ -70,7 +74,8 @@ private:
   CDlgGrayScale m_dlgGrayScale;
   CDlgGrid m_dlgGrid;
   CDlgColor m_dlgColor;
-  CDlgTestPage* m_pPages[4] = {};
+  CDlgMap m_dlgMap;
+  CDlgTestPage* m_pPages[5] = {};
   CBannerPanes m_banners;
 
   QPushButton m_btnClose;

@@ -28,12 +28,43 @@ CDlgTip::CDlgTip(QWidget* pOwner)
   m_label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_label.setTextFormat(Qt::PlainText);
   m_label.setText(QString::fromUtf8(gb::kTipTemplateText));
+  m_nBaseHeight = rc.height();
+  m_nLabelBaseHeight = m_label.height();
+  m_nLinePx = DluRect(0, 0, 1, 8, base).height();
+}
+
+void CDlgTip::SetPlan(const gb::CPortPlan* pPlan) {
+  if (pPlan == m_pPlan) {
+    if (pPlan != nullptr) {
+      ShowText(); // the plan itself may have changed
+    }
+    return;
+  }
+  const bool bFourLines = pPlan != nullptr;
+  m_pPlan = pPlan;
+  const int nExtra = bFourLines ? m_nLinePx : 0;
+  setFixedSize(m_rcWindow.width(), m_nBaseHeight + nExtra);
+  m_rcWindow.setHeight(m_nBaseHeight + nExtra);
+  m_label.resize(m_label.width(), m_nLabelBaseHeight + nExtra);
+  ShowText();
 }
 
 void CDlgTip::SetCells(int nBoxCol, int nBoxRow, int nModuleCol, int nModuleRow) {
+  m_cells = gb::CellNumbers{nBoxCol, nBoxRow, nModuleCol, nModuleRow};
+  m_bCellsSet = true;
+  ShowText();
+}
+
+void CDlgTip::ShowText() {
+  if (!m_bCellsSet) {
+    return; // the template's text until the pointer first moves
+  }
   const gb::CLedSettings* pSettings = gb::GetSettings();
   const gb::CellSizes sizes{pSettings->m_nModuleWidth, pSettings->m_nModuleHeight,
                             pSettings->m_nBoxWidth, pSettings->m_nBoxHeight};
-  const gb::CellNumbers cells{nBoxCol, nBoxRow, nModuleCol, nModuleRow};
-  m_label.setText(QString::fromStdString(gb::FormatTipText(cells, sizes)));
+  std::string text = gb::FormatTipText(m_cells, sizes);
+  if (m_pPlan != nullptr) {
+    text += "\n" + gb::MapTipLine(*m_pPlan, m_cells.nBoxCol, m_cells.nBoxRow);
+  }
+  m_label.setText(QString::fromStdString(text));
 }

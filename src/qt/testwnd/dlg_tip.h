@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "core/pages/map_model.h"
 #include "core/testwnd/cell_tracking.h"
 
 // The position tip: a small frameless popup that follows the pointer over
@@ -16,10 +17,21 @@ public:
 
   // Formats the three lines from the cell numbers and shows them.
   void SetCells(int nBoxCol, int nBoxRow, int nModuleCol, int nModuleRow);
+  // With a plan (the wiring map's tab), a fourth line gives the cabinet's
+  // port and place in the chain, and the tip is one line taller.
+  void SetPlan(const gb::CPortPlan* pPlan);
 
   // The tip's window size, read when it was made.
   QRect m_rcWindow;
 
 private:
+  void ShowText();
+
   QLabel m_label;
+  const gb::CPortPlan* m_pPlan = nullptr;
+  gb::CellNumbers m_cells;
+  bool m_bCellsSet = false;
+  int m_nBaseHeight = 0;      // the template's height
+  int m_nLabelBaseHeight = 0; // its label's
+  int m_nLinePx = 0;          // one more line of text
 };

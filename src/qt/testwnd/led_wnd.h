@@ -39,6 +39,9 @@ public:
   void UpdateTip();
   // Shows the window (if hidden) and raises it without activating it.
   void ShowNoActivate();
+  // The wiring map whose port and place the tip adds as its fourth line;
+  // null for the three lines alone. The plan must outlive its use here.
+  void SetTipPlan(const gb::CPortPlan* pPlan) { m_dlgTip.SetPlan(pPlan); }
 
   [[nodiscard]] gb::CellNumbers Cells() const noexcept {
     return gb::CellNumbers{m_nBoxCol, m_nBoxRow, m_nModuleCol, m_nModuleRow};

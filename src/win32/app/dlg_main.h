@@ -1,7 +1,7 @@
 #pragma once
 
 // The control panel (dialog 102): owns the settings record, the test
-// window, the four pages and the banner panes for the whole run, and drives
+// window, the pattern pages and the banner panes for the whole run, and drives
 // pages and test window from its 20 ms timer.
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "win32/pages/dlg_color.h"
 #include "win32/pages/dlg_gray_scale.h"
 #include "win32/pages/dlg_grid.h"
+#include "win32/pages/dlg_map.h"
 #include "win32/pages/dlg_module.h"
 #include "win32/testwnd/led_wnd.h"
 
@@ -63,7 +64,8 @@ private:
   CDlgGrayScale m_dlgGrayScale;
   CDlgGrid m_dlgGrid;
   CDlgColor m_dlgColor;
-  CDlgTestPage* m_pPages[4] = {};
+  CDlgMap m_dlgMap;
+  CDlgTestPage* m_pPages[5] = {};
 
   CWebBrowser m_wndBannerBottom;
   CWebBrowser m_wndBannerTop;

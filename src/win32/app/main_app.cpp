@@ -15,7 +15,7 @@ int CMainApp::InitInstance() {
   ::OleInitialize(nullptr);
   INITCOMMONCONTROLSEX icc{};
   icc.dwSize = sizeof(icc);
-  icc.dwICC = ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS;
+  icc.dwICC = ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_USEREX_CLASSES;
   ::InitCommonControlsEx(&icc);
   CWebBrowser::RegisterHostClass();
   {

@@ -31,6 +31,9 @@ public:
   BOOL TakeDirty() noexcept;
   // Places, shows or hides the tip by the pointer (once per timer tick).
   void UpdateTip();
+  // The wiring map whose port and place the tip adds as its fourth line;
+  // null for the three lines alone. The plan must outlive its use here.
+  void SetTipPlan(const gb::CPortPlan* pPlan) { m_dlgTip.SetPlan(pPlan); }
 
 protected:
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;

@@ -1,0 +1,471 @@
+#include "core/pages/map_pattern.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "core/pages/map_model.h"
+#include "core/raster/back_buffer.h"
+#include "core/raster/bitmap.h"
+#include "core/raster/bitmap_font.h"
+#include "core/raster/gdi_objects.h"
+
+namespace gb {
+
+namespace {
+
+// Saves the context state the map changes and puts it back.
+class CStateKeeper {
+public:
+  explicit CStateKeeper(CDC& dc) noexcept
+      : m_dc(dc), m_crBk(dc.GetBkColor()), m_crText(dc.GetTextColor()), m_nMode(dc.GetBkMode()),
+        m_nScale(dc.GetTextScale()), m_pPen(dc.GetPen()), m_pt(dc.GetCurrentPosition()) {}
+  ~CStateKeeper() {
+    m_dc.SetBkColor(m_crBk);
+    m_dc.SetTextColor(m_crText);
+    m_dc.SetBkMode(m_nMode);
+    m_dc.SetTextScale(m_nScale);
+    m_dc.SelectPen(m_pPen);
+    m_dc.MoveTo(m_pt.x, m_pt.y);
+  }
+  CStateKeeper(const CStateKeeper&) = delete;
+  CStateKeeper& operator=(const CStateKeeper&) = delete;
+
+private:
+  CDC& m_dc;
+  COLORREF m_crBk;
+  COLORREF m_crText;
+  int m_nMode;
+  int m_nScale;
+  const CPen* m_pPen;
+  POINT m_pt;
+};
+
+[[nodiscard]] POINT CentreOf(const RECT& rc) noexcept {
+  return POINT{rc.left + rc.Width() / 2, rc.top + rc.Height() / 2};
+}
+
+void Fill(CDC& dc, int l, int t, int r, int b, COLORREF cr) {
+  dc.FillRect(RECT{l, t, r, b}, CBrush::Solid(cr));
+}
+
+// A triangle pointing from the base towards the tip along one axis, nSize
+// pixels long and 2 * nSize - 1 wide at its base, its middle at pt.
+void ArrowHead(CDC& dc, POINT pt, int dx, int dy, int nSize, COLORREF cr) {
+  for (int k = 0; k < nSize; ++k) {
+    const int nHalf = nSize - 1 - k;
+    const int nAlong = k - nSize / 2;
+    if (dy == 0) {
+      const int x = pt.x + dx * nAlong;
+      Fill(dc, x, pt.y - nHalf, x + 1, pt.y + nHalf + 1, cr);
+    } else {
+      const int y = pt.y + dy * nAlong;
+      Fill(dc, pt.x - nHalf, y, pt.x + nHalf + 1, y + 1, cr);
+    }
+  }
+}
+
+// The characters of a cabinet's label ("1-03", "12-100"), without making it.
+[[nodiscard]] std::size_t LabelLength(const CPortPlan& plan, std::size_t i) noexcept {
+  const auto Digits = [](int n) {
+    std::size_t nDigits = 1;
+    for (; n >= 10; n /= 10) {
+      ++nDigits;
+    }
+    return nDigits;
+  };
+  return Digits(plan.m_port[i] + 1) + 1 + std::max<std::size_t>(2, Digits(plan.m_position[i]));
+}
+
+// The box a cabinet's label covers: placed as DrawTextCentered places it;
+// empty when the cabinet has no room for a label.
+[[nodiscard]] RECT LabelBox(const CPortPlan& plan, std::size_t i) noexcept {
+  const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
+  const std::size_t nChars = LabelLength(plan, i);
+  const int nScale = MapLabelScale(rc.Width(), rc.Height(), nChars);
+  if (nScale < 1) {
+    return RECT{};
+  }
+  const int nTextW = static_cast<int>(nChars) * kFontCellWidthPx * nScale;
+  const int nTextH = kFontCellHeightPx * nScale;
+  const int nLeft = rc.left + (rc.Width() - nTextW) / 2;
+  const int nTop = rc.top + (rc.Height() - nTextH) / 2;
+  return RECT{nLeft, nTop, nLeft + nTextW, nTop + nTextH};
+}
+
+[[nodiscard]] bool Inside(const RECT& rc, int x, int y) noexcept {
+  return x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
+}
+
+// The part of a bar along one axis (x or y: [n0, n1)) outside a box that
+// spans it across: at most two pieces, filled by fill(from, to).
+template <class TFill> void OutsideSpan(int n0, int n1, int nBox0, int nBox1, TFill fill) {
+  if (nBox1 <= nBox0) {
+    fill(n0, n1);
+    return;
+  }
+  if (n0 < std::min(n1, nBox0)) {
+    fill(n0, std::min(n1, nBox0));
+  }
+  if (std::max(n0, nBox1) < n1) {
+    fill(std::max(n0, nBox1), n1);
+  }
+}
+
+// A link runs from cabinet i to cabinet i + 1 (their visible parts' centres,
+// both ends included), nWidth pixels wide, and stops at the labels' boxes:
+// a label is never crossed, so it is drawn straight onto its cabinet's fill.
+[[nodiscard]] bool AlongAxis(const CPortPlan& plan, std::size_t i) noexcept {
+  const POINT a = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i]));
+  const POINT b = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i + 1]));
+  return a.x == b.x || a.y == b.y;
+}
+
+// The part inside cabinet k (i or i + 1) of an axis-aligned link from
+// cabinet i to cabinet i + 1.
+void LinkPiece(CDC& dc, const CPortPlan& plan, std::size_t i, std::size_t k, int nWidth,
+               COLORREF cr) {
+  const POINT a = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i]));
+  const POINT b = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i + 1]));
+  const int nOff = nWidth / 2;
+  const bool bHorizontal = a.y == b.y;
+  const int nAcross0 = (bHorizontal ? a.y : a.x) - nOff;
+  const int nAcross1 = nAcross0 + nWidth;
+  const int nAlong0 = bHorizontal ? std::min(a.x, b.x) : std::min(a.y, b.y);
+  const int nAlong1 = (bHorizontal ? std::max(a.x, b.x) : std::max(a.y, b.y)) + 1;
+  const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[k]);
+  const RECT box = LabelBox(plan, k);
+  const int n0 = std::max(nAlong0, bHorizontal ? rc.left : rc.top);
+  const int n1 = std::min(nAlong1, bHorizontal ? rc.right : rc.bottom);
+  const bool bSpans = bHorizontal ? box.top <= nAcross0 && box.bottom >= nAcross1
+                                  : box.left <= nAcross0 && box.right >= nAcross1;
+  const int nBox0 = bSpans ? (bHorizontal ? box.left : box.top) : 0;
+  const int nBox1 = bSpans ? (bHorizontal ? box.right : box.bottom) : 0;
+  OutsideSpan(n0, n1, nBox0, nBox1, [&](int from, int to) {
+    if (bHorizontal) {
+      Fill(dc, from, nAcross0, to, nAcross1, cr);
+    } else {
+      Fill(dc, nAcross0, from, nAcross1, to, cr);
+    }
+  });
+}
+
+// The first-cabinet mark of cabinet i (empty unless it starts its port),
+// clipped to the cabinet.
+[[nodiscard]] RECT MarkBox(const CPortPlan& plan, std::size_t i) noexcept {
+  if (plan.m_position[i] != 1) {
+    return RECT{};
+  }
+  const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
+  const int nMark = MapFirstMarkSize(plan.m_grid.m_nBoxWidth, plan.m_grid.m_nBoxHeight);
+  const int x = rc.left + MapFirstMarkInset(plan.m_grid.m_nBoxWidth, plan.m_grid.m_nBoxHeight);
+  const int y = rc.top + MapFirstMarkInset(plan.m_grid.m_nBoxWidth, plan.m_grid.m_nBoxHeight);
+  return RECT{x, y, std::min(x + nMark, rc.right), std::min(y + nMark, rc.bottom)};
+}
+
+// A link that is not along an axis (a same-direction chain moving to its
+// next line): nWidth one-pixel lines side by side, each pixel at the
+// nearest point of the exact line, skipping every label and mark it passes.
+void DiagonalLink(CDC& dc, const CPortPlan& plan, std::size_t i, int nWidth, COLORREF cr) {
+  const POINT a = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i]));
+  const POINT b = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i + 1]));
+  const int nOff = nWidth / 2;
+  const int dx = b.x - a.x;
+  const int dy = b.y - a.y;
+  const bool bSteep = std::abs(dy) > std::abs(dx);
+  const int nSteps = std::max(std::abs(dx), std::abs(dy));
+  const CWallGrid& g = plan.m_grid;
+  for (int k = 0; k < nWidth; ++k) {
+    const int ox = bSteep ? k - nOff : 0;
+    const int oy = bSteep ? 0 : k - nOff;
+    for (int t = 0; t <= nSteps; ++t) {
+      // Nearest pixel, halves rounded away from the start point.
+      const auto Along = [&](int d) {
+        const std::int64_t n = std::int64_t{d} * t;
+        const std::int64_t nTwice = std::int64_t{2} * nSteps;
+        return static_cast<int>(n >= 0 ? (2 * n + nSteps) / nTwice : -((-2 * n + nSteps) / nTwice));
+      };
+      const int x = a.x + ox + Along(dx);
+      const int y = a.y + oy + Along(dy);
+      if (x < 0 || y < 0 || x >= g.m_nWidth || y >= g.m_nHeight) {
+        continue;
+      }
+      const int nChain = plan.ChainIndexOf(CCabinetCell{x / g.m_nBoxWidth, y / g.m_nBoxHeight});
+      if (nChain >= 0 && (Inside(LabelBox(plan, static_cast<std::size_t>(nChain)), x, y) ||
+                          Inside(MarkBox(plan, static_cast<std::size_t>(nChain)), x, y))) {
+        continue;
+      }
+      dc.SetPixel(x, y, cr);
+    }
+  }
+}
+
+void Label(CDC& dc, const std::string& text, const RECT& rc, COLORREF crText, COLORREF crBox,
+           bool bOpaque) {
+  const int nScale = MapLabelScale(rc.Width(), rc.Height(), text.size());
+  if (nScale < 1) {
+    return;
+  }
+  dc.SetTextScale(nScale);
+  dc.SetTextColor(crText);
+  dc.SetBkColor(crBox);
+  dc.SetBkMode(bOpaque ? kOpaque : kTransparent);
+  dc.DrawTextCentered(text, rc);
+}
+
+void RenderMap(CDC& dc, const CMapPatternParams& p, const CPortPlan& plan) {
+  const std::size_t nCount = plan.m_chain.size();
+  if (plan.m_bError) {
+    for (std::size_t i = 0; i < nCount; ++i) {
+      const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
+      const bool bOver = std::int64_t{rc.Width()} * rc.Height() > plan.m_nCapacity;
+      Fill(dc, rc.left, rc.top, rc.right, rc.bottom, bOver ? kMapErrorColor : kMapBorderColor);
+      Fill(dc, rc.left, rc.top, rc.right, rc.top + 1, kMapBorderColor);
+      Fill(dc, rc.left, rc.top, rc.left + 1, rc.bottom, kMapBorderColor);
+    }
+    return;
+  }
+  const int nWidth = MapLineWidth(p.m_nBoxWidth, p.m_nBoxHeight);
+  const int nMark = MapFirstMarkSize(p.m_nBoxWidth, p.m_nBoxHeight);
+  const int nInset = MapFirstMarkInset(p.m_nBoxWidth, p.m_nBoxHeight);
+  const int nCore = std::max(1, nMark / 4);
+  const auto Linked = [&](std::size_t i) {
+    return plan.m_port[i] == plan.m_port[i + 1] && AlongAxis(plan, i);
+  };
+  // Row of cabinets by row of cabinets: first the fills and borders, pixel
+  // row by pixel row in memory order (a whole surface row at a time, as a
+  // plain fill writes it), then, while the band is still in the cache,
+  // what lies inside each of its cabinets: the pieces of its links, its
+  // mark, its label. Nothing drawn for one cabinet reaches into another,
+  // so the order between cabinets does not change a pixel.
+  const CWallGrid& g = plan.m_grid;
+  CBitmap* pSurface = dc.GetSurface();
+  const int nSurfaceW = pSurface != nullptr ? std::min(pSurface->Width(), g.m_nWidth) : 0;
+  const int nSurfaceH = pSurface != nullptr ? std::min(pSurface->Height(), g.m_nHeight) : 0;
+  const std::uint32_t pxBorder = PixelFromColor(kMapBorderColor);
+  for (int nRow = 0; nRow < g.m_nRows; ++nRow) {
+    const RECT rcBand = g.CabinetRect(CCabinetCell{0, nRow});
+    const int nBandBottom = std::min(rcBand.bottom, nSurfaceH);
+    if (rcBand.top < nBandBottom) {
+      std::fill_n(pSurface->Row(rcBand.top), nSurfaceW, pxBorder);
+    }
+    // The band's cabinets in chunks whose spans and colours are worked out
+    // once (kChunk cabinets, a whole row of a usual wall).
+    constexpr int kChunk = 64;
+    for (int nFirst = 0; nFirst < g.m_nCols; nFirst += kChunk) {
+      int nLeft[kChunk];
+      int nRight[kChunk];
+      std::uint32_t px[kChunk];
+      int nSpans = 0;
+      for (int nCol = nFirst; nCol < std::min(g.m_nCols, nFirst + kChunk); ++nCol) {
+        const RECT rc = g.CabinetRect(CCabinetCell{nCol, nRow});
+        if (rc.left >= nSurfaceW) {
+          break;
+        }
+        const int nChain = plan.ChainIndexOf(CCabinetCell{nCol, nRow});
+        nLeft[nSpans] = rc.left;
+        nRight[nSpans] = std::min(rc.right, nSurfaceW);
+        px[nSpans] = PixelFromColor(MapPortColor(plan.m_port[static_cast<std::size_t>(nChain)]));
+        ++nSpans;
+      }
+      for (int y = rcBand.top + 1; y < nBandBottom; ++y) {
+        std::uint32_t* pRow = pSurface->Row(y);
+        // The whole span first (its start aligned as the cabinet is), then
+        // the border pixel over it.
+        for (int k = 0; k < nSpans; ++k) {
+          std::fill_n(pRow + nLeft[k], nRight[k] - nLeft[k], px[k]);
+          pRow[nLeft[k]] = pxBorder;
+        }
+      }
+    }
+    for (int nCol = 0; nCol < g.m_nCols; ++nCol) {
+      const auto i = static_cast<std::size_t>(plan.ChainIndexOf(CCabinetCell{nCol, nRow}));
+      const RECT rc = g.CabinetRect(plan.m_chain[i]);
+      if (i > 0 && Linked(i - 1)) {
+        LinkPiece(dc, plan, i - 1, i, nWidth, kMapInkColor);
+      }
+      if (i + 1 < nCount && Linked(i)) {
+        LinkPiece(dc, plan, i, i, nWidth, kMapInkColor);
+      }
+      if (plan.m_position[i] == 1) {
+        const int x = rc.left + nInset;
+        const int y = rc.top + nInset;
+        // Clipped to the cabinet: a cut cabinet keeps its mark inside itself.
+        const RECT rcMark{x, y, std::min(x + nMark, rc.right), std::min(y + nMark, rc.bottom)};
+        if (rcMark.Width() > 0 && rcMark.Height() > 0) {
+          Fill(dc, rcMark.left, rcMark.top, rcMark.right, rcMark.bottom, kMapInkColor);
+          Fill(dc, x + nCore, y + nCore, std::min(x + nMark - nCore, rc.right),
+               std::min(y + nMark - nCore, rc.bottom), kMapBorderColor);
+        }
+      }
+      Label(dc, MapLabel(plan, static_cast<int>(i)), rc, kMapInkColor, MapPortColor(plan.m_port[i]),
+            false);
+    }
+  }
+  for (std::size_t i = 0; i + 1 < nCount; ++i) {
+    if (plan.m_port[i] == plan.m_port[i + 1] && !AlongAxis(plan, i)) {
+      DiagonalLink(dc, plan, i, nWidth, kMapInkColor);
+    }
+  }
+  // The heads go last, at the middle of each link (on the boundary between
+  // neighbours, which no label reaches).
+  for (std::size_t i = 0; i + 1 < nCount; ++i) {
+    if (plan.m_port[i] != plan.m_port[i + 1]) {
+      continue;
+    }
+    const POINT a = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i]));
+    const POINT b = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i + 1]));
+    if (a.x == b.x || a.y == b.y) {
+      const int dx = (b.x > a.x) - (b.x < a.x);
+      const int dy = (b.y > a.y) - (b.y < a.y);
+      ArrowHead(dc, POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}, dx, dy, 2 * nWidth + 3, kMapInkColor);
+    }
+  }
+}
+
+void RenderWalk(CDC& dc, const CMapPatternParams& p, const CPortPlan& plan) {
+  const bool bModules = p.m_map.m_nWalkModule != 0;
+  const CWalkUnit unit = WalkUnitAt(plan, p.m_map.m_nOrder, bModules, p.m_nModuleWidth,
+                                    p.m_nModuleHeight, p.m_nWalkStep);
+  if (unit.m_nChain < 0) {
+    return;
+  }
+  const COLORREF crLit = MakeRgb(static_cast<unsigned>(p.m_map.m_nWalkRed),
+                                 static_cast<unsigned>(p.m_map.m_nWalkGreen),
+                                 static_cast<unsigned>(p.m_map.m_nWalkBlue));
+  const RECT rcBox = plan.m_grid.CabinetRect(plan.m_chain[static_cast<std::size_t>(unit.m_nChain)]);
+  const std::string label = MapLabel(plan, unit.m_nChain);
+  if (bModules) {
+    Label(dc, label, rcBox, crLit, kMapBorderColor, false);
+    Fill(dc, unit.m_rcLit.left, unit.m_rcLit.top, unit.m_rcLit.right, unit.m_rcLit.bottom, crLit);
+    return;
+  }
+  Fill(dc, rcBox.left, rcBox.top, rcBox.right, rcBox.bottom, crLit);
+  const unsigned nSum = RedOf(crLit) + GreenOf(crLit) + BlueOf(crLit);
+  Label(dc, label, rcBox, nSum < 383 ? MakeRgb(255, 255, 255) : MakeRgb(0, 0, 0), crLit, false);
+}
+
+} // namespace
+
+int MapLabelScale(int nWidth, int nHeight, std::size_t nChars) noexcept {
+  if (nChars == 0 || nWidth < 1 || nHeight < 1) {
+    return 0;
+  }
+  const auto nTextWidth = static_cast<std::int64_t>(nChars) * kFontCellWidthPx;
+  const std::int64_t nByWidth = (std::int64_t{nWidth} - 2) / nTextWidth;
+  const std::int64_t nByHeight = std::int64_t{nHeight} * 3 / 5 / kFontCellHeightPx;
+  std::int64_t nScale = std::min<std::int64_t>({nByWidth, nByHeight, CDC::kMaxTextScale});
+  if (nScale < 1 && nByWidth >= 1 && nHeight >= kFontCellHeightPx) {
+    nScale = 1;
+  }
+  return static_cast<int>(std::max<std::int64_t>(nScale, 0));
+}
+
+int MapLineWidth(int nBoxWidth, int nBoxHeight) noexcept {
+  return std::max(1, std::min(nBoxWidth, nBoxHeight) / 48);
+}
+
+int MapFirstMarkSize(int nBoxWidth, int nBoxHeight) noexcept {
+  const int nWanted = std::max(5, std::min(nBoxWidth, nBoxHeight) / 5);
+  // It stays above the label's box (labels have 4 characters or more, so
+  // their box is never taller than a 4-character one's).
+  const int nScale = MapLabelScale(nBoxWidth, nBoxHeight, 4);
+  if (nScale < 1) {
+    return nWanted;
+  }
+  const int nLabelTop = (nBoxHeight - kFontCellHeightPx * nScale) / 2;
+  return std::max(3, std::min(nWanted, nLabelTop - MapFirstMarkInset(nBoxWidth, nBoxHeight)));
+}
+
+int MapFirstMarkInset(int nBoxWidth, int nBoxHeight) noexcept {
+  return MapLineWidth(nBoxWidth, nBoxHeight) + 1;
+}
+
+void RenderMapPattern(CBackBuffer& buffer, const CMapPatternParams& params) {
+  RenderMapPattern(buffer, params,
+                   PlanPorts(MakeWallGrid(params.m_nWidth, params.m_nHeight, params.m_nBoxWidth,
+                                          params.m_nBoxHeight),
+                             params.m_map));
+}
+
+void RenderMapPattern(CBackBuffer& buffer, const CMapPatternParams& params, const CPortPlan& plan) {
+  CDC* pDC = buffer.GetMemDC();
+  if (pDC == nullptr) {
+    return;
+  }
+  CStateKeeper keep(*pDC);
+  const RECT& rcSurface = *buffer.GetRect();
+  if (params.m_bWalk || plan.m_chain.empty()) {
+    pDC->FillRect(rcSurface, kBlackBrush);
+  } else {
+    // The cabinets cover the window; only the surface beyond it is black.
+    const int nRight = plan.m_grid.m_nWidth;
+    const int nBottom = plan.m_grid.m_nHeight;
+    pDC->FillRect(RECT{nRight, rcSurface.top, std::max(nRight, rcSurface.right), rcSurface.bottom},
+                  kBlackBrush);
+    pDC->FillRect(RECT{rcSurface.left, nBottom, std::min(nRight, rcSurface.right),
+                       std::max(nBottom, rcSurface.bottom)},
+                  kBlackBrush);
+  }
+  if (params.m_bWalk) {
+    RenderWalk(*pDC, params, plan);
+  } else {
+    RenderMap(*pDC, params, plan);
+  }
+}
+
+void RenderMapOrderIcon(CBackBuffer& buffer, int nOrder) {
+  CDC* pDC = buffer.GetMemDC();
+  if (pDC == nullptr) {
+    return;
+  }
+  CStateKeeper keep(*pDC);
+  const RECT& rc = *buffer.GetRect();
+  constexpr int kCells = 3;
+  const int nCellW = rc.Width() / kCells;
+  const int nCellH = rc.Height() / kCells;
+  pDC->FillRect(rc, kWhiteBrush);
+  if (nCellW < 3 || nCellH < 3) {
+    return;
+  }
+  const int nLeft = (rc.Width() - nCellW * kCells) / 2;
+  const int nTop = (rc.Height() - nCellH * kCells) / 2;
+  constexpr COLORREF kGridInk = MakeRgb(192, 192, 192);
+  for (int i = 0; i <= kCells; ++i) {
+    Fill(*pDC, nLeft + i * nCellW, nTop, nLeft + i * nCellW + 1, nTop + kCells * nCellH + 1,
+         kGridInk);
+    Fill(*pDC, nLeft, nTop + i * nCellH, nLeft + kCells * nCellW + 1, nTop + i * nCellH + 1,
+         kGridInk);
+  }
+  const std::vector<CCabinetCell> chain = ChainSequence(nOrder, kCells, kCells);
+  const auto Centre = [&](CCabinetCell c) {
+    return POINT{nLeft + c.nCol * nCellW + nCellW / 2, nTop + c.nRow * nCellH + nCellH / 2};
+  };
+  constexpr COLORREF kPathInk = MakeRgb(0, 0, 128);
+  const int nWidth = std::max(1, std::min(nCellW, nCellH) / 8);
+  const CPen pen{PenStyle::kSolid, kPathInk};
+  pDC->SelectPen(&pen);
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    const POINT a = Centre(chain[i]);
+    const POINT b = Centre(chain[i + 1]);
+    if (a.x == b.x || a.y == b.y) {
+      Fill(*pDC, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + nWidth,
+           std::max(a.y, b.y) + nWidth, kPathInk);
+      continue;
+    }
+    for (int k = 0; k < nWidth; ++k) {
+      pDC->MoveTo(a.x, a.y + k);
+      pDC->LineTo(b.x, b.y + k);
+    }
+  }
+  const POINT ptFirst = Centre(chain.front());
+  const int nHalf = std::max(1, std::min(nCellW, nCellH) / 5);
+  Fill(*pDC, ptFirst.x - nHalf, ptFirst.y - nHalf, ptFirst.x + nHalf + 1, ptFirst.y + nHalf + 1,
+       MakeRgb(220, 0, 0));
+  const CCabinetCell last = chain.back();
+  const CCabinetCell before = chain[chain.size() - 2];
+  ArrowHead(*pDC, Centre(last), last.nCol - before.nCol, last.nRow - before.nRow,
+            std::max(3, std::min(nCellW, nCellH) / 2), kPathInk);
+}
+
+} // namespace gb

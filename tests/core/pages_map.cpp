@@ -1,0 +1,632 @@
+#include "core/pages/map_model.h"
+#include "core/pages/map_pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "core/raster/back_buffer.h"
+#include "core/settings/ini_document.h"
+#include "core/settings/led_settings.h"
+#include "raster_test_support.h"
+#include "settings_temp_dir.h"
+
+namespace gb {
+namespace {
+
+// Cells of a 3 x 2 wall numbered row by row:
+//   0 1 2
+//   3 4 5
+[[nodiscard]] std::vector<int> Numbers(const std::vector<CCabinetCell>& cells, int nCols) {
+  std::vector<int> numbers;
+  for (const CCabinetCell& c : cells) {
+    numbers.push_back(c.nRow * nCols + c.nCol);
+  }
+  return numbers;
+}
+
+struct OrderCase {
+  CMapOrder order;
+  const char* szName;
+  std::vector<int> expected;
+};
+
+TEST(MapOrder, AllSixteenOrdersOnAThreeByTwoWall) {
+  constexpr bool R = false, C = true, S = false, D = true, L = false, T = false, B = true;
+  constexpr bool Rt = true;
+  // {columns, same direction, from right, from bottom}
+  const OrderCase cases[] = {
+      {{R, S, L, T}, "按行 蛇形 左上起", {0, 1, 2, 5, 4, 3}},
+      {{R, S, Rt, T}, "按行 蛇形 右上起", {2, 1, 0, 3, 4, 5}},
+      {{R, S, L, B}, "按行 蛇形 左下起", {3, 4, 5, 2, 1, 0}},
+      {{R, S, Rt, B}, "按行 蛇形 右下起", {5, 4, 3, 0, 1, 2}},
+      {{R, D, L, T}, "按行 同向 左上起", {0, 1, 2, 3, 4, 5}},
+      {{R, D, Rt, T}, "按行 同向 右上起", {2, 1, 0, 5, 4, 3}},
+      {{R, D, L, B}, "按行 同向 左下起", {3, 4, 5, 0, 1, 2}},
+      {{R, D, Rt, B}, "按行 同向 右下起", {5, 4, 3, 2, 1, 0}},
+      {{C, S, L, T}, "按列 蛇形 左上起", {0, 3, 4, 1, 2, 5}},
+      {{C, S, Rt, T}, "按列 蛇形 右上起", {2, 5, 4, 1, 0, 3}},
+      {{C, S, L, B}, "按列 蛇形 左下起", {3, 0, 1, 4, 5, 2}},
+      {{C, S, Rt, B}, "按列 蛇形 右下起", {5, 2, 1, 4, 3, 0}},
+      {{C, D, L, T}, "按列 同向 左上起", {0, 3, 1, 4, 2, 5}},
+      {{C, D, Rt, T}, "按列 同向 右上起", {2, 5, 1, 4, 0, 3}},
+      {{C, D, L, B}, "按列 同向 左下起", {3, 0, 4, 1, 5, 2}},
+      {{C, D, Rt, B}, "按列 同向 右下起", {5, 2, 4, 1, 3, 0}},
+  };
+  std::vector<int> seen;
+  for (const OrderCase& c : cases) {
+    const int nIndex = MapOrderIndex(c.order);
+    SCOPED_TRACE(c.szName);
+    seen.push_back(nIndex);
+    const CMapOrder back = MapOrderFromIndex(nIndex);
+    EXPECT_EQ(back.m_bColumns, c.order.m_bColumns);
+    EXPECT_EQ(back.m_bSameDirection, c.order.m_bSameDirection);
+    EXPECT_EQ(back.m_bFromRight, c.order.m_bFromRight);
+    EXPECT_EQ(back.m_bFromBottom, c.order.m_bFromBottom);
+    EXPECT_STREQ(MapOrderName(nIndex), c.szName);
+    EXPECT_EQ(Numbers(ChainSequence(nIndex, 3, 2), 3), c.expected);
+  }
+  // The 16 cases are the 16 distinct indexes 0..15.
+  std::sort(seen.begin(), seen.end());
+  std::vector<int> all(16);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(seen, all);
+}
+
+TEST(MapOrder, OneCellAtATimeMatchesTheSequence) {
+  const std::pair<int, int> sizes[] = {{3, 2}, {1, 5}, {5, 1}, {4, 4}, {5, 3}};
+  for (int nOrder = 0; nOrder < kMapOrderCount; ++nOrder) {
+    for (auto [nCols, nRows] : sizes) {
+      const std::vector<CCabinetCell> cells = ChainSequence(nOrder, nCols, nRows);
+      ASSERT_EQ(cells.size(), static_cast<std::size_t>(nCols * nRows));
+      std::vector<int> seen(cells.size(), 0);
+      for (int i = 0; i < nCols * nRows; ++i) {
+        const CCabinetCell c = ChainCellAt(nOrder, nCols, nRows, i);
+        EXPECT_EQ(c, cells[static_cast<std::size_t>(i)]) << nOrder << " " << nCols << "x" << nRows;
+        ++seen[static_cast<std::size_t>(c.nRow * nCols + c.nCol)];
+        // Each step goes to a neighbour, but where a same-direction chain
+        // starts its next line.
+        if (i > 0 && (i % (MapOrderFromIndex(nOrder).m_bColumns ? nRows : nCols)) != 0) {
+          const CCabinetCell b = cells[static_cast<std::size_t>(i - 1)];
+          EXPECT_EQ(std::abs(c.nCol - b.nCol) + std::abs(c.nRow - b.nRow), 1);
+        }
+      }
+      // Every cell exactly once.
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), nCols * nRows);
+    }
+  }
+}
+
+TEST(MapOrder, EmptyAndOneLineWalls) {
+  EXPECT_TRUE(ChainSequence(0, 0, 5).empty());
+  EXPECT_TRUE(ChainSequence(0, 5, 0).empty());
+  EXPECT_TRUE(ChainSequence(3, -1, 2).empty());
+  // One row: serpentine and same direction agree; from the right it runs back.
+  EXPECT_EQ(Numbers(ChainSequence(0, 4, 1), 4), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(Numbers(ChainSequence(5, 4, 1), 4), (std::vector<int>{3, 2, 1, 0}));
+  // Indexes outside 0..15 wrap instead of reading past the table.
+  EXPECT_EQ(ChainSequence(16 + 9, 3, 2), ChainSequence(9, 3, 2));
+  EXPECT_STREQ(MapOrderName(-1), MapOrderName(15));
+}
+
+TEST(MapWall, CutCabinetsCountAndArePartial) {
+  const CWallGrid grid = MakeWallGrid(25, 20, 10, 8);
+  EXPECT_EQ(grid.m_nCols, 3);
+  EXPECT_EQ(grid.m_nRows, 3);
+  EXPECT_EQ(grid.CabinetRect({0, 0}), (RECT{0, 0, 10, 8}));
+  EXPECT_EQ(grid.CabinetRect({2, 1}), (RECT{20, 8, 25, 16}));
+  EXPECT_EQ(grid.CabinetRect({2, 2}), (RECT{20, 16, 25, 20}));
+  const CWallGrid none = MakeWallGrid(0, 20, 10, 8);
+  EXPECT_EQ(none.m_nCols, 0);
+}
+
+TEST(MapPorts, CapacityFromFrameRateAndDepth) {
+  EXPECT_EQ(PortPixelsFromRate(60, 8), 650000);
+  EXPECT_EQ(PortPixelsFromRate(120, 8), 325000);
+  EXPECT_EQ(PortPixelsFromRate(60, 10), 520000);
+  EXPECT_EQ(PortPixelsFromRate(1, 1), 312000000);
+  EXPECT_EQ(PortPixelsFromRate(0, 8), 0);
+  EXPECT_EQ(PortPixelsFromRate(60, 0), 0);
+}
+
+struct PortCase {
+  const char* szWhat;
+  int nWidth, nHeight, nBoxW, nBoxH;
+  int nByCount, nBoxes, nPixels;
+  std::vector<int> boxesPerPort; // empty: an error
+  int nLoadPercent;
+  int nErrorChain;
+};
+
+TEST(MapPorts, BreaksByCountAndByPixels) {
+  // Row serpentine from the top-left; 10 x 10 cabinets are 100 pixels.
+  const PortCase cases[] = {
+      {"by count", 30, 20, 10, 10, 1, 4, 1000, {4, 2}, 40, -1},
+      {"by count, one port", 30, 20, 10, 10, 1, 6, 600, {6}, 100, -1},
+      {"exact fit of two", 30, 20, 10, 10, 0, 1, 200, {2, 2, 2}, 100, -1},
+      {"one pixel short of two", 30, 20, 10, 10, 0, 1, 199, {1, 1, 1, 1, 1, 1}, 50, -1},
+      {"exact fit of three", 30, 20, 10, 10, 0, 1, 300, {3, 3}, 100, -1},
+      {"one pixel short of three", 30, 20, 10, 10, 0, 1, 299, {2, 2, 2}, 67, -1},
+      {"whole wall on one port", 30, 20, 10, 10, 0, 1, 655360, {6}, 0, -1},
+      {"cabinet over capacity", 30, 20, 10, 10, 0, 1, 99, {}, 0, 0},
+      {"cabinet over capacity by count", 30, 20, 10, 10, 1, 2, 99, {}, 0, 0},
+      // A cut column: chain 100, 100, 50 | 50, 100, 100 pixels.
+      {"cut cabinets load less", 25, 20, 10, 10, 0, 1, 150, {1, 2, 2, 1}, 100, -1},
+      {"only full cabinets over", 25, 20, 10, 10, 0, 1, 60, {}, 0, 0},
+  };
+  for (const PortCase& c : cases) {
+    SCOPED_TRACE(c.szWhat);
+    CMapSettings map;
+    map.m_nPortByCount = c.nByCount;
+    map.m_nPortBoxes = c.nBoxes;
+    map.m_nPortPixels = c.nPixels;
+    const CPortPlan plan = PlanPorts(MakeWallGrid(c.nWidth, c.nHeight, c.nBoxW, c.nBoxH), map);
+    EXPECT_EQ(plan.m_bError, c.boxesPerPort.empty());
+    EXPECT_EQ(plan.m_nErrorChain, c.nErrorChain);
+    EXPECT_EQ(plan.m_portBoxes, c.boxesPerPort);
+    if (!plan.m_bError) {
+      EXPECT_EQ(plan.m_nMaxLoadPercent, c.nLoadPercent);
+      // Positions count 1, 2, ... on each port, and ports follow the chain.
+      int nPort = 0, nPos = 0;
+      for (std::size_t i = 0; i < plan.m_chain.size(); ++i) {
+        if (plan.m_port[i] != nPort) {
+          EXPECT_EQ(plan.m_port[i], nPort + 1);
+          nPort = plan.m_port[i];
+          nPos = 0;
+        }
+        EXPECT_EQ(plan.m_position[i], ++nPos);
+      }
+    }
+  }
+}
+
+TEST(MapPorts, AFourKWallOfLargeCabinetsNeedsSeveralPorts) {
+  // 192 x 192 cabinets in a 3840 x 2160 window: 20 columns, 12 rows, the
+  // last row cut to 48 pixels.
+  CMapSettings map; // 655,360 pixels per port
+  const CPortPlan plan = PlanPorts(MakeWallGrid(3840, 2160, 192, 192), map);
+  ASSERT_FALSE(plan.m_bError);
+  EXPECT_EQ(plan.m_chain.size(), 240u);
+  EXPECT_GT(plan.PortCount(), 1);
+  std::int64_t nTotal = 0;
+  for (std::int64_t n : plan.m_portPixels) {
+    EXPECT_LE(n, 655360);
+    nTotal += n;
+  }
+  EXPECT_EQ(nTotal, 3840LL * 2160);
+  // 17 full cabinets fit (626,688 pixels), an 18th would not (663,552).
+  EXPECT_EQ(plan.m_portBoxes.front(), 17);
+  // The cut last row's cabinets are a quarter of a full one: more fit.
+  EXPECT_GT(plan.m_nMaxBoxes, 17);
+  EXPECT_GE(plan.m_nMaxLoadPercent, 96); // 17 x 36,864 / 655,360 = 95.6 %
+  EXPECT_LE(plan.m_nMaxLoadPercent, 100);
+  EXPECT_EQ(MapLabel(plan, 17), "2-01");
+  EXPECT_EQ(MapTipLine(plan, 1, 1), "接线：1口第01个");
+  // Row 1 runs right to left in the serpentine: its first cabinet, chain 20,
+  // is the last column; 20 - 17 = place 3 on port 2.
+  EXPECT_EQ(MapTipLine(plan, 20, 2), "接线：2口第04个");
+}
+
+TEST(MapPorts, LabelsSummaryAndTip) {
+  CMapSettings map;
+  map.m_nPortByCount = 1;
+  map.m_nPortBoxes = 4;
+  const CPortPlan plan = PlanPorts(MakeWallGrid(30, 20, 10, 10), map);
+  EXPECT_EQ(MapLabel(plan, 0), "1-01");
+  EXPECT_EQ(MapLabel(plan, 3), "1-04");
+  EXPECT_EQ(MapLabel(plan, 4), "2-01");
+  EXPECT_EQ(MapLabel(plan, 6), "--");
+  EXPECT_EQ(MapLabel(plan, -1), "--");
+  EXPECT_EQ(MapSummaryText(plan), "网口：2个  每口箱体：4个  最满：0%");
+  // Chain 0 1 2 / 5 4 3: the cabinet at row 2, column 1 is chain 5.
+  EXPECT_EQ(MapTipLine(plan, 1, 2), "接线：2口第02个");
+  EXPECT_EQ(MapTipLine(plan, 4, 1), "接线：--");
+  map.m_nPortPixels = 99;
+  const CPortPlan bad = PlanPorts(MakeWallGrid(30, 20, 10, 10), map);
+  EXPECT_EQ(MapLabel(bad, 0), "--");
+  EXPECT_EQ(MapSummaryText(bad), "错误：第1行第1列箱体 100 像素，超过每口带载 99 像素");
+}
+
+TEST(MapPorts, PortColoursDifferAndStayDim) {
+  for (int i = 0; i < kMapPortColorCount; ++i) {
+    const COLORREF cr = MapPortColor(i);
+    EXPECT_LE(RedOf(cr), 150u);
+    EXPECT_LE(GreenOf(cr), 150u);
+    EXPECT_LE(BlueOf(cr), 150u);
+    EXPECT_NE(cr, MapPortColor(i + 1)) << i;
+    EXPECT_EQ(MapPortColor(i + kMapPortColorCount), cr);
+  }
+}
+
+TEST(MapPattern, LabelScaleTable) {
+  struct Case {
+    int w, h;
+    std::size_t n;
+    int nScale;
+  } const cases[] = {
+      {64, 32, 4, 1}, {192, 192, 4, 5},    {192, 96, 4, 3}, {33, 32, 4, 0}, {34, 32, 4, 1},
+      {64, 15, 4, 0}, {2048, 1024, 4, 16}, {100, 60, 4, 2}, {0, 50, 4, 0},  {50, 50, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MapLabelScale(c.w, c.h, c.n), c.nScale) << c.w << "x" << c.h;
+    if (c.nScale > 0 && c.nScale < CDC::kMaxTextScale && c.h >= 52) {
+      // Digits are 13 font rows: at least a quarter of the cabinet's height.
+      EXPECT_GE(13 * c.nScale * 4, c.h) << c.w << "x" << c.h;
+    }
+  }
+}
+
+// The map of an 80 x 60 window with 40 x 30 cabinets: one port, the chain
+// (0,0) (1,0) (1,1) (0,1). Labels at scale 1 in a 32 x 16 box centred in each
+// cabinet (left + 4, top + 7), links of one pixel, heads of 5 pixels, the
+// first cabinet's mark 5 pixels at (2, 2), its core one pixel in.
+TEST(MapPattern, LabelsLinksHeadsAndMarksAtKnownPixels) {
+  CBackBuffer buffer;
+  ASSERT_EQ(buffer.Create(nullptr, 80, 60), 1);
+  CMapPatternParams params;
+  params.m_nWidth = 80;
+  params.m_nHeight = 60;
+  params.m_nBoxWidth = 40;
+  params.m_nBoxHeight = 30;
+  RenderMapPattern(buffer, params);
+  const COLORREF kPort = MapPortColor(0);
+  const COLORREF kInk = kMapInkColor;
+  const COLORREF kBorder = kMapBorderColor;
+  struct Probe {
+    const char* szWhat;
+    int x, y;
+    COLORREF cr;
+  } const probes[] = {
+      {"border, top row", 20, 0, kBorder},
+      {"border, left column", 0, 20, kBorder},
+      {"border between columns", 40, 5, kBorder},
+      {"border between rows", 20, 30, kBorder},
+      {"fill", 10, 27, kPort},
+      {"first mark's ring", 2, 2, kInk},
+      {"first mark's ring, far corner", 6, 6, kInk},
+      {"first mark's core, far corner", 5, 5, kBorder},
+      {"first mark ends above the label", 7, 7, kPort},
+      {"first mark's core", 4, 4, kBorder},
+      {"no mark on the second cabinet", 42, 2, kPort},
+      {"label box, left edge", 4, 8, kPort},
+      {"'1' of 1-01: its top pixel", 4 + 3, 7 + 1, kInk},
+      {"'1' of 1-01: its foot", 4 + 0, 7 + 13, kInk},
+      {"'-' of 1-01", 4 + 8, 7 + 7, kInk},
+      {"'-' gap above", 4 + 8, 7 + 6, kPort},
+      {"'0' of 1-01, its left side", 4 + 16, 7 + 5, kInk},
+      {"'0' of 1-01, its hollow", 4 + 16 + 3, 7 + 5, kPort},
+      {"last '1' of 1-01, top", 4 + 24 + 3, 7 + 1, kInk},
+      {"label of (1,0) is 1-02: '2' top left is dark", 44 + 24 + 0, 7 + 1, kPort},
+      {"label of (1,0) is 1-02: '2' top", 44 + 24 + 2, 7 + 1, kInk},
+      {"label of (0,1) is 1-04: '4' top", 4 + 24 + 5, 37 + 1, kInk},
+      {"link right, between labels", 37, 15, kInk},
+      {"link right, beside the head", 43, 15, kInk},
+      {"no link above it", 37, 14, kPort},
+      {"head of the right link, base", 38, 11, kInk},
+      {"head of the right link, base", 38, 19, kInk},
+      {"head of the right link, tip", 42, 15, kInk},
+      {"head narrows to the tip", 42, 14, kPort},
+      {"link down, right column", 60, 25, kInk},
+      {"head of the down link, base", 56, 28, kInk},
+      {"head of the down link, tip", 60, 32, kInk},
+      {"head narrows downwards", 59, 32, kPort},
+      {"link left, bottom row", 38, 45, kInk},
+      {"head of the left link, tip", 38, 45, kInk},
+      {"head of the left link, base", 42, 41, kInk},
+      {"head of the left link points left", 38, 44, kPort},
+      {"no link from the last cabinet up", 20, 28, kPort},
+  };
+  const CDC& dc = *buffer.GetMemDC();
+  for (const Probe& p : probes) {
+    EXPECT_EQ(dc.GetPixel(p.x, p.y), p.cr) << p.szWhat << " at " << p.x << "," << p.y;
+  }
+  // The context's state is what it was.
+  EXPECT_EQ(dc.GetTextScale(), CDC::kDefaultTextScale);
+  EXPECT_EQ(dc.GetBkMode(), kOpaque);
+  EXPECT_EQ(dc.GetBkColor(), MakeRgb(255, 255, 255));
+}
+
+// A wall too small for labels, as a picture: borders '#', port fills 'a' and
+// 'b', ink '+'. 20 x 12 cabinets, two per port, serpentine rows from the
+// top-left: port 1 runs right along the top row (head pointing right on the
+// boundary x = 20), port 2 starts at the bottom right (its mark) and runs
+// left (head pointing left); no link joins the two ports.
+TEST(MapPattern, SmallWallAsAPicture) {
+  CBackBuffer buffer;
+  ASSERT_EQ(buffer.Create(nullptr, 40, 24), 1);
+  CMapPatternParams params;
+  params.m_nWidth = 40;
+  params.m_nHeight = 24;
+  params.m_nBoxWidth = 20;
+  params.m_nBoxHeight = 12;
+  params.m_map.m_nPortByCount = 1;
+  params.m_map.m_nPortBoxes = 2;
+  RenderMapPattern(buffer, params);
+  const test::CLegend legend = {
+      {kMapBorderColor, '#'}, {MapPortColor(0), 'a'}, {MapPortColor(1), 'b'}, {kMapInkColor, '+'}};
+  EXPECT_TRUE(test::RowsAre(
+      *buffer.GetBitmap(), legend,
+      {
+          "########################################", "#aaaaaaaaaaaaaaaaaaa#aaaaaaaaaaaaaaaaaaa",
+          "#a+++++aaaaaaaaaaa+a#aaaaaaaaaaaaaaaaaaa", "#a+###+aaaaaaaaaaa++#aaaaaaaaaaaaaaaaaaa",
+          "#a+###+aaaaaaaaaaa+++aaaaaaaaaaaaaaaaaaa", "#a+###+aaaaaaaaaaa++++aaaaaaaaaaaaaaaaaa",
+          "#a+++++aaa+++++++++++++++++++++aaaaaaaaa", "#aaaaaaaaaaaaaaaaa++++aaaaaaaaaaaaaaaaaa",
+          "#aaaaaaaaaaaaaaaaa+++aaaaaaaaaaaaaaaaaaa", "#aaaaaaaaaaaaaaaaa++#aaaaaaaaaaaaaaaaaaa",
+          "#aaaaaaaaaaaaaaaaa+a#aaaaaaaaaaaaaaaaaaa", "#aaaaaaaaaaaaaaaaaaa#aaaaaaaaaaaaaaaaaaa",
+          "########################################", "#bbbbbbbbbbbbbbbbbbb#bbbbbbbbbbbbbbbbbbb",
+          "#bbbbbbbbbbbbbbbbbbb#b+++++bbbbbbbbbbbbb", "#bbbbbbbbbbbbbbbbbbb#++###+bbbbbbbbbbbbb",
+          "#bbbbbbbbbbbbbbbbbbb+++###+bbbbbbbbbbbbb", "#bbbbbbbbbbbbbbbbbb++++###+bbbbbbbbbbbbb",
+          "#bbbbbbbbb+++++++++++++++++++++bbbbbbbbb", "#bbbbbbbbbbbbbbbbbb++++bbbbbbbbbbbbbbbbb",
+          "#bbbbbbbbbbbbbbbbbbb+++bbbbbbbbbbbbbbbbb", "#bbbbbbbbbbbbbbbbbbb#++bbbbbbbbbbbbbbbbb",
+          "#bbbbbbbbbbbbbbbbbbb#b+bbbbbbbbbbbbbbbbb", "#bbbbbbbbbbbbbbbbbbb#bbbbbbbbbbbbbbbbbbb",
+      }));
+}
+
+// Same direction: the chain moves from the end of a row to the start of the
+// next along a diagonal, drawn through the pixels nearest the exact line.
+TEST(MapPattern, SameDirectionRowChangeIsADiagonal) {
+  CBackBuffer buffer;
+  ASSERT_EQ(buffer.Create(nullptr, 40, 24), 1);
+  CMapPatternParams params;
+  params.m_nWidth = 40;
+  params.m_nHeight = 24;
+  params.m_nBoxWidth = 20;
+  params.m_nBoxHeight = 12;
+  params.m_map.m_nOrder = 4; // rows, same direction, from the top-left
+  RenderMapPattern(buffer, params);
+  const CDC& dc = *buffer.GetMemDC();
+  // From (30, 6) to (10, 18): y = 6 + (30 - x) * 12 / 20, rounded.
+  for (int x = 10; x <= 30; ++x) {
+    const int y = 6 + ((30 - x) * 12 * 2 + 20) / 40;
+    EXPECT_EQ(dc.GetPixel(x, y), kMapInkColor) << x << "," << y;
+  }
+  EXPECT_EQ(dc.GetPixel(25, 8), MapPortColor(0)); // one pixel wide
+  EXPECT_EQ(dc.GetPixel(25, 10), MapPortColor(0));
+  EXPECT_EQ(dc.GetPixel(20, 11), kMapBorderColor); // no head on the border
+}
+
+TEST(MapPattern, ErrorShowsCabinetsOverCapacityAndNoLabels) {
+  CBackBuffer buffer;
+  ASSERT_EQ(buffer.Create(nullptr, 100, 40), 1);
+  CMapPatternParams params;
+  params.m_nWidth = 100;
+  params.m_nHeight = 40;
+  params.m_nBoxWidth = 40;
+  params.m_nBoxHeight = 40;
+  params.m_map.m_nPortPixels = 1000; // 1,600-pixel cabinets, the cut one 800
+  RenderMapPattern(buffer, params);
+  const CDC& dc = *buffer.GetMemDC();
+  EXPECT_EQ(dc.GetPixel(20, 20), kMapErrorColor);
+  EXPECT_EQ(dc.GetPixel(60, 20), kMapErrorColor);
+  EXPECT_EQ(dc.GetPixel(90, 20), kMapBorderColor); // the cut cabinet fits
+  EXPECT_EQ(dc.GetPixel(40, 20), kMapBorderColor);
+  // No mark and no label anywhere: only the two colours.
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      const COLORREF cr = dc.GetPixel(x, y);
+      ASSERT_TRUE(cr == kMapErrorColor || cr == kMapBorderColor) << x << "," << y;
+    }
+  }
+}
+
+TEST(MapPattern, WalkLightsOneUnitAndItsLabel) {
+  CBackBuffer buffer;
+  ASSERT_EQ(buffer.Create(nullptr, 80, 60), 1);
+  CMapPatternParams params;
+  params.m_nWidth = 80;
+  params.m_nHeight = 60;
+  params.m_nBoxWidth = 40;
+  params.m_nBoxHeight = 30;
+  params.m_nModuleWidth = 20;
+  params.m_nModuleHeight = 15;
+  params.m_bWalk = true;
+  params.m_nWalkStep = 2; // the chain's third cabinet: (1, 1)
+  params.m_map.m_nWalkRed = 255;
+  params.m_map.m_nWalkGreen = 255;
+  params.m_map.m_nWalkBlue = 0;
+  const COLORREF kLit = MakeRgb(255, 255, 0);
+  const COLORREF kBlack = MakeRgb(0, 0, 0);
+  RenderMapPattern(buffer, params);
+  const CDC& dc = *buffer.GetMemDC();
+  EXPECT_EQ(dc.GetPixel(41, 31), kLit);
+  EXPECT_EQ(dc.GetPixel(79, 59), kLit);
+  EXPECT_EQ(dc.GetPixel(39, 31), kBlack);
+  EXPECT_EQ(dc.GetPixel(41, 29), kBlack);
+  // "1-03" in black (yellow is bright) at (44, 37): the '3' starts at x + 24.
+  EXPECT_EQ(dc.GetPixel(44 + 24 + 2, 37 + 1), kBlack);
+  EXPECT_EQ(dc.GetPixel(44 + 24 + 0, 37 + 1), kLit);
+
+  // By modules: 4 per cabinet in the same serpentine order; unit 5 is the
+  // second module of the second cabinet (1, 0): its top-right module.
+  params.m_map.m_nWalkModule = 1;
+  params.m_nWalkStep = 5;
+  RenderMapPattern(buffer, params);
+  EXPECT_EQ(dc.GetPixel(60, 0), kLit);
+  EXPECT_EQ(dc.GetPixel(79, 14), kLit);
+  EXPECT_EQ(dc.GetPixel(59, 5), kBlack);
+  EXPECT_EQ(dc.GetPixel(70, 15 + 3), kBlack);
+  // The label "1-02" shows in the walk colour beside the lit module.
+  EXPECT_EQ(dc.GetPixel(44 + 3, 7 + 1), kLit);
+}
+
+TEST(MapWalk, UnitsByCabinetAndByModule) {
+  CMapSettings map;
+  const CPortPlan plan = PlanPorts(MakeWallGrid(50, 30, 40, 30), map); // one cut column
+  EXPECT_EQ(WalkUnitCount(plan, false, 20, 15), 2);
+  // 4 modules in the full cabinet, 1 x 2 in the 10-pixel cut one.
+  EXPECT_EQ(WalkUnitCount(plan, true, 20, 15), 6);
+  struct Case {
+    int nStep;
+    RECT rc;
+    int nChain, nModule;
+    const char* szText;
+  } const cases[] = {
+      {0, {0, 0, 20, 15}, 0, 1, "1-01 模块1/4"},   {1, {20, 0, 40, 15}, 0, 2, "1-01 模块2/4"},
+      {2, {20, 15, 40, 30}, 0, 3, "1-01 模块3/4"}, {3, {0, 15, 20, 30}, 0, 4, "1-01 模块4/4"},
+      {4, {40, 0, 50, 15}, 1, 1, "1-02 模块1/2"},  {5, {40, 15, 50, 30}, 1, 2, "1-02 模块2/2"},
+      {6, {0, 0, 20, 15}, 0, 1, "1-01 模块1/4"},   {-1, {40, 15, 50, 30}, 1, 2, "1-02 模块2/2"},
+  };
+  for (const Case& c : cases) {
+    const CWalkUnit unit = WalkUnitAt(plan, 0, true, 20, 15, c.nStep);
+    EXPECT_EQ(unit.m_rcLit, c.rc) << c.nStep;
+    EXPECT_EQ(unit.m_nChain, c.nChain) << c.nStep;
+    EXPECT_EQ(unit.m_nModule, c.nModule) << c.nStep;
+    EXPECT_EQ(WalkUnitText(plan, unit), c.szText) << c.nStep;
+  }
+  const CWalkUnit cabinet = WalkUnitAt(plan, 0, false, 20, 15, 1);
+  EXPECT_EQ(cabinet.m_rcLit, (RECT{40, 0, 50, 30}));
+  EXPECT_EQ(WalkUnitText(plan, cabinet), "1-02");
+  const CPortPlan empty = PlanPorts(MakeWallGrid(0, 0, 40, 30), map);
+  EXPECT_EQ(WalkUnitAt(empty, 0, false, 20, 15, 3).m_nChain, -1);
+}
+
+TEST(MapWalk, StepsOnTheClockPausesAndSteps) {
+  CMapWalk walk;
+  EXPECT_FALSE(walk.IsActive());
+  EXPECT_FALSE(walk.Tick(5000, 1000, 4)); // stopped: nothing steps
+  struct Action {
+    char op; // s start/pause, t tick, n next, p prev, x stop
+    DWORD dwNow;
+    bool bChanged; // for ticks
+    int nStep;
+    bool bRunning;
+  } const script[] = {
+      {'s', 1000, false, 0, true},   {'t', 1999, false, 0, true},  {'t', 2000, true, 1, true},
+      {'t', 2500, false, 1, true},   {'t', 3000, true, 2, true},   {'t', 4000, true, 3, true},
+      {'t', 5000, true, 0, true},    {'s', 5100, false, 0, false}, {'t', 9000, false, 0, false},
+      {'n', 9100, false, 1, false},  {'n', 9200, false, 2, false}, {'p', 9300, false, 1, false},
+      {'p', 9400, false, 0, false},  {'p', 9500, false, 3, false}, {'s', 9600, false, 3, true},
+      {'t', 10599, false, 3, true},  {'t', 10600, true, 0, true},  {'x', 10700, false, 0, false},
+      {'p', 10800, false, 3, false},
+  };
+  for (const Action& a : script) {
+    bool bChanged = false;
+    switch (a.op) {
+    case 's':
+      walk.StartPause(a.dwNow);
+      break;
+    case 't':
+      bChanged = walk.Tick(a.dwNow, 1000, 4);
+      break;
+    case 'n':
+      walk.Next(a.dwNow, 4);
+      break;
+    case 'p':
+      walk.Prev(a.dwNow, 4);
+      break;
+    case 'x':
+      walk.Stop();
+      break;
+    default:
+      break;
+    }
+    EXPECT_EQ(bChanged, a.bChanged) << a.op << " at " << a.dwNow;
+    EXPECT_EQ(walk.Step(), a.nStep) << a.op << " at " << a.dwNow;
+    EXPECT_EQ(walk.IsRunning(), a.bRunning) << a.op << " at " << a.dwNow;
+  }
+  EXPECT_TRUE(walk.IsPaused());
+  // The counter's wrap: a step 1000 ms after 0xFFFFFF00.
+  CMapWalk wrap;
+  wrap.StartPause(0xFFFFFF00u);
+  EXPECT_FALSE(wrap.Tick(0xFFFFFF00u + 999u, 1000, 4));
+  EXPECT_TRUE(wrap.Tick(0xFFFFFF00u + 1000u, 1000, 4));
+}
+
+// The "Map" section: read through the same range rules as the original
+// keys, written after them, and unknown keys of the file kept.
+TEST(MapSettings, SectionLoadsSavesAndKeepsOldFilesAsTheyWere) {
+  test::CTempDir dir;
+  const auto path = dir / "glowbench.ini";
+  const std::string strOld = "[Module]\r\nModuleHeight=20\r\nBoxWidth=96\r\n[App]\r\nLeft=10\r\n";
+  test::WriteBytes(path, strOld);
+  CLedSettings s(path.string().c_str());
+  s.Load();
+  EXPECT_EQ(s.m_nModuleHeight, 20);
+  EXPECT_EQ(s.m_nBoxWidth, 96);
+  const CMapSettings defaults;
+  EXPECT_EQ(s.m_map.m_nOrder, defaults.m_nOrder);
+  EXPECT_EQ(s.m_map.m_nPortPixels, 655360);
+  EXPECT_EQ(s.m_map.m_nWalkInterval, 1000);
+
+  struct Case {
+    const char* szKey;
+    const char* szValue;
+    int CMapSettings::*pn;
+    int nExpected;
+  } const cases[] = {
+      {"Order", "15", &CMapSettings::m_nOrder, 15},
+      {"Order", "16", &CMapSettings::m_nOrder, 0},
+      {"Order", "-1", &CMapSettings::m_nOrder, 0},
+      {"PortByCount", "1", &CMapSettings::m_nPortByCount, 1},
+      {"PortByCount", "2", &CMapSettings::m_nPortByCount, 0},
+      {"PortBoxes", "0", &CMapSettings::m_nPortBoxes, 16},
+      {"PortBoxes", "65535", &CMapSettings::m_nPortBoxes, 65535},
+      {"PortPixels", "650000", &CMapSettings::m_nPortPixels, 650000},
+      {"PortPixels", "0", &CMapSettings::m_nPortPixels, 655360},
+      {"FrameRate", "1001", &CMapSettings::m_nFrameRate, 60},
+      {"BitDepth", "10", &CMapSettings::m_nBitDepth, 10},
+      {"BitDepth", "17", &CMapSettings::m_nBitDepth, 8},
+      {"WalkInterval", "99", &CMapSettings::m_nWalkInterval, 1000},
+      {"WalkInterval", "100", &CMapSettings::m_nWalkInterval, 100},
+      {"WalkInterval", "10000", &CMapSettings::m_nWalkInterval, 10000},
+      {"WalkInterval", "10001", &CMapSettings::m_nWalkInterval, 1000},
+      {"WalkModule", "1", &CMapSettings::m_nWalkModule, 1},
+      {"WalkColorG", "256", &CMapSettings::m_nWalkGreen, 255},
+      {"WalkColorB", "7", &CMapSettings::m_nWalkBlue, 7},
+  };
+  for (const Case& c : cases) {
+    CIniDocument doc(std::string("[Map]\nExtra=abc\n") + c.szKey + "=" + c.szValue + "\n");
+    CMapSettings map;
+    LoadMapSettings(doc, map);
+    EXPECT_EQ(map.*c.pn, c.nExpected) << c.szKey << "=" << c.szValue;
+  }
+
+  // Save keeps the old keys' values, adds the section, and keeps a key the
+  // program does not know.
+  test::WriteBytes(path, strOld + "[Map]\r\nNotOurs=5\r\n");
+  CLedSettings t(path.string().c_str());
+  t.Load();
+  t.m_map.m_nOrder = 11;
+  t.m_map.m_nWalkBlue = 0;
+  t.Save();
+  const std::string strSaved = test::ReadBytes(path);
+  EXPECT_NE(strSaved.find("NotOurs=5"), std::string::npos);
+  EXPECT_NE(strSaved.find("Order=11"), std::string::npos);
+  EXPECT_NE(strSaved.find("ModuleHeight=20"), std::string::npos);
+  CLedSettings u(path.string().c_str());
+  u.Load();
+  EXPECT_EQ(u.m_map.m_nOrder, 11);
+  EXPECT_EQ(u.m_map.m_nWalkBlue, 0);
+  EXPECT_EQ(u.m_map.m_nWalkRed, 255);
+  EXPECT_EQ(u.m_nModuleHeight, 20);
+  EXPECT_EQ(u.m_nBoxWidth, 96);
+  EXPECT_EQ(u.m_nLeft, 10);
+}
+
+TEST(MapPattern, OrderIconsAreAllDifferent) {
+  std::vector<test::CImage> icons;
+  for (int n = 0; n < kMapOrderCount; ++n) {
+    CBackBuffer buffer;
+    ASSERT_EQ(buffer.Create(nullptr, 32, 32), 1);
+    RenderMapOrderIcon(buffer, n);
+    icons.push_back(test::ImageOf(*buffer.GetBitmap()));
+    // The red start square sits on the first cell's centre.
+    const CCabinetCell first = ChainSequence(n, 3, 3).front();
+    const int x = 1 + first.nCol * 10 + 5;
+    const int y = 1 + first.nRow * 10 + 5;
+    EXPECT_EQ(buffer.GetMemDC()->GetPixel(x, y), MakeRgb(220, 0, 0)) << n;
+  }
+  for (int a = 0; a < kMapOrderCount; ++a) {
+    for (int b = a + 1; b < kMapOrderCount; ++b) {
+      EXPECT_NE(icons[a].m_pixels, icons[b].m_pixels) << a << " and " << b;
+    }
+  }
+}
+
+} // namespace
+} // namespace gb
