@@ -100,7 +100,12 @@ constexpr std::string_view kNewFile = "[Module]\r\n"
                                       "Left=0\r\n"
                                       "Top=0\r\n"
                                       "Right=480\r\n"
-                                      "Bottom=320\r\n";
+                                      "Bottom=320\r\n"
+                                      // Sections added by later features.
+                                      "[Remote]\r\n"
+                                      "Enabled=0\r\n"
+                                      "Port=8642\r\n"
+                                      "LoopbackOnly=0\r\n";
 
 class LedSettingsTest : public ::testing::Test {
 protected:
@@ -398,7 +403,11 @@ TEST_F(LedSettingsTest, SaveKeepsTheLayoutOfAnExistingFile) {
                                   "Left=0\n"
                                   "Top=0\n"
                                   "Right=480\n"
-                                  "Bottom=320\n");
+                                  "Bottom=320\n"
+                                  "[Remote]\n"
+                                  "Enabled=0\n"
+                                  "Port=8642\n"
+                                  "LoopbackOnly=0\n");
 }
 
 TEST_F(LedSettingsTest, SaveOfAnUnchangedFileKeepsItByteForByte) {

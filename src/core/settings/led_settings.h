@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "core/remote/remote_settings.h"
 #include "core/types.h"
 
 namespace gb {
@@ -51,12 +54,24 @@ public:
   int m_nRight = 0;  // set by Load
   int m_nBottom = 0; // set by Load
   char m_szIniPath[kMaxIniPath] = {};
+  // Sections added by later features, one record each.
+  CRemoteSettings m_remote;
 
 private:
   // Formats the value with "%d" and sets it under the section and key of the
   // document being written. Returns the write's success flag.
   BOOL WriteInt(CIniDocument& document, const char* szSection, const char* szKey, int nValue);
 };
+
+// One INI key with the value the record holds for it.
+struct CIniKeyValue {
+  const char* szSection = "";
+  const char* szKey = "";
+  int nValue = 0;
+};
+// Every key the record saves, with its value, in the order a new file lists
+// them (a colour as its three channels).
+[[nodiscard]] std::vector<CIniKeyValue> IniKeyValues(const CLedSettings& settings);
 
 // The process-wide accessor: null until SetSettings registers a record.
 [[nodiscard]] CLedSettings* GetSettings() noexcept;
