@@ -315,9 +315,10 @@ TEST(RemoteState, DocumentHoldsViewWindowAndEverySection) {
   view.nTabCount = 4;
   view.nLineType = 3;
   view.bLinesPaused = true;
+  view.tabNames = {"箱体模块", "a\"b"};
   const std::string doc = BuildStateDocument(settings, view);
   for (const char* szPart :
-       {"{\"tab\":2,\"tabCount\":4,",
+       {"{\"tab\":2,\"tabCount\":4,\"tabs\":[\"箱体模块\",\"a\\\"b\"],",
         "\"window\":{\"left\":10,\"top\":20,\"right\":330,"
         "\"bottom\":260}",
         "\"lines\":{\"type\":\"horizontal\",\"paused\":true}", "\"Module\":{\"ModuleHeight\":16,",

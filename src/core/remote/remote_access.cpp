@@ -132,7 +132,7 @@ CRemoteRouted RouteRemoteRequest(const CRemoteRequest& request, const CRemoteAcc
     return Refuse(401, "unauthorized", "a valid access token is required");
 
   std::string_view path = request.target.substr(0, request.target.find('?'));
-  const bool bGet = request.method == "GET" || request.method == "HEAD";
+  const bool bGet = request.method == "GET";
   const bool bPost = request.method == "POST";
   CRemoteRouted routed;
   if (path == "/" || path == "/index.html") {

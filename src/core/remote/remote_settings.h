@@ -19,3 +19,14 @@ struct CRemoteSettings {
 [[nodiscard]] std::span<const CIniIntKey<CRemoteSettings>> RemoteIniKeys() noexcept;
 
 } // namespace gb
+
+namespace gb {
+
+// The panel's system command "远程控制..." (a multiple of 16: the system
+// menu keeps the low four bits for itself).
+inline constexpr unsigned kRemoteCommandId = 2304;
+[[nodiscard]] constexpr bool IsRemoteCommand(unsigned nId) noexcept {
+  return (nId & 0xFFF0u) == kRemoteCommandId;
+}
+
+} // namespace gb

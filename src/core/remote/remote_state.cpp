@@ -14,13 +14,15 @@ std::string BuildStateDocument(const CLedSettings& settings, const CRemoteView& 
           ? names[static_cast<std::size_t>(view.nLineType)]
           : "none";
   std::string doc = "{\"tab\":" + std::to_string(view.nTab) +
-                    ",\"tabCount\":" + std::to_string(view.nTabCount) +
-                    ",\"window\":{\"left\":" + std::to_string(settings.m_nLeft) +
-                    ",\"top\":" + std::to_string(settings.m_nTop) +
-                    ",\"right\":" + std::to_string(settings.m_nRight) +
-                    ",\"bottom\":" + std::to_string(settings.m_nBottom) + "}" +
-                    ",\"lines\":{\"type\":" + JsonQuote(szType) +
-                    ",\"paused\":" + (view.bLinesPaused ? "true" : "false") + "}";
+                    ",\"tabCount\":" + std::to_string(view.nTabCount) + ",\"tabs\":[";
+  for (std::size_t i = 0; i < view.tabNames.size(); ++i)
+    doc += (i == 0 ? "" : ",") + JsonQuote(view.tabNames[i]);
+  doc += std::string("]") + ",\"window\":{\"left\":" + std::to_string(settings.m_nLeft) +
+         ",\"top\":" + std::to_string(settings.m_nTop) +
+         ",\"right\":" + std::to_string(settings.m_nRight) +
+         ",\"bottom\":" + std::to_string(settings.m_nBottom) + "}" +
+         ",\"lines\":{\"type\":" + JsonQuote(szType) +
+         ",\"paused\":" + (view.bLinesPaused ? "true" : "false") + "}";
   // Keys of one section follow each other in the table; a section opens
   // where its name changes.
   const char* szSection = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/settings/led_settings.h"
 
@@ -13,9 +14,10 @@ struct CRemoteView {
   int nTabCount = 0; // how many tabs the panel has
   int nLineType = 0; // the lines page's type, an index of LineTypeNames()
   bool bLinesPaused = false;
+  std::vector<std::string> tabNames; // the tabs' labels in index order
 };
 
-// The state document: {"tab", "tabCount", "window": {"left", "top",
+// The state document: {"tab", "tabCount", "tabs" (the labels), "window": {"left", "top",
 // "right", "bottom"} (physical pixels, right and bottom one past the
 // window), "lines": {"type", "paused"}, then every INI section with its
 // keys and values ("Module": {"ModuleHeight": 16, ...}, ...)}.
