@@ -33,6 +33,15 @@ constexpr CRemoteCommandRow kCommands[] = {
     {"lines/pause", C::kLinesPause, {Flag("paused")}},
 };
 
+// Text of the request quoted in a message: printable ASCII only, at most
+// nMax characters, the rest shown as '?'.
+std::string Printable(std::string_view text, std::size_t nMax) {
+  std::string out;
+  for (const char c : text.substr(0, nMax))
+    out += c >= 0x20 && c < 0x7F ? c : '?';
+  return out;
+}
+
 CRemoteError Error(int nStatus, const char* szCode, std::string strMessage) {
   return CRemoteError{nStatus, szCode, std::move(strMessage)};
 }
@@ -58,7 +67,7 @@ bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCo
     if (path == row.szPath)
       pRow = &row;
   if (pRow == nullptr) {
-    error = Error(404, "unknown_command", "no command " + std::string(path.substr(0, 64)));
+    error = Error(404, "unknown_command", "no command " + Printable(path, 64));
     return false;
   }
   std::vector<CJsonMember> members;
@@ -77,7 +86,7 @@ bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCo
     if (nArg == kMaxRemoteArgs) {
       error = Error(400, "unknown_member",
                     "command " + std::string(pRow->szPath) + " takes no member " +
-                        member.strName.substr(0, 32));
+                        Printable(member.strName, 32));
       return false;
     }
     const CRemoteArgSpec& arg = pRow->args[nArg];
