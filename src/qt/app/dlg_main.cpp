@@ -170,7 +170,8 @@ void CDlgMain::OnInitDialog() {
                                    QMessageBox::Ok, this);
       pBox->setObjectName(QStringLiteral("RemoteNotice"));
       pBox->setAttribute(Qt::WA_DeleteOnClose);
-      pBox->open();
+      pBox->setModal(false);
+      pBox->show();
     }
   }
 }

@@ -60,6 +60,8 @@ CDlgRemote::CDlgRemote(gb::CRemoteSettings& settings, CRemoteControl& remote, QW
   m_btnNewToken.setText(QString::fromUtf8("新令牌"));
   m_btnClose.setObjectName(QStringLiteral("1"));
   m_btnClose.setText(QString::fromUtf8("关闭"));
+  m_btnClose.setDefault(true);
+  m_btnNewToken.setAutoDefault(false);
 
   auto* pForm = new QFormLayout;
   pForm->addRow(&m_chkEnabled);
@@ -91,6 +93,7 @@ CDlgRemote::CDlgRemote(gb::CRemoteSettings& settings, CRemoteControl& remote, QW
   connect(&m_btnClose, &QPushButton::clicked, this, &QDialog::close);
   connect(&m_remote, &CRemoteControl::Changed, this, &CDlgRemote::Refresh);
   Refresh();
+  m_chkEnabled.setFocus();
 }
 
 void CDlgRemote::OnChanged() {
