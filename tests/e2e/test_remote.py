@@ -6,6 +6,7 @@ import json
 import os
 import socket
 import stat
+import subprocess
 import time
 import unittest
 
@@ -20,6 +21,15 @@ def settings(port, **extra):
     return remote_ini(port, App={"Left": 0, "Top": 0, "Right": W, "Bottom": H},
                       Gray={"Red": 1, "Green": 0, "Blue": 0, "Auto": 0, "Level": 100},
                       Grid={"RollSpan": 60}, **extra)
+
+
+def read_qr(s):
+    """The QR codes on the screen, decoded (zbarimg reads a screenshot)."""
+    path = os.path.join(s.tmp, "qr.png")
+    subprocess.run(["import", "-window", "root", path], env=s.env, check=True)
+    out = subprocess.run(["zbarimg", "--quiet", "--raw", "-Sdisable", "-Sqrcode.enable", path],
+                         capture_output=True, text=True)
+    return [line for line in out.stdout.splitlines() if line]
 
 
 def start(s, port):
@@ -239,6 +249,8 @@ class Lifecycle(unittest.TestCase):
             s.activate(dlg)
             s.screenshot("remote_dialog")
             self.assertEqual(request(port, "GET", "/api/v1/state", token=token).status, 200)
+            # The QR code holds the whole address, token included.
+            self.assertEqual(read_qr(s), ["http://127.0.0.1:%d/?token=%s" % (port, token)])
             dx, dy, dw, dh = s.geometry(dlg)
 
             def click(x, y):
@@ -279,6 +291,7 @@ class Lifecycle(unittest.TestCase):
             self.assertEqual(request(port, "GET", "/api/v1/state", token=read_token(s)).status,
                              200)
             s.screenshot("remote_dialog_new_token")
+            self.assertEqual(read_qr(s), ["http://127.0.0.1:%d/?token=%s" % (port, read_token(s))])
             click(*enabled)
             s.wait_for(port_free, timeout=10, what="the port to be free again")
             s.xdo("key", "Escape")
