@@ -207,9 +207,14 @@ class Refusals(unittest.TestCase):
             self.assertGreaterEqual(refused, 40 - 8)
             for sk in socks:
                 sk.close()
-            # Once they are gone, requests are served again.
-            s.wait_for(lambda: request(port, "GET", "/api/v1/state", token=token).status == 200,
-                       timeout=10, what="the server serving again")
+            # Once they are gone (each at its deadline at the latest),
+            # requests are served again.
+            def served():
+                try:
+                    return request(port, "GET", "/api/v1/state", token=token).status == 200
+                except OSError:  # still full: closed as it came
+                    return False
+            s.wait_for(served, timeout=10, what="the server serving again")
 
 
 class Lifecycle(unittest.TestCase):

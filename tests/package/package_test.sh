@@ -240,7 +240,10 @@ check_ini() {
   local ini=$1
   [ -f "$ini" ] || fail "no settings file $ini; files: $(cd "$scratch" && find . -name '*.ini')"
   local keys
-  keys=$(tr -d '\r' <"$ini" | grep -cE '^[A-Za-z][A-Za-z0-9_]*=-?[0-9]+$' || true)
+  # The keys of the five original sections (later features add sections after them).
+  keys=$(tr -d '\r' <"$ini" |
+    awk '/^\[/ { on = ($0 ~ /^\[(Module|Grid|Color|Gray|App)\]$/) } on && /^[A-Za-z][A-Za-z0-9_]*=-?[0-9]+$/' |
+    wc -l)
   [ "$keys" -eq 30 ] || fail "$ini holds $keys keys, not 30: $(cat "$ini")"
   for section in Module Grid Color Gray App; do
     tr -d '\r' <"$ini" | grep -qx "\[$section\]" || fail "$ini lacks section [$section]"

@@ -220,9 +220,26 @@ TEST(Panel, ClosingSavesAll30Keys) {
     const std::string text(sz, n);
     EXPECT_NE(text.find("ModuleWidth=40"), std::string::npos) << text;
     EXPECT_NE(text.find("Right=480"), std::string::npos) << text;
+    // The 30 keys of the five original sections; sections added by later
+    // features follow them.
     int nKeys = 0;
-    for (char c : text) {
-      nKeys += c == '=';
+    bool bOriginal = false;
+    std::size_t nStart = 0;
+    while (nStart < text.size()) {
+      std::size_t nEnd = text.find('\n', nStart);
+      if (nEnd == std::string::npos) {
+        nEnd = text.size();
+      }
+      const std::string line = text.substr(nStart, nEnd - nStart);
+      nStart = nEnd + 1;
+      if (!line.empty() && line[0] == '[') {
+        bOriginal = false;
+        for (const char* szSection : {"[Module]", "[Grid]", "[Color]", "[Gray]", "[App]"}) {
+          bOriginal = bOriginal || line.rfind(szSection, 0) == 0;
+        }
+      } else if (bOriginal && line.find('=') != std::string::npos) {
+        ++nKeys;
+      }
     }
     EXPECT_EQ(nKeys, 30);
   }

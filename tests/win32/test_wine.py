@@ -32,6 +32,13 @@ def tearDownModule():
         HOST.stop()
 
 
+def original_keys(ini):
+    """How many keys the five original sections hold (sections added by later
+    features follow them)."""
+    return sum(len(keys) for name, keys in ini.items()
+               if name in ("Module", "Grid", "Color", "Gray", "App"))
+
+
 def ini_text(left, top, right, bottom, extra=""):
     return "[App]\nLeft=%d\nTop=%d\nRight=%d\nBottom=%d\n%s" % (left, top, right, bottom, extra)
 
@@ -119,7 +126,7 @@ class StartUpTest(GlowbenchCase):
         self.assertEqual(app.click_close(), 0)
         ini = app.ini()
         self.assertEqual(list(ini), ["Module", "Grid", "Color", "Gray", "App"])
-        self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+        self.assertEqual(original_keys(ini), 30)
         self.assertEqual(ini["App"], {"Left": "0", "Top": "0", "Right": "480", "Bottom": "320"})
 
     def test_saved_rectangle_and_panel_on_screen(self):
@@ -354,7 +361,7 @@ class CloseTest(GlowbenchCase):
                 close(app)
                 self.assertEqual(app.wait_exit(), 0)
                 ini = app.ini()
-                self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+                self.assertEqual(original_keys(ini), 30)
                 self.assertEqual(ini["App"],
                                  {"Left": "600", "Top": "10", "Right": "1080", "Bottom": "330"})
 
@@ -386,7 +393,7 @@ class BannerTest(GlowbenchCase):
                 self.assertShownAmong(app.led.rect, "the colour ramps",
                                       [HOST.render_color(480, 320, 16, True)])
                 self.assertEqual(app.click_close(), 0)
-                self.assertEqual(sum(len(keys) for keys in app.ini().values()), 30)
+                self.assertEqual(original_keys(app.ini()), 30)
 
     @staticmethod
     def colours(frame):

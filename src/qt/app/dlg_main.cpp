@@ -231,18 +231,20 @@ void CDlgMain::SelectTab(int nIndex) {
 bool CDlgMain::eventFilter(QObject* pWatched, QEvent* pEvent) {
   if (pEvent->type() == QEvent::KeyPress && pWatched->isWidgetType() &&
       static_cast<QWidget*>(pWatched)->window() == this) {
-    return OnPanelKey(static_cast<const QKeyEvent&>(*pEvent));
+    return OnPanelKey(static_cast<QWidget*>(pWatched), static_cast<const QKeyEvent&>(*pEvent));
   }
   return QDialog::eventFilter(pWatched, pEvent);
 }
 
-bool CDlgMain::OnPanelKey(const QKeyEvent& event) {
+bool CDlgMain::OnPanelKey(QWidget* pReceiver, const QKeyEvent& event) {
   if (m_bDestroyed || m_pActivePage == nullptr) {
     return false;
   }
   unsigned nModifiers = 0;
   const gb::EPanelKey key = PanelKeyOf(event, nModifiers);
-  const bool bEdit = qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
+  // A key goes to the focused widget: an edit receiving it has the focus.
+  const bool bEdit = qobject_cast<QLineEdit*>(pReceiver) != nullptr ||
+                     qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
   switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), bEdit)) {
   case gb::EKeyAction::kNone:
     return false;

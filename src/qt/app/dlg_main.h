@@ -71,7 +71,7 @@ private:
   void RenderActive();
   void PlaceBelowTestWindow();
   void SelectTab(int nIndex);
-  bool OnPanelKey(const QKeyEvent& event);
+  bool OnPanelKey(QWidget* pReceiver, const QKeyEvent& event);
   void ShowKeys();
   void OpenRemoteDialog();
 

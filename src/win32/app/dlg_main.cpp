@@ -391,7 +391,9 @@ bool CDlgMain::OnPanelKey(const MSG& msg) {
   }
   unsigned nModifiers = 0;
   const gb::EPanelKey key = PanelKeyOf(msg.wParam, nModifiers);
-  switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), IsEdit(::GetFocus()))) {
+  // A key message goes to the focused window: an edit receiving it has the focus.
+  const bool bEdit = IsEdit(msg.hwnd) || IsEdit(::GetFocus());
+  switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), bEdit)) {
   case gb::EKeyAction::kNone:
     return false;
   case gb::EKeyAction::kNextTab:
