@@ -9,7 +9,7 @@
 namespace gb {
 
 // Largest request body taken; a longer one is refused unread.
-inline constexpr std::size_t kMaxRemoteBodyBytes = 16 * 1024;
+inline constexpr std::size_t kMaxRemoteBodyBytes = std::size_t{16} * 1024;
 
 // What the HTTP layer hands over of one request.
 struct CRemoteRequest {

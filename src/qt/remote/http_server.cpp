@@ -17,7 +17,7 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 namespace {
-constexpr std::size_t kHeaderLimitBytes = 8 * 1024;
+constexpr std::size_t kHeaderLimitBytes = std::size_t{8} * 1024;
 } // namespace
 
 struct CHttpServer::CState : std::enable_shared_from_this<CHttpServer::CState> {
