@@ -112,6 +112,7 @@ void CDlgRemote::Refresh() {
   m_chkEnabled.setChecked(m_settings.m_bEnabled != 0);
   const QString strAddress = m_remote.Address();
   m_editAddress.setText(strAddress.isEmpty() ? QString::fromUtf8("（未启用）") : strAddress);
+  m_editAddress.setCursorPosition(0); // the address's start in view
   m_btnNewToken.setEnabled(!strAddress.isEmpty());
   if (strAddress.isEmpty()) {
     m_lblQr.clear();
