@@ -125,7 +125,9 @@ class StartUpTest(GlowbenchCase):
         self.assertFalse(os.path.exists(app.ini_path), "Load must not create the file")
         self.assertEqual(app.click_close(), 0)
         ini = app.ini()
-        self.assertEqual(list(ini), ["Module", "Grid", "Color", "Gray", "App"])
+        # The five original sections first, in their order; sections added
+        # by later features follow.
+        self.assertEqual(list(ini)[:5], ["Module", "Grid", "Color", "Gray", "App"])
         self.assertEqual(original_keys(ini), 30)
         self.assertEqual(ini["App"], {"Left": "0", "Top": "0", "Right": "480", "Bottom": "320"})
 
