@@ -56,6 +56,7 @@ int main(int argc, char* argv[]) {
   RegisterPresentBenchmarks();
   RegisterTickBenchmarks();
   RegisterIniBenchmarks();
+  RegisterRemoteBenchmarks();
 
   CSummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

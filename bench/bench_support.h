@@ -61,3 +61,4 @@ void RegisterPresentBenchmarks();
 void RegisterTickBenchmarks();
 void RegisterStartupBenchmarks();
 void RegisterIniBenchmarks();
+void RegisterRemoteBenchmarks();

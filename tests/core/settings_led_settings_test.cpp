@@ -117,6 +117,10 @@ constexpr std::string_view kNewFile = "[Module]\r\n"
         "WalkColorB=255"}) {
     Line(line);
   }
+  // The remote control's section.
+  for (std::string_view line : {"[Remote]", "Enabled=0", "Port=8642", "LoopbackOnly=0"}) {
+    Line(line);
+  }
   return text;
 }
 

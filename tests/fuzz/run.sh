@@ -14,11 +14,11 @@ seconds="${2:-20}"
 jobs="${3:-1}"
 
 declare -A seeds=([ini_document]=ini [settings_load]=ini [page_input]=page_input
-                 [res_address]=res_address)
-declare -A dicts=([ini_document]=ini.dict [settings_load]=ini.dict)
+                 [res_address]=res_address [remote_command]=remote_command)
+declare -A dicts=([ini_document]=ini.dict [settings_load]=ini.dict [remote_command]=remote.dict)
 
 status=0
-for target in ${FUZZ_TARGETS:-ini_document settings_load page_input res_address}; do
+for target in ${FUZZ_TARGETS:-ini_document settings_load page_input res_address remote_command}; do
   bin="$build/bin/fuzz_$target"
   work="$build/fuzz-corpus/$target"
   findings="$build/fuzz-findings/$target"

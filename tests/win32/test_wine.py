@@ -14,7 +14,7 @@ SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "ker
                "user32.dll", "uxtheme.dll"}
 
 # The five sections of the original 30 keys; the sections of later features
-# ("Map") follow them.
+# ("Map", "Remote") follow them.
 ORIGINAL_SECTIONS = ["Module", "Grid", "Color", "Gray", "App"]
 
 
@@ -128,7 +128,7 @@ class StartUpTest(GlowbenchCase):
         self.assertFalse(os.path.exists(app.ini_path), "Load must not create the file")
         self.assertEqual(app.click_close(), 0)
         ini = app.ini()
-        self.assertEqual(list(ini), ORIGINAL_SECTIONS + ["Map"])
+        self.assertEqual(list(ini), ORIGINAL_SECTIONS + ["Map", "Remote"])
         self.assertEqual(original_keys(ini), 30)
         self.assertEqual(ini["App"], {"Left": "0", "Top": "0", "Right": "480", "Bottom": "320"})
 
@@ -477,7 +477,7 @@ class SaveTest(GlowbenchCase):
         app.start()
         self.assertEqual(app.click_close(), 0)
         ini = app.ini()
-        self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+        self.assertEqual(original_keys(ini), 30)
         self.assertEqual(ini["App"], {"Left": "100", "Top": "50", "Right": "580", "Bottom": "370"})
         self.assertEqual(sorted(os.listdir(app.folder)),
                          sorted(["Glowbench.exe", "Glowbench.exe.ini"] +
@@ -531,6 +531,57 @@ class DpiTest(GlowbenchCase):
                              {"Left": "10", "Top": "20", "Right": "330", "Bottom": "260"})
         finally:
             HOST.set_dpi(96)
+
+
+class KeysTest(GlowbenchCase):
+    """The panel's keys (the core's key table): tab switching both ways, the
+    gray page's + and -, the key list, and Esc still closing and saving."""
+
+    def test_keys_switch_tabs_step_the_level_and_list_themselves(self):
+        rect = (20, 10, 340, 250)
+        app = self.launch(ini_text(*rect, PAGE_SETTINGS))
+        # A point far from the gray page's label: module background, the gray
+        # level in red and green, the lines' dark blue or yellow, a ramp.
+        x, y = rect[0] + 3, rect[1] + 3
+
+        def page():
+            p = HOST.frame().pixel(x, y)
+            if p == (127, 127, 127) or p == (0, 0, 0):
+                return 0
+            if p[0] == p[1] and p[2] == 0 and p[0] >= 150:
+                return 1
+            if p in ((0, 0, 64), (255, 255, 0)):
+                return 2
+            return 3
+
+        HOST.park_pointer()
+        app.click_center(app.tab_rect(0))  # the keyboard focus on the tabs, off every edit
+        HOST.park_pointer()
+        # Two steps back from the first tab pass the last one (the wiring map)
+        # and land on the colour ramp; two steps on wrap back to the first.
+        for keys, want in [(["ctrl+Tab"], 1), (["ctrl+Tab"], 2), (["ctrl+shift+Tab"], 1),
+                           (["ctrl+Prior"], 0), (["ctrl+Prior"] * 2, 3), (["ctrl+Next"] * 2, 0),
+                           (["ctrl+Next"], 1)]:
+            key = " ".join(keys)
+            with self.subTest(key=key):
+                HOST.xdo("key", *keys)
+                wait_until(lambda: page() == want, "page %d after %s" % (want, key), timeout=10)
+        for key, level in [("plus", 201), ("KP_Add", 202), ("minus", 201)]:
+            with self.subTest(key=key):
+                HOST.xdo("key", key)
+                wait_until(lambda: HOST.frame().pixel(x, y) == (level, level, 0),
+                           "level %d after %s" % (level, key), timeout=10)
+        HOST.xdo("key", "F1")
+        box = wait_until(lambda: [w for w in HOST.windows() if w.title == "键盘操作"],
+                         "the key list")[0]
+        HOST.save_artifact(self.id() + "_keys", HOST.frame())
+        self.assertEqual(box.owner, app.panel.hwnd)
+        HOST.xdo("key", "Return")
+        wait_until(lambda: not [w for w in HOST.windows() if w.title == "键盘操作"],
+                   "the key list closed")
+        HOST.xdo("key", "Escape")
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(app.ini()["Gray"]["Level"], "201")
 
 
 if __name__ == "__main__":

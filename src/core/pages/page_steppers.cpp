@@ -12,6 +12,11 @@ bool CGrayStepper::Tick(DWORD dwNowMs, DWORD dwIntervalMs, int& nLevel) noexcept
 }
 
 bool CGridStepper::Tick(DWORD dwNowMs, int nRollSpanMs, int nLineSpace) noexcept {
+  if (m_bPaused) {
+    // Held still; after the pause the next step comes a full interval later.
+    m_dwLastStep = dwNowMs;
+    return false;
+  }
   if (static_cast<DWORD>(dwNowMs - m_dwLastStep) < static_cast<DWORD>(nRollSpanMs)) {
     return false;
   }

@@ -35,6 +35,8 @@ public:
 
   DWORD m_dwLastStep = 0;
   int m_nStep = 0;
+  // Paused (a key or the remote control): Tick never steps.
+  bool m_bPaused = false;
 };
 
 } // namespace gb

@@ -141,6 +141,7 @@ BOOL CLedSettings::Load() noexcept {
   }
   // Sections added by later features, each with its own table.
   LoadMapSettings(document, m_map);
+  LoadIniKeys(document, RemoteIniKeys(), m_remote);
   return 1;
 }
 
@@ -162,6 +163,7 @@ BOOL CLedSettings::SaveOrThrow() {
   }
   // Sections added by later features, after the original five.
   SaveMapSettings(document, m_map);
+  SaveIniKeys(document, RemoteIniKeys(), m_remote);
   // A failed write keeps the old file; there is nothing to report it to.
   static_cast<void>(WriteIniFile(m_szIniPath, document.Text()));
   return 1;
@@ -182,6 +184,20 @@ BOOL CLedSettings::WriteInt(CIniDocument& document, const char* szSection, const
   std::snprintf(szValue, sizeof szValue, "%d", nValue);
   document.SetString(szSection, szKey, szValue);
   return 1;
+}
+
+std::vector<CIniKeyValue> IniKeyValues(const CLedSettings& settings) {
+  std::vector<CIniKeyValue> values;
+  for (const CIniKey& key : kIniKeys) {
+    const int nValue = key.pnField != nullptr
+                           ? settings.*key.pnField
+                           : static_cast<int>((settings.*key.pcrField >> key.nShift) & 0xFFu);
+    values.push_back({key.szSection, key.szKey, nValue});
+  }
+  // Sections added by later features.
+  for (const CIniIntKey<CRemoteSettings>& key : RemoteIniKeys())
+    values.push_back({key.szSection, key.szKey, settings.m_remote.*key.pnField});
+  return values;
 }
 
 CLedSettings* GetSettings() noexcept {

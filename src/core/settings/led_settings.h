@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "core/pages/map_settings.h"
+#include "core/remote/remote_settings.h"
 #include "core/types.h"
 
 namespace gb {
@@ -56,7 +59,8 @@ public:
   int m_nBottom = 0; // set by Load
   char m_szIniPath[kMaxIniPath] = {};
   // Sections added by later features, each its own record.
-  CMapSettings m_map; // "Map": the wiring map page
+  CMapSettings m_map;       // "Map": the wiring map page
+  CRemoteSettings m_remote; // "Remote": remote control
 
 private:
   // Save's work; may throw (no memory, a path the platform cannot convert).
@@ -65,6 +69,16 @@ private:
   // document being written. Returns the write's success flag.
   BOOL WriteInt(CIniDocument& document, const char* szSection, const char* szKey, int nValue);
 };
+
+// One INI key with the value the record holds for it.
+struct CIniKeyValue {
+  const char* szSection = "";
+  const char* szKey = "";
+  int nValue = 0;
+};
+// Every key the record saves, with its value, in the order a new file lists
+// them (a colour as its three channels).
+[[nodiscard]] std::vector<CIniKeyValue> IniKeyValues(const CLedSettings& settings);
 
 // The process-wide accessor: null until SetSettings registers a record.
 [[nodiscard]] CLedSettings* GetSettings() noexcept;

@@ -1,8 +1,12 @@
 #include "qt/app/dlg_main.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 
 #include <iterator>
@@ -11,11 +15,15 @@
 #include "core/testwnd/window_drag.h"
 #include "qt/app/dialog_layout.h"
 #include "qt/app/dlg_about.h"
+#include "core/app/panel_keys.h"
+#include "core/remote/remote_state.h"
+#include "qt/remote/dlg_remote.h"
 
 namespace {
 
 constexpr const char* kCaption = "ZarvexLED调试器";
 constexpr const char* kAboutCommand = "关于本软件(&A)...";
+constexpr const char* kRemoteCommand = "远程控制...";
 
 struct TabItem {
   const char* szLabel;
@@ -31,13 +39,54 @@ constexpr int kPageInsetBottom = 8;
 
 constexpr int kTimerPeriodMs = 20;
 
+// A Qt key as the core's key table knows it, with its modifiers. A sign
+// needs Shift on some layouts and comes from the keypad on others: for + and
+// -, only Ctrl counts.
+gb::EPanelKey PanelKeyOf(const QKeyEvent& event, unsigned& nModifiers) {
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  nModifiers = ((mods & Qt::ControlModifier) ? gb::kKeyCtrl : 0u) |
+               ((mods & Qt::ShiftModifier) ? gb::kKeyShift : 0u);
+  switch (event.key()) {
+  case Qt::Key_Tab:
+    return gb::EPanelKey::kTab;
+  case Qt::Key_Backtab: // Shift+Tab
+    nModifiers |= gb::kKeyShift;
+    return gb::EPanelKey::kTab;
+  case Qt::Key_PageDown:
+    return gb::EPanelKey::kPageDown;
+  case Qt::Key_PageUp:
+    return gb::EPanelKey::kPageUp;
+  case Qt::Key_F1:
+    return gb::EPanelKey::kF1;
+  case Qt::Key_Plus:
+  case Qt::Key_Equal:
+    nModifiers &= gb::kKeyCtrl;
+    return gb::EPanelKey::kPlus;
+  case Qt::Key_Minus:
+  case Qt::Key_Underscore:
+    nModifiers &= gb::kKeyCtrl;
+    return gb::EPanelKey::kMinus;
+  case Qt::Key_Space:
+    return gb::EPanelKey::kSpace;
+  case Qt::Key_Left:
+    return gb::EPanelKey::kLeft;
+  case Qt::Key_Right:
+    return gb::EPanelKey::kRight;
+  default:
+    return gb::EPanelKey::kOther;
+  }
+}
+
 } // namespace
 
 CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
     : QDialog(pParent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_settings(szIniPath ? gb::CLedSettings(szIniPath) : gb::CLedSettings()), m_tab(this),
-      m_banners(this), m_btnClose(this) {
+      m_banners(this), m_btnClose(this),
+      m_remote(
+          m_settings.m_remote, kTabCount, [this] { return RemoteState(); },
+          [this](const gb::CRemoteCommand& command) { RunRemoteCommand(command); }, this) {
   m_hIcon = QIcon(QStringLiteral(":/icons/glowbench-256.png"));
   m_hIcon.addFile(QStringLiteral(":/icons/glowbench-48.png"));
   m_hIcon.addFile(QStringLiteral(":/icons/glowbench-32.png"));
@@ -116,6 +165,19 @@ void CDlgMain::OnInitDialog() {
   m_dlgModule.show();
   m_timer.start();
   m_banners.InitBanners(m_rcBannerTop, m_rcBannerBottom);
+  qApp->installEventFilter(this);
+  if (m_settings.m_remote.m_bEnabled) {
+    // A failure to start is told on the panel; the program runs on.
+    const QString strNotice = m_remote.Apply();
+    if (!strNotice.isEmpty()) {
+      auto* pBox = new QMessageBox(QMessageBox::Warning, QString::fromUtf8("远程控制"), strNotice,
+                                   QMessageBox::Ok, this);
+      pBox->setObjectName(QStringLiteral("RemoteNotice"));
+      pBox->setAttribute(Qt::WA_DeleteOnClose);
+      pBox->setModal(false);
+      pBox->show();
+    }
+  }
 }
 
 void CDlgMain::PlaceBelowTestWindow() {
@@ -165,6 +227,122 @@ void CDlgMain::RenderActive() {
   ++m_nRenders;
 }
 
+void CDlgMain::SelectTab(int nIndex) {
+  m_tab.SetCurSel(nIndex);
+  OnSelchangeTab();
+}
+
+bool CDlgMain::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  if (pEvent->type() == QEvent::KeyPress && pWatched->isWidgetType() &&
+      static_cast<QWidget*>(pWatched)->window() == this) {
+    return OnPanelKey(static_cast<QWidget*>(pWatched), static_cast<const QKeyEvent&>(*pEvent));
+  }
+  return QDialog::eventFilter(pWatched, pEvent);
+}
+
+bool CDlgMain::OnPanelKey(QWidget* pReceiver, const QKeyEvent& event) {
+  if (m_bDestroyed || m_pActivePage == nullptr) {
+    return false;
+  }
+  unsigned nModifiers = 0;
+  const gb::EPanelKey key = PanelKeyOf(event, nModifiers);
+  // A key goes to the focused widget: an edit receiving it has the focus.
+  const bool bEdit = qobject_cast<QLineEdit*>(pReceiver) != nullptr ||
+                     qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
+  switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), bEdit)) {
+  case gb::EKeyAction::kNone:
+    return false;
+  case gb::EKeyAction::kNextTab:
+    SelectTab(gb::StepTabIndex(m_tab.GetCurSel(), kTabCount, 1));
+    break;
+  case gb::EKeyAction::kPrevTab:
+    SelectTab(gb::StepTabIndex(m_tab.GetCurSel(), kTabCount, -1));
+    break;
+  case gb::EKeyAction::kShowKeys:
+    ShowKeys();
+    break;
+  case gb::EKeyAction::kGrayUp:
+    m_dlgGrayScale.StepLevel(1);
+    break;
+  case gb::EKeyAction::kGrayDown:
+    m_dlgGrayScale.StepLevel(-1);
+    break;
+  case gb::EKeyAction::kLinesPause:
+    m_dlgGrid.SetPaused(!m_dlgGrid.IsPaused());
+    break;
+  }
+  return true;
+}
+
+void CDlgMain::ShowKeys() {
+  QString strRows;
+  for (const QString& strLine : QString::fromStdString(gb::PanelKeysHelpText()).split('\n')) {
+    const QStringList cells = strLine.split('\t');
+    strRows += cells.size() == 2
+                   ? QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+                         .arg(cells[0].toHtmlEscaped(), cells[1].toHtmlEscaped())
+                   : QStringLiteral("<tr><td colspan=2>%1</td></tr>").arg(strLine.toHtmlEscaped());
+  }
+  QMessageBox box(QMessageBox::Information, QString::fromUtf8("键盘操作"),
+                  QStringLiteral("<table cellspacing=4>%1</table>").arg(strRows), QMessageBox::Ok,
+                  this);
+  box.setObjectName(QStringLiteral("KeysBox"));
+  box.setTextFormat(Qt::RichText);
+  box.exec();
+}
+
+void CDlgMain::OpenRemoteDialog() {
+  if (m_pDlgRemote == nullptr) {
+    m_pDlgRemote = new CDlgRemote(m_settings.m_remote, m_remote, this);
+  }
+  m_pDlgRemote->show();
+  m_pDlgRemote->raise();
+  m_pDlgRemote->activateWindow();
+}
+
+std::string CDlgMain::RemoteState() {
+  gb::CRemoteView view;
+  view.nTab = m_tab.GetCurSel();
+  view.nTabCount = kTabCount;
+  view.nLineType = m_dlgGrid.LineType();
+  view.bLinesPaused = m_dlgGrid.IsPaused();
+  for (const TabItem& item : kTabs) {
+    view.tabNames.emplace_back(item.szLabel);
+  }
+  return gb::BuildStateDocument(m_settings, view);
+}
+
+void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
+  if (m_bDestroyed) {
+    return;
+  }
+  const auto& v = command.nValue;
+  const auto& p = command.bPresent;
+  switch (command.id) {
+  case gb::ERemoteCommand::kTab:
+    SelectTab(v[0]);
+    break;
+  case gb::ERemoteCommand::kGrayLevel:
+    m_dlgGrayScale.SetLevel(v[0]);
+    break;
+  case gb::ERemoteCommand::kGrayStep:
+    m_dlgGrayScale.StepLevel(v[0]);
+    break;
+  case gb::ERemoteCommand::kGrayChannels:
+    m_dlgGrayScale.SetChannels(p[0] ? v[0] : -1, p[1] ? v[1] : -1, p[2] ? v[2] : -1);
+    break;
+  case gb::ERemoteCommand::kGrayAuto:
+    m_dlgGrayScale.SetAuto(v[0] != 0);
+    break;
+  case gb::ERemoteCommand::kLinesType:
+    m_dlgGrid.SetLineType(v[0]);
+    break;
+  case gb::ERemoteCommand::kLinesPause:
+    m_dlgGrid.SetPaused(v[0] != 0);
+    break;
+  }
+}
+
 void CDlgMain::OnSelchangeTab() {
   for (CDlgTestPage* pPage : m_pPages) {
     pPage->hide();
@@ -194,12 +372,18 @@ void CDlgMain::contextMenuEvent(QContextMenuEvent* pEvent) {
   menu.setObjectName(QStringLiteral("SystemMenu"));
   QAction* pAbout = menu.addAction(QString::fromUtf8(kAboutCommand));
   pAbout->setData(gb::kAboutCommandId);
+  QAction* pRemote = menu.addAction(QString::fromUtf8(kRemoteCommand));
+  pRemote->setData(gb::kRemoteCommandId);
   if (QAction* pChosen = menu.exec(pEvent->globalPos())) {
     OnSysCommand(pChosen->data().toUInt());
   }
 }
 
 void CDlgMain::OnSysCommand(unsigned nId) {
+  if (gb::IsRemoteCommand(nId)) {
+    OpenRemoteDialog();
+    return;
+  }
   if (!gb::IsAboutCommand(nId)) {
     return;
   }
@@ -216,6 +400,8 @@ void CDlgMain::done(int nResult) {
 
 void CDlgMain::OnDestroy() {
   m_bDestroyed = true;
+  qApp->removeEventFilter(this);
+  m_remote.Stop();
   m_timer.stop();
   m_wndLed.DestroyWindow();
   m_settings.Save();

@@ -17,6 +17,7 @@
 #include "qt/pages/dlg_grid.h"
 #include "qt/pages/dlg_map.h"
 #include "qt/pages/dlg_module.h"
+#include "qt/remote/remote_control.h"
 #include "qt/testwnd/led_wnd.h"
 
 // The control panel: owns the settings, the test window and the pattern
@@ -36,7 +37,8 @@ public:
   // Initialises and shows the panel; the program ends when it closes.
   void Run();
 
-  // A system command: 16 to 31 open the About box.
+  // A system command: 16 to 31 open the About box, gb::kRemoteCommandId
+  // the remote control's dialog.
   void OnSysCommand(unsigned nId);
 
   [[nodiscard]] gb::CLedSettings& Settings() noexcept { return m_settings; }
@@ -54,7 +56,15 @@ public:
 
   void done(int nResult) override;
 
+  // The remote control: its server, the state document and the commands,
+  // each run here on the GUI thread.
+  [[nodiscard]] CRemoteControl& Remote() noexcept { return m_remote; }
+  [[nodiscard]] std::string RemoteState();
+  void RunRemoteCommand(const gb::CRemoteCommand& command);
+
 protected:
+  // The panel's own keys (core/app/panel_keys.h), seen before any control.
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
   void changeEvent(QEvent* pEvent) override;
   void contextMenuEvent(QContextMenuEvent* pEvent) override;
   void moveEvent(QMoveEvent* pEvent) override;
@@ -64,6 +74,10 @@ private:
   void OnDestroy();
   void RenderActive();
   void PlaceBelowTestWindow();
+  void SelectTab(int nIndex);
+  bool OnPanelKey(QWidget* pReceiver, const QKeyEvent& event);
+  void ShowKeys();
+  void OpenRemoteDialog();
 
   QIcon m_hIcon;
   gb::CLedSettings m_settings;
@@ -87,4 +101,6 @@ private:
   bool m_bDestroyed = false;
   bool m_bFramePlaced = false;
   long m_nRenders = 0;
+  CRemoteControl m_remote;
+  class CDlgRemote* m_pDlgRemote = nullptr; // made when first opened, owned as a child
 };

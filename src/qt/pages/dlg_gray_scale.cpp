@@ -89,6 +89,32 @@ void CDlgGrayScale::OnAutoClicked() {
   gb::GetSettings()->m_bGrayAuto = m_btnAuto->isChecked() ? 1 : 0;
 }
 
+void CDlgGrayScale::SetLevel(int nLevel) {
+  SetDlgItemInt(this, kLevelEdit, nLevel);
+}
+
+void CDlgGrayScale::StepLevel(int nDelta) {
+  SetLevel(gb::StepGrayLevel(gb::GetSettings()->m_nGrayLevel, nDelta));
+}
+
+void CDlgGrayScale::SetChannels(int nRed, int nGreen, int nBlue) {
+  const struct {
+    int nId;
+    int nValue;
+  } kBoxes[] = {{kRed, nRed}, {kGreen, nGreen}, {kBlue, nBlue}};
+  for (const auto& box : kBoxes) {
+    if (box.nValue >= 0) {
+      SetChecked(this, box.nId, box.nValue != 0 ? 1 : 0);
+    }
+  }
+  OnChannelClicked();
+}
+
+void CDlgGrayScale::SetAuto(bool bAuto) {
+  m_btnAuto->setChecked(bAuto);
+  OnAutoClicked();
+}
+
 void CDlgGrayScale::Tick() {
   gb::CLedSettings* s = gb::GetSettings();
   if (!s->m_bGrayAuto) {

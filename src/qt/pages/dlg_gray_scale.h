@@ -21,6 +21,15 @@ public:
   void OnChangeGrayInterval();
   void OnAutoClicked();
 
+  // Keys and the remote control take the road of the controls: each writes
+  // its control, whose handler stores the value and raises m_bDirty.
+  [[nodiscard]] gb::EPageKind KeyKind() const noexcept override { return gb::EPageKind::kGray; }
+  void SetLevel(int nLevel);
+  void StepLevel(int nDelta);
+  // A channel left at -1 keeps its state.
+  void SetChannels(int nRed, int nGreen, int nBlue);
+  void SetAuto(bool bAuto);
+
 protected:
   void BuildControls(const gb::DialogBaseUnits& base) override;
   void OnInitDialog() override;

@@ -57,6 +57,8 @@ void CDlgGrid::BuildControls(const gb::DialogBaseUnits& base) {
   QLineEdit* pLineSpace = c.Edit(kLineSpaceEdit, EditStyle::kDigitsOnly, {53, 61, 40, 14});
   c.UpDown(kLineSpaceSpin, pLineSpace, {98, 58, 11, 14});
 
+  // A new type shows at once, also while the movement is paused.
+  connect(pGroup, &QButtonGroup::buttonClicked, this, [this] { m_bDirty = 1; });
   connect(pRollSpan, &QLineEdit::textChanged, this, &CDlgGrid::OnChangeRollSpan);
   connect(pLineSpace, &QLineEdit::textChanged, this, &CDlgGrid::OnChangeLineSpace);
   connect(p1009, &QAbstractButton::clicked, this, &CDlgGrid::OnBgColor);
@@ -98,6 +100,26 @@ void CDlgGrid::OnBgColor() {
 
 void CDlgGrid::OnLineColor() {
   ChooseSwatchColor(this, gb::GetSettings()->m_crGridLine, m_pLineSwatch);
+  m_bDirty = 1;
+}
+
+// The radio buttons in the order of gb::LineTypeNames().
+constexpr int kLineTypeRadios[] = {kLeftDiagonals, kRightDiagonals, kVertical, kHorizontal};
+
+int CDlgGrid::LineType() {
+  for (int i = 0; i < 4; ++i) {
+    if (IsChecked(this, kLineTypeRadios[i])) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+void CDlgGrid::SetLineType(int nType) {
+  if (nType < 0 || nType >= 4) {
+    return;
+  }
+  SetChecked(this, kLineTypeRadios[nType], 1);
   m_bDirty = 1;
 }
 

@@ -22,6 +22,14 @@ public:
 
   [[nodiscard]] int Step() const noexcept { return m_stepper.m_nStep; }
 
+  // The key and the remote control: pause or resume the movement, choose
+  // the line type (an index of gb::LineTypeNames(), the radio buttons' order).
+  [[nodiscard]] gb::EPageKind KeyKind() const noexcept override { return gb::EPageKind::kLines; }
+  [[nodiscard]] bool IsPaused() const noexcept { return m_stepper.m_bPaused; }
+  void SetPaused(bool bPaused) noexcept { m_stepper.m_bPaused = bPaused; }
+  [[nodiscard]] int LineType();
+  void SetLineType(int nType);
+
 protected:
   void BuildControls(const gb::DialogBaseUnits& base) override;
   void OnInitDialog() override;

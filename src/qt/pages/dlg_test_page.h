@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "core/app/dialog_units.h"
+#include "core/app/panel_keys.h"
 #include "core/clock.h"
 #include "core/types.h"
 
@@ -34,6 +35,8 @@ public:
   virtual void Render() = 0;
   // The periodic step, on every timer tick while the page is active.
   virtual void Tick() = 0;
+  // Which page keys apply here (see core/app/panel_keys.h).
+  [[nodiscard]] virtual gb::EPageKind KeyKind() const noexcept { return gb::EPageKind::kOther; }
 
 protected:
   // Creates the template's controls, in template order.

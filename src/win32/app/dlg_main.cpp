@@ -37,6 +37,49 @@ constexpr int kPageInsetTopPx = 30;
 constexpr int kPageInsetRightPx = 8;
 constexpr int kPageInsetBottomPx = 8;
 
+// The panel whose keys the message filter serves (one panel per thread).
+CDlgMain* g_pKeyPanel = nullptr;
+
+// A virtual key as the core's key table knows it, with its modifiers. A
+// sign needs Shift on some layouts and comes from the keypad on others: for
+// + and -, only Ctrl counts.
+gb::EPanelKey PanelKeyOf(WPARAM vk, unsigned& nModifiers) {
+  nModifiers = ((::GetKeyState(VK_CONTROL) & 0x8000) ? gb::kKeyCtrl : 0u) |
+               ((::GetKeyState(VK_SHIFT) & 0x8000) ? gb::kKeyShift : 0u);
+  switch (vk) {
+  case VK_TAB:
+    return gb::EPanelKey::kTab;
+  case VK_NEXT:
+    return gb::EPanelKey::kPageDown;
+  case VK_PRIOR:
+    return gb::EPanelKey::kPageUp;
+  case VK_F1:
+    return gb::EPanelKey::kF1;
+  case VK_ADD:
+  case VK_OEM_PLUS:
+    nModifiers &= gb::kKeyCtrl;
+    return gb::EPanelKey::kPlus;
+  case VK_SUBTRACT:
+  case VK_OEM_MINUS:
+    nModifiers &= gb::kKeyCtrl;
+    return gb::EPanelKey::kMinus;
+  case VK_SPACE:
+    return gb::EPanelKey::kSpace;
+  case VK_LEFT:
+    return gb::EPanelKey::kLeft;
+  case VK_RIGHT:
+    return gb::EPanelKey::kRight;
+  default:
+    return gb::EPanelKey::kOther;
+  }
+}
+
+[[nodiscard]] bool IsEdit(HWND hWnd) {
+  wchar_t szClass[16] = {};
+  return hWnd != nullptr && ::GetClassNameW(hWnd, szClass, 16) > 0 &&
+         ::lstrcmpiW(szClass, L"Edit") == 0;
+}
+
 } // namespace
 
 const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
@@ -130,6 +173,9 @@ BOOL CDlgMain::OnInitDialog() {
   ::SendMessageW(m_tab, TCM_SETCURSEL, 0, 0);
   ::ShowWindow(m_dlgModule.GetSafeHwnd(), SW_SHOW);
   ::SetTimer(m_hWnd, kTimerId, kTimerPeriodMs, nullptr);
+  g_pKeyPanel = this;
+  m_hKeyFilter =
+      ::SetWindowsHookExW(WH_MSGFILTER, &CDlgMain::PanelKeyFilter, nullptr, ::GetCurrentThreadId());
   InitBanners();
   return TRUE;
 }
@@ -300,6 +346,11 @@ LRESULT CDlgMain::OnQueryDragIcon(WPARAM, LPARAM) {
 
 LRESULT CDlgMain::OnDestroy(WPARAM, LPARAM) {
   Default();
+  if (m_hKeyFilter != nullptr) {
+    ::UnhookWindowsHookEx(m_hKeyFilter);
+    m_hKeyFilter = nullptr;
+  }
+  g_pKeyPanel = nullptr;
   ::KillTimer(m_hWnd, kTimerId);
   m_wndLed.DestroyWindow();
   m_settings.Save();
@@ -321,6 +372,59 @@ LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
     m_pActivePage->Render();
   }
   return Default();
+}
+
+LRESULT CALLBACK CDlgMain::PanelKeyFilter(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode == MSGF_DIALOGBOX && g_pKeyPanel != nullptr &&
+      g_pKeyPanel->OnPanelKey(*reinterpret_cast<const MSG*>(lParam))) {
+    return 1; // taken: the dialog manager does not see it
+  }
+  return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+bool CDlgMain::OnPanelKey(const MSG& msg) {
+  // Keys of the panel and its pages only: the About box and the key list
+  // are windows of their own.
+  if (msg.message != WM_KEYDOWN || m_pActivePage == nullptr ||
+      ::GetAncestor(msg.hwnd, GA_ROOT) != m_hWnd) {
+    return false;
+  }
+  unsigned nModifiers = 0;
+  const gb::EPanelKey key = PanelKeyOf(msg.wParam, nModifiers);
+  // A key message goes to the focused window: an edit receiving it has the focus.
+  const bool bEdit = IsEdit(msg.hwnd) || IsEdit(::GetFocus());
+  switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), bEdit)) {
+  case gb::EKeyAction::kNone:
+    return false;
+  case gb::EKeyAction::kNextTab:
+    SelectTab(gb::StepTabIndex(static_cast<int>(::SendMessageW(m_tab, TCM_GETCURSEL, 0, 0)),
+                               kTabCount, 1));
+    break;
+  case gb::EKeyAction::kPrevTab:
+    SelectTab(gb::StepTabIndex(static_cast<int>(::SendMessageW(m_tab, TCM_GETCURSEL, 0, 0)),
+                               kTabCount, -1));
+    break;
+  case gb::EKeyAction::kShowKeys:
+    ::MessageBoxW(m_hWnd, Widen(gb::PanelKeysHelpText()).c_str(), L"键盘操作",
+                  MB_OK | MB_ICONINFORMATION);
+    break;
+  case gb::EKeyAction::kGrayUp:
+    m_dlgGrayScale.StepLevel(1);
+    break;
+  case gb::EKeyAction::kGrayDown:
+    m_dlgGrayScale.StepLevel(-1);
+    break;
+  case gb::EKeyAction::kLinesPause:
+    m_dlgGrid.TogglePause();
+    break;
+  }
+  return true;
+}
+
+void CDlgMain::SelectTab(int nIndex) {
+  // A selection made by code sends no notification: the page follows here.
+  ::SendMessageW(m_tab, TCM_SETCURSEL, static_cast<WPARAM>(nIndex), 0);
+  OnSelchangeTab(0, 0);
 }
 
 LRESULT CDlgMain::OnSelchangeTab(WPARAM, LPARAM) {

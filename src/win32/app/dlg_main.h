@@ -42,6 +42,12 @@ private:
 
   void PlaceBelowTestWindow();
 
+  // The panel's own keys (core/app/panel_keys.h), taken from the dialog's
+  // modal loop by a message filter before the dialog manager sees them.
+  static LRESULT CALLBACK PanelKeyFilter(int nCode, WPARAM wParam, LPARAM lParam);
+  bool OnPanelKey(const MSG& msg);
+  void SelectTab(int nIndex);
+
   // The banner panes: created, connected and sent to their built-in pages
   // at the end of OnInitDialog; disconnected at the end of WM_DESTROY.
   void InitBanners();
@@ -74,6 +80,7 @@ private:
   int m_nBannerStateTop = gb::kBannerStateBuiltIn;
   int m_nBannerStateBottom = gb::kBannerStateBuiltIn;
   std::string m_bannerServer; // the advert server's base address
+  HHOOK m_hKeyFilter = nullptr;
 };
 
 } // namespace gbw

@@ -5,6 +5,7 @@
 // back buffer and presents it; its handlers raise m_bDirty, the panel's
 // timer takes it.
 
+#include "core/app/panel_keys.h"
 #include "win32/base/dialog.h"
 
 namespace gbw {
@@ -23,6 +24,8 @@ public:
   virtual void Render() = 0;
   // The periodic step; raises m_bDirty when the picture must change.
   virtual void Tick() = 0;
+  // Which page keys apply here (see core/app/panel_keys.h).
+  [[nodiscard]] virtual gb::EPageKind KeyKind() const noexcept { return gb::EPageKind::kOther; }
 
 protected:
   // Enter and Esc on a page belong to the control panel, never the page.

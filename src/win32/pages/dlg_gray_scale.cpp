@@ -78,6 +78,11 @@ LRESULT CDlgGrayScale::OnAutoClicked(WPARAM, LPARAM) {
   return 0;
 }
 
+void CDlgGrayScale::StepLevel(int nDelta) {
+  const int nLevel = gb::StepGrayLevel(gb::GetSettings()->m_nGrayLevel, nDelta);
+  ::SetDlgItemInt(m_hWnd, IDC_GRAY_LEVEL, static_cast<UINT>(nLevel), TRUE);
+}
+
 void CDlgGrayScale::Tick() {
   gb::CLedSettings* p = gb::GetSettings();
   if (p->m_bGrayAuto == 0) {

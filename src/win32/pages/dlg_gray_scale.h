@@ -15,6 +15,11 @@ public:
   void Render() override;
   void Tick() override;
 
+  // The + and - keys: the level's edit gets the stepped value, and its
+  // change handler stores it and raises m_bDirty, as a typed value does.
+  [[nodiscard]] gb::EPageKind KeyKind() const noexcept override { return gb::EPageKind::kGray; }
+  void StepLevel(int nDelta);
+
 protected:
   BOOL OnInitDialog() override;
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;

@@ -31,6 +31,7 @@ const CMsgEntry<CDlgGrid> CDlgGrid::s_messageMap[] = {
     CommandEntry(BN_CLICKED, IDC_BG_COLOR, IDC_BG_COLOR, &CDlgGrid::OnBgColor),
     CommandEntry(BN_CLICKED, IDC_LINE_COLOR, IDC_LINE_COLOR, &CDlgGrid::OnLineColor),
     MsgEntry(WM_CTLCOLORSTATIC, &CDlgGrid::OnCtlColor),
+    CommandEntry(BN_CLICKED, IDC_GRID_LEFT, IDC_GRID_HORIZONTAL, &CDlgGrid::OnTypeClicked),
 };
 
 CDlgGrid::CDlgGrid(CWnd* pParent) noexcept : CDlgTestPage(IDD_DLG_GRID, pParent) {}
@@ -94,6 +95,12 @@ LRESULT CDlgGrid::OnCtlColor(WPARAM wParam, LPARAM lParam) {
     ::SetBkColor(reinterpret_cast<HDC>(wParam), p->m_crGridLine);
   }
   return lBrush;
+}
+
+LRESULT CDlgGrid::OnTypeClicked(WPARAM, LPARAM) {
+  // A new type shows at once, also while the movement is paused.
+  m_bDirty = 1;
+  return 0;
 }
 
 void CDlgGrid::Tick() {

@@ -15,6 +15,10 @@ public:
   void Render() override;
   void Tick() override;
 
+  // Space: the movement paused or resumed.
+  [[nodiscard]] gb::EPageKind KeyKind() const noexcept override { return gb::EPageKind::kLines; }
+  void TogglePause() noexcept { m_stepper.m_bPaused = !m_stepper.m_bPaused; }
+
 protected:
   BOOL OnInitDialog() override;
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
@@ -25,6 +29,7 @@ private:
   LRESULT OnBgColor(WPARAM, LPARAM);
   LRESULT OnLineColor(WPARAM, LPARAM);
   LRESULT OnCtlColor(WPARAM, LPARAM);
+  LRESULT OnTypeClicked(WPARAM, LPARAM);
   static const CMsgEntry<CDlgGrid> s_messageMap[];
 
   gb::CGridStepper m_stepper; // holds m_dwLastStep and m_nStep

@@ -1,0 +1,62 @@
+#include "core/app/panel_keys.h"
+
+namespace gb {
+
+namespace {
+
+constexpr unsigned kCtrlShift = kKeyCtrl | kKeyShift;
+
+// In the order the help box lists them. A key that means different things
+// on different pages has one row per page.
+constexpr CPanelKeyRow kRows[] = {
+    {EPanelKey::kTab, kKeyCtrl, EPageKind::kOther, false, EKeyAction::kNextTab, "Ctrl+Tab",
+     "下一个标签页"},
+    {EPanelKey::kTab, kCtrlShift, EPageKind::kOther, false, EKeyAction::kPrevTab, "Ctrl+Shift+Tab",
+     "上一个标签页"},
+    {EPanelKey::kPageDown, kKeyCtrl, EPageKind::kOther, false, EKeyAction::kNextTab, "Ctrl+PgDn",
+     "下一个标签页"},
+    {EPanelKey::kPageUp, kKeyCtrl, EPageKind::kOther, false, EKeyAction::kPrevTab, "Ctrl+PgUp",
+     "上一个标签页"},
+    {EPanelKey::kF1, 0, EPageKind::kOther, false, EKeyAction::kShowKeys, "F1", "显示本键盘说明"},
+    {EPanelKey::kPlus, 0, EPageKind::kGray, true, EKeyAction::kGrayUp, "+",
+     "灰度测试：灰度级别加一"},
+    {EPanelKey::kMinus, 0, EPageKind::kGray, true, EKeyAction::kGrayDown, "-",
+     "灰度测试：灰度级别减一"},
+    {EPanelKey::kSpace, 0, EPageKind::kLines, true, EKeyAction::kLinesPause, "空格",
+     "线条测试：暂停/继续走动"},
+};
+
+} // namespace
+
+std::span<const CPanelKeyRow> PanelKeyRows() noexcept {
+  return kRows;
+}
+
+EKeyAction DecidePanelKey(EPanelKey key, unsigned nModifiers, EPageKind page,
+                          bool bEditHasFocus) noexcept {
+  for (const CPanelKeyRow& row : kRows) {
+    if (row.key != key || row.nModifiers != nModifiers)
+      continue;
+    if (row.page != EPageKind::kOther && row.page != page)
+      continue;
+    if (row.bPageKey && bEditHasFocus)
+      return EKeyAction::kNone;
+    return row.action;
+  }
+  return EKeyAction::kNone;
+}
+
+std::string PanelKeysHelpText() {
+  std::string text;
+  for (const CPanelKeyRow& row : kRows) {
+    text += row.szKeyText;
+    text += '\t';
+    text += row.szDescription;
+    text += '\n';
+  }
+  text += "Esc\t关闭面板并保存设置\n";
+  text += "（页面上的按键只在没有编辑框取得焦点时有效）";
+  return text;
+}
+
+} // namespace gb

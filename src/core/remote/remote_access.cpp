@@ -1,0 +1,168 @@
+#include "core/remote/remote_access.h"
+
+#include "core/remote/remote_token.h"
+
+namespace gb {
+
+namespace {
+
+constexpr std::string_view kApiPrefix = "/api/v1/";
+
+[[nodiscard]] char Lower(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+[[nodiscard]] bool EqualNoCase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i]))
+      return false;
+  return true;
+}
+
+CRemoteRouted Refuse(int nStatus, const char* szCode, const char* szMessage) {
+  CRemoteRouted routed;
+  routed.error = CRemoteError{nStatus, szCode, szMessage};
+  return routed;
+}
+
+// The Host of an Origin value "scheme://host[:port]".
+[[nodiscard]] std::string_view HostOfOrigin(std::string_view origin) noexcept {
+  const std::size_t nScheme = origin.find("://");
+  return nScheme == std::string_view::npos ? std::string_view() : origin.substr(nScheme + 3);
+}
+
+// The token the request carries: "Authorization: Bearer <t>" first, else
+// the query parameter "token".
+[[nodiscard]] std::string_view TokenOf(const CRemoteRequest& request) noexcept {
+  constexpr std::string_view kBearer = "Bearer ";
+  if (request.authorization.size() > kBearer.size() &&
+      EqualNoCase(request.authorization.substr(0, kBearer.size()), kBearer))
+    return request.authorization.substr(kBearer.size());
+  return QueryParameter(request.target, "token");
+}
+
+} // namespace
+
+std::string_view HostOfHeader(std::string_view host) noexcept {
+  if (!host.empty() && host.front() == '[') {
+    const std::size_t nEnd = host.find(']');
+    if (nEnd == std::string_view::npos)
+      return {};
+    const std::string_view rest = host.substr(nEnd + 1);
+    if (!rest.empty() && rest.front() != ':')
+      return {};
+    return host.substr(1, nEnd - 1);
+  }
+  const std::size_t nColon = host.find(':');
+  if (nColon != std::string_view::npos && host.find(':', nColon + 1) != std::string_view::npos)
+    return {}; // an IPv6 address without brackets is not a valid Host
+  std::string_view name = host.substr(0, nColon);
+  // "name." and "name" are the same host.
+  if (!name.empty() && name.back() == '.')
+    name.remove_suffix(1);
+  return name;
+}
+
+bool IsOwnHost(std::string_view host, std::span<const std::string> hosts) noexcept {
+  const std::string_view name = HostOfHeader(host);
+  if (name.empty())
+    return false;
+  for (const std::string& own : hosts)
+    if (!own.empty() && EqualNoCase(name, own))
+      return true;
+  return false;
+}
+
+std::string_view QueryParameter(std::string_view target, std::string_view name) noexcept {
+  const std::size_t nQuery = target.find('?');
+  if (nQuery == std::string_view::npos)
+    return {};
+  std::string_view query = target.substr(nQuery + 1);
+  if (const std::size_t nHash = query.find('#'); nHash != std::string_view::npos)
+    query = query.substr(0, nHash);
+  while (!query.empty()) {
+    const std::size_t nAmp = query.find('&');
+    const std::string_view pair = query.substr(0, nAmp);
+    const std::size_t nEq = pair.find('=');
+    if (pair.substr(0, nEq) == name)
+      return nEq == std::string_view::npos ? std::string_view() : pair.substr(nEq + 1);
+    if (nAmp == std::string_view::npos)
+      break;
+    query.remove_prefix(nAmp + 1);
+  }
+  return {};
+}
+
+std::string RedactToken(std::string_view target) {
+  const std::size_t nQuery = target.find('?');
+  if (nQuery == std::string_view::npos)
+    return std::string(target);
+  std::string out(target.substr(0, nQuery + 1));
+  std::string_view query = target.substr(nQuery + 1);
+  bool bFirst = true;
+  while (true) {
+    const std::size_t nAmp = query.find('&');
+    const std::string_view pair = query.substr(0, nAmp);
+    if (!bFirst)
+      out += '&';
+    bFirst = false;
+    const std::size_t nEq = pair.find('=');
+    if (pair.substr(0, nEq) == "token")
+      out += "token=***";
+    else
+      out += pair;
+    if (nAmp == std::string_view::npos)
+      break;
+    query.remove_prefix(nAmp + 1);
+  }
+  return out;
+}
+
+CRemoteRouted RouteRemoteRequest(const CRemoteRequest& request, const CRemoteAccess& access,
+                                 int nTabCount) {
+  if (!IsOwnHost(request.host, access.hosts))
+    return Refuse(403, "forbidden_host", "the Host header does not name this machine");
+  // A page of another site may send a simple request with the user's
+  // browser; it carries that site's Origin.
+  if (!request.origin.empty() && !IsOwnHost(HostOfOrigin(request.origin), access.hosts))
+    return Refuse(403, "forbidden_origin", "requests from other sites are refused");
+  if (!TokensEqual(TokenOf(request), access.token))
+    return Refuse(401, "unauthorized", "a valid access token is required");
+
+  std::string_view path = request.target.substr(0, request.target.find('?'));
+  const bool bGet = request.method == "GET";
+  const bool bPost = request.method == "POST";
+  CRemoteRouted routed;
+  if (path == "/" || path == "/index.html") {
+    if (!bGet)
+      return Refuse(405, "method_not_allowed", "the page is read with GET");
+    routed.route = ERemoteRoute::kPage;
+    return routed;
+  }
+  if (path.substr(0, kApiPrefix.size()) != kApiPrefix)
+    return Refuse(404, "not_found", "no such page");
+  path.remove_prefix(kApiPrefix.size());
+  if (path == "state") {
+    if (!bGet)
+      return Refuse(405, "method_not_allowed", "the state is read with GET");
+    routed.route = ERemoteRoute::kState;
+    return routed;
+  }
+  bool bKnown = false;
+  for (const CRemoteCommandRow& row : RemoteCommandRows())
+    bKnown = bKnown || path == row.szPath;
+  if (!bKnown)
+    return Refuse(404, "unknown_command", "no such command");
+  if (!bPost)
+    return Refuse(405, "method_not_allowed", "commands are sent with POST");
+  if (request.bBodyTooLong || request.body.size() > kMaxRemoteBodyBytes)
+    return Refuse(413, "body_too_large", "bodies are limited to 16 KiB");
+  if (!ParseRemoteCommand(path, request.body, nTabCount, routed.command, routed.error))
+    return routed;
+  routed.route = ERemoteRoute::kCommand;
+  return routed;
+}
+
+} // namespace gb

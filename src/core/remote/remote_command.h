@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace gb {
+
+// The commands of the remote control, each changing one thing. A command
+// is one row of the table in remote_command.cpp: its path under /api/v1/,
+// its id and its arguments with their ranges. A new page's command is one
+// row there plus its id here and its binding in each shell.
+enum class ERemoteCommand {
+  kTab,          // {"tab": N}: select tab N (0 = the module page)
+  kGrayLevel,    // {"level": 0..255}
+  kGrayStep,     // {"delta": -255..255}: the level moved, held within 0..255
+  kGrayChannels, // {"red"?, "green"?, "blue"?: bool}: at least one of them
+  kGrayAuto,     // {"auto": bool}: automatic stepping on or off
+  kLinesType,    // {"type": "left" | "right" | "vertical" | "horizontal"}
+  kLinesPause,   // {"paused": bool}
+};
+
+// Kinds of argument.
+enum class ERemoteArg { kNone, kInteger, kBool, kName };
+
+// One argument of a command. An integer lies in nLow..nHigh (the tab index's
+// upper bound is the shell's tab count, see bTabIndex); a name is one of
+// pszNames and is given as its index.
+struct CRemoteArgSpec {
+  const char* szName = nullptr;
+  ERemoteArg kind = ERemoteArg::kNone;
+  int nLow = 0;
+  int nHigh = 0;
+  bool bRequired = true;
+  bool bTabIndex = false;
+  std::span<const char* const> names = {};
+};
+
+inline constexpr std::size_t kMaxRemoteArgs = 3;
+
+struct CRemoteCommandRow {
+  const char* szPath = "";
+  ERemoteCommand id = ERemoteCommand::kTab;
+  std::array<CRemoteArgSpec, kMaxRemoteArgs> args = {};
+  int nMinPresent = 1; // how many of the optional arguments must be there
+};
+
+[[nodiscard]] std::span<const CRemoteCommandRow> RemoteCommandRows() noexcept;
+
+// The names the lines page's type takes, in the order of its radio buttons.
+[[nodiscard]] std::span<const char* const> LineTypeNames() noexcept;
+
+// A parsed command: for each argument of its row whether it was given and
+// its value (an integer, 0/1, or a name's index).
+struct CRemoteCommand {
+  ERemoteCommand id = ERemoteCommand::kTab;
+  std::array<bool, kMaxRemoteArgs> bPresent = {};
+  std::array<int, kMaxRemoteArgs> nValue = {};
+};
+
+// A refusal: the HTTP status and the JSON error document
+// {"error": code, "message": text}.
+struct CRemoteError {
+  int nStatus = 400;
+  std::string strCode;
+  std::string strMessage;
+  [[nodiscard]] std::string Document() const;
+};
+
+// Reads a command: path is the part after "/api/v1/", body the request body,
+// nTabCount the number of tabs. Returns true with command filled, or false
+// with error filled (404 for an unknown command, 400 for a body that does
+// not read, 422 for a value out of its range or a missing argument).
+[[nodiscard]] bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCount,
+                                      CRemoteCommand& command, CRemoteError& error);
+
+} // namespace gb

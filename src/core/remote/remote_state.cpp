@@ -1,0 +1,45 @@
+#include "core/remote/remote_state.h"
+
+#include <cstring>
+
+#include "core/remote/flat_json.h"
+#include "core/remote/remote_command.h"
+
+namespace gb {
+
+std::string BuildStateDocument(const CLedSettings& settings, const CRemoteView& view) {
+  const auto names = LineTypeNames();
+  const char* szType =
+      view.nLineType >= 0 && static_cast<std::size_t>(view.nLineType) < names.size()
+          ? names[static_cast<std::size_t>(view.nLineType)]
+          : "none";
+  std::string doc = "{\"tab\":" + std::to_string(view.nTab) +
+                    ",\"tabCount\":" + std::to_string(view.nTabCount) + ",\"tabs\":[";
+  for (std::size_t i = 0; i < view.tabNames.size(); ++i)
+    doc += (i == 0 ? "" : ",") + JsonQuote(view.tabNames[i]);
+  doc += std::string("]") + ",\"window\":{\"left\":" + std::to_string(settings.m_nLeft) +
+         ",\"top\":" + std::to_string(settings.m_nTop) +
+         ",\"right\":" + std::to_string(settings.m_nRight) +
+         ",\"bottom\":" + std::to_string(settings.m_nBottom) + "}" +
+         ",\"lines\":{\"type\":" + JsonQuote(szType) +
+         ",\"paused\":" + (view.bLinesPaused ? "true" : "false") + "}";
+  // Keys of one section follow each other in the table; a section opens
+  // where its name changes.
+  const char* szSection = nullptr;
+  for (const CIniKeyValue& value : IniKeyValues(settings)) {
+    if (szSection == nullptr || std::strcmp(szSection, value.szSection) != 0) {
+      doc += szSection == nullptr ? "," : "},";
+      doc += JsonQuote(value.szSection) + ":{";
+      szSection = value.szSection;
+    } else {
+      doc += ',';
+    }
+    doc += JsonQuote(value.szKey) + ":" + std::to_string(value.nValue);
+  }
+  if (szSection != nullptr)
+    doc += '}';
+  doc += '}';
+  return doc;
+}
+
+} // namespace gb

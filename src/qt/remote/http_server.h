@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// The remote control's HTTP server (Boost.Beast over Asio): one network
+// thread, at most kMaxConnections connections at once (more are closed as
+// they come), every connection closed kDeadlineMs after it opened whatever
+// it is doing (a client that sends nothing, or a byte a second, holds
+// nothing for longer), one request per connection, bodies limited to
+// gb::kMaxRemoteBodyBytes. It knows nothing of the program: each request
+// goes to the handler, which answers through the reply it is given.
+class CHttpServer {
+public:
+  struct CRequest {
+    std::string strMethod;
+    std::string strTarget;
+    std::string strHost;
+    std::string strOrigin;
+    std::string strAuthorization;
+    std::string strBody;
+    bool bBodyTooLong = false;
+  };
+  struct CResponse {
+    int nStatus = 200;
+    std::string strContentType = "application/json";
+    std::string strBody;
+  };
+  // Callable once, from any thread; harmless after Stop.
+  using Reply = std::function<void(CResponse)>;
+  // Called on the network thread.
+  using Handler = std::function<void(CRequest&&, Reply)>;
+
+  static constexpr int kMaxConnections = 8;
+  static constexpr int kDeadlineMs = 3000;
+
+  CHttpServer();
+  ~CHttpServer();
+  CHttpServer(const CHttpServer&) = delete;
+  CHttpServer& operator=(const CHttpServer&) = delete;
+
+  // Listens on the IPv4 address ("0.0.0.0" or "127.0.0.1") and port; returns
+  // an empty string, or why it could not (the port in use, ...). A running
+  // server is stopped first.
+  [[nodiscard]] std::string Start(const std::string& strAddress, unsigned short nPort,
+                                  Handler handler);
+  // Closes the listening socket and every connection before it returns.
+  void Stop();
+  [[nodiscard]] bool IsRunning() const noexcept { return m_pState != nullptr; }
+
+  struct CState; // the running server's io_context, acceptor and thread
+
+private:
+  std::shared_ptr<CState> m_pState;
+};

@@ -1,0 +1,181 @@
+#include "qt/remote/remote_control.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkInterface>
+
+#include "core/remote/remote_access.h"
+#include "core/remote/remote_token.h"
+
+namespace {
+
+// This machine's names and addresses, as a Host header may give them.
+std::vector<std::string> OwnHosts() {
+  std::vector<std::string> hosts = {"localhost", "127.0.0.1", "::1"};
+  const QString strName = QHostInfo::localHostName();
+  if (!strName.isEmpty()) {
+    hosts.push_back(strName.toStdString());
+    hosts.push_back((strName + QStringLiteral(".local")).toStdString());
+  }
+  for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+    QHostAddress plain = address;
+    plain.setScopeId(QString());
+    hosts.push_back(plain.toString().toStdString());
+  }
+  return hosts;
+}
+
+// The address a phone on the same network reaches: the first IPv4 address
+// of an interface that is up and not the loopback.
+QString LanAddress() {
+  for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
+    const auto flags = iface.flags();
+    if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
+        (flags & QNetworkInterface::IsLoopBack)) {
+      continue;
+    }
+    for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
+      if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
+        return entry.ip().toString();
+      }
+    }
+  }
+  return QStringLiteral("127.0.0.1");
+}
+
+} // namespace
+
+CRemoteControl::CRemoteControl(gb::CRemoteSettings& settings, int nTabCount, StateFn state,
+                               RunFn run, QObject* pParent)
+    : QObject(pParent), m_settings(settings), m_nTabCount(nTabCount), m_state(std::move(state)),
+      m_run(std::move(run)) {
+  QFile page(QStringLiteral(":/remote/remote.html"));
+  if (page.open(QIODevice::ReadOnly)) {
+    m_strPage = page.readAll().toStdString();
+  }
+}
+
+CRemoteControl::~CRemoteControl() {
+  m_server.Stop();
+}
+
+QString CRemoteControl::LoadToken(bool bReplace) {
+  const std::string strPath = gb::TokenFilePath();
+  const gb::CTokenResult result =
+      bReplace ? gb::ReplaceToken(strPath) : gb::LoadOrCreateToken(strPath);
+  {
+    std::lock_guard lock(m_mutex);
+    m_strToken = result.strToken;
+  }
+  switch (result.status) {
+  case gb::ETokenFile::kLoaded:
+  case gb::ETokenFile::kCreated:
+    return {};
+  case gb::ETokenFile::kReplacedMalformed:
+    return QString::fromUtf8("令牌文件内容不对，已换成新令牌，请重新扫描二维码。");
+  case gb::ETokenFile::kReplacedExposed:
+    return QString::fromUtf8("令牌文件可被其他用户读取，已换成新令牌，请重新扫描二维码。");
+  case gb::ETokenFile::kFailed:
+    break;
+  }
+  return QString::fromUtf8("无法读写令牌文件 %1，远程控制未能启动。")
+      .arg(QString::fromStdString(strPath));
+}
+
+QString CRemoteControl::Apply() {
+  if (!m_settings.m_bEnabled) {
+    Stop();
+    return {};
+  }
+  QString strNotice;
+  bool bHaveToken = false;
+  {
+    std::lock_guard lock(m_mutex);
+    bHaveToken = !m_strToken.empty();
+  }
+  if (!bHaveToken) {
+    strNotice = LoadToken(false);
+    std::lock_guard lock(m_mutex);
+    if (m_strToken.empty()) {
+      return strNotice;
+    }
+  }
+  {
+    std::lock_guard lock(m_mutex);
+    m_hosts = OwnHosts();
+  }
+  const bool bLoopback = m_settings.m_bLoopbackOnly != 0;
+  const std::string strError = m_server.Start(
+      bLoopback ? "127.0.0.1" : "0.0.0.0", static_cast<unsigned short>(m_settings.m_nPort),
+      [this](CHttpServer::CRequest&& request, CHttpServer::Reply reply) {
+        Handle(std::move(request), std::move(reply));
+      });
+  m_strHostAddress = bLoopback ? QStringLiteral("127.0.0.1") : LanAddress();
+  m_nPortRunning = m_settings.m_nPort;
+  emit Changed();
+  if (!strError.empty()) {
+    const QString strFailed = QString::fromUtf8("端口 %1 无法使用（%2），远程控制未能启动。")
+                                  .arg(m_settings.m_nPort)
+                                  .arg(QString::fromStdString(strError));
+    return strNotice.isEmpty() ? strFailed : strNotice + QLatin1Char('\n') + strFailed;
+  }
+  return strNotice;
+}
+
+QString CRemoteControl::NewToken() {
+  const QString strNotice = LoadToken(true);
+  emit Changed();
+  return strNotice;
+}
+
+void CRemoteControl::Stop() {
+  const bool bWasRunning = m_server.IsRunning();
+  m_server.Stop();
+  if (bWasRunning) {
+    emit Changed();
+  }
+}
+
+QString CRemoteControl::Address() const {
+  if (!m_server.IsRunning()) {
+    return {};
+  }
+  std::lock_guard lock(m_mutex);
+  return QStringLiteral("http://%1:%2/?token=%3")
+      .arg(m_strHostAddress)
+      .arg(m_nPortRunning)
+      .arg(QString::fromStdString(m_strToken));
+}
+
+void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply reply) {
+  // On the network thread: nothing here touches a widget or the settings.
+  gb::CRemoteRouted routed;
+  {
+    std::lock_guard lock(m_mutex);
+    const gb::CRemoteRequest view{request.strMethod,   request.strTarget,        request.strHost,
+                                  request.strOrigin,   request.strAuthorization, request.strBody,
+                                  request.bBodyTooLong};
+    routed = gb::RouteRemoteRequest(view, gb::CRemoteAccess{m_strToken, m_hosts}, m_nTabCount);
+  }
+  switch (routed.route) {
+  case gb::ERemoteRoute::kError:
+    reply({routed.error.nStatus, "application/json", routed.error.Document()});
+    return;
+  case gb::ERemoteRoute::kPage:
+    reply({200, "text/html; charset=utf-8", m_strPage});
+    return;
+  case gb::ERemoteRoute::kState:
+  case gb::ERemoteRoute::kCommand:
+    break;
+  }
+  QMetaObject::invokeMethod(
+      this,
+      [this, routed, reply = std::move(reply)] {
+        if (routed.route == gb::ERemoteRoute::kCommand) {
+          m_run(routed.command);
+        }
+        reply({200, "application/json", m_state()});
+      },
+      Qt::QueuedConnection);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/remote/remote_command.h"
+#include "core/remote/remote_settings.h"
+#include "qt/remote/http_server.h"
+
+// The remote control's life on the GUI side: the token, the server started
+// and stopped to match the settings, and the road of every request. The
+// network thread checks a request (core RouteRemoteRequest) and answers
+// refusals and the page itself; the state and every command are queued to
+// this object's thread, the GUI thread, and run there between ticks.
+class CRemoteControl : public QObject {
+  Q_OBJECT
+public:
+  using StateFn = std::function<std::string()>;
+  using RunFn = std::function<void(const gb::CRemoteCommand&)>;
+
+  CRemoteControl(gb::CRemoteSettings& settings, int nTabCount, StateFn state, RunFn run,
+                 QObject* pParent = nullptr);
+  ~CRemoteControl() override;
+
+  // Starts, restarts or stops the server as the settings say. Returns what
+  // the user must be told (the port in use, a token file replaced); empty
+  // when there is nothing to say.
+  QString Apply();
+  // A new token (the old one is refused from now on); a message as Apply.
+  QString NewToken();
+  // Stops the server (the port is free when it returns).
+  void Stop();
+
+  [[nodiscard]] bool IsRunning() const noexcept { return m_server.IsRunning(); }
+  // The address to type, token included; empty while the server is off.
+  [[nodiscard]] QString Address() const;
+
+signals:
+  // The server started, stopped or took a new token.
+  void Changed();
+
+private:
+  void Handle(CHttpServer::CRequest&& request, CHttpServer::Reply reply);
+  [[nodiscard]] QString LoadToken(bool bReplace);
+
+  gb::CRemoteSettings& m_settings;
+  const int m_nTabCount;
+  StateFn m_state;
+  RunFn m_run;
+  std::string m_strPage;
+  QString m_strHostAddress;
+  int m_nPortRunning = 0;
+
+  // Read by the network thread, written by the GUI thread.
+  mutable std::mutex m_mutex;
+  std::string m_strToken;
+  std::vector<std::string> m_hosts;
+
+  CHttpServer m_server;
+};

@@ -1,0 +1,343 @@
+#include "core/remote/flat_json.h"
+#include "core/remote/remote_access.h"
+#include "core/remote/remote_command.h"
+#include "core/remote/remote_settings.h"
+#include "core/remote/remote_state.h"
+#include "core/remote/remote_token.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/settings/ini_document.h"
+
+namespace gb {
+namespace {
+
+constexpr int kTabs = 4;
+
+TEST(FlatJson, ReadsAndRefuses) {
+  struct CCase {
+    const char* szText;
+    EJsonError expected;
+  };
+  const CCase cases[] = {
+      {"{}", EJsonError::kNone},
+      {" {\"a\": 1, \"b\": -2 ,\"c\":true,\"d\":false,\"e\":\"x\\\"y\"} \n", EJsonError::kNone},
+      {"", EJsonError::kSyntax},
+      {"[]", EJsonError::kSyntax},
+      {"{\"a\":1,}", EJsonError::kSyntax},
+      {"{\"a\" 1}", EJsonError::kSyntax},
+      {"{\"a\":1} x", EJsonError::kSyntax},
+      {"{\"a\":01}", EJsonError::kSyntax},
+      {"{\"a\":-}", EJsonError::kSyntax},
+      {"{\"a\":tru}", EJsonError::kSyntax},
+      {"{\"a\":\"unterminated}", EJsonError::kSyntax},
+      {"{\"a\":\"bad\\q\"}", EJsonError::kSyntax},
+      {"{\"a\":{}}", EJsonError::kNested},
+      {"{\"a\":[1]}", EJsonError::kNested},
+      {"{\"a\":1.5}", EJsonError::kNotInteger},
+      {"{\"a\":1e3}", EJsonError::kNotInteger},
+      {"{\"a\":2147483647}", EJsonError::kNone},
+      {"{\"a\":-2147483648}", EJsonError::kNone},
+      {"{\"a\":2147483648}", EJsonError::kOverflow},
+      {"{\"a\":-2147483649}", EJsonError::kOverflow},
+      {"{\"a\":99999999999999999999999999999999}", EJsonError::kOverflow},
+      {"{\"a\":1,\"a\":2}", EJsonError::kDuplicate},
+      {"{\"a\":null}", EJsonError::kUnsupported},
+      {"{\"a\":\"\\u0041\"}", EJsonError::kUnsupported},
+      {"{\"a\":1,\"b\":1,\"c\":1,\"d\":1,\"e\":1,\"f\":1,\"g\":1,\"h\":1,\"i\":1}",
+       EJsonError::kTooMany},
+  };
+  for (const CCase& c : cases) {
+    std::vector<CJsonMember> members;
+    EXPECT_EQ(ReadFlatJsonObject(c.szText, members), c.expected) << c.szText;
+  }
+  std::vector<CJsonMember> members;
+  ASSERT_EQ(ReadFlatJsonObject("{\"n\":-42,\"s\":\"a\\\\b\",\"t\":true}", members),
+            EJsonError::kNone);
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(members[0].nInteger, -42);
+  EXPECT_EQ(members[1].strText, "a\\b");
+  EXPECT_EQ(members[2].kind, CJsonMember::EKind::kBool);
+  EXPECT_EQ(members[2].nInteger, 1);
+}
+
+TEST(FlatJson, QuoteEscapes) {
+  EXPECT_EQ(JsonQuote("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\u000a\\u0001\"");
+  EXPECT_EQ(JsonQuote("灰度"), "\"灰度\"");
+}
+
+struct CCommandCase {
+  const char* szPath;
+  const char* szBody;
+  int nStatus; // 0: accepted
+  ERemoteCommand id;
+  int nValue0;
+};
+
+TEST(RemoteCommand, ParsesEveryCommandAndRefusesBadValues) {
+  using C = ERemoteCommand;
+  const CCommandCase cases[] = {
+      {"tab", "{\"tab\":0}", 0, C::kTab, 0},
+      {"tab", "{\"tab\":3}", 0, C::kTab, 3},
+      {"tab", "{\"tab\":4}", 422, C::kTab, 0},
+      {"tab", "{\"tab\":-1}", 422, C::kTab, 0},
+      {"tab", "{\"tab\":\"1\"}", 400, C::kTab, 0},
+      {"tab", "{}", 422, C::kTab, 0},
+      {"tab", "{\"tab\":1,\"x\":2}", 400, C::kTab, 0},
+      {"tab", "{\"tab\":4294967297}", 400, C::kTab, 0},
+      {"tab", "not json", 400, C::kTab, 0},
+      {"gray/level", "{\"level\":255}", 0, C::kGrayLevel, 255},
+      {"gray/level", "{\"level\":256}", 422, C::kGrayLevel, 0},
+      {"gray/level", "{\"level\":true}", 400, C::kGrayLevel, 0},
+      {"gray/step", "{\"delta\":-1}", 0, C::kGrayStep, -1},
+      {"gray/step", "{\"delta\":-256}", 422, C::kGrayStep, 0},
+      {"gray/channels", "{\"green\":true}", 0, C::kGrayChannels, 1},
+      {"gray/channels", "{\"red\":1,\"blue\":0}", 0, C::kGrayChannels, 1},
+      {"gray/channels", "{\"red\":2}", 400, C::kGrayChannels, 0},
+      {"gray/channels", "{}", 422, C::kGrayChannels, 0},
+      {"gray/auto", "{\"auto\":false}", 0, C::kGrayAuto, 0},
+      {"lines/type", "{\"type\":\"horizontal\"}", 0, C::kLinesType, 3},
+      {"lines/type", "{\"type\":\"left\"}", 0, C::kLinesType, 0},
+      {"lines/type", "{\"type\":\"diagonal\"}", 422, C::kLinesType, 0},
+      {"lines/type", "{\"type\":1}", 422, C::kLinesType, 0},
+      {"lines/pause", "{\"paused\":true}", 0, C::kLinesPause, 1},
+      {"lines/paus", "{\"paused\":true}", 404, C::kLinesPause, 0},
+      {"", "{}", 404, C::kTab, 0},
+  };
+  for (const CCommandCase& c : cases) {
+    CRemoteCommand command;
+    CRemoteError error;
+    const bool bOk = ParseRemoteCommand(c.szPath, c.szBody, kTabs, command, error);
+    EXPECT_EQ(bOk, c.nStatus == 0) << c.szPath << " " << c.szBody << ": " << error.strMessage;
+    if (bOk) {
+      EXPECT_EQ(command.id, c.id) << c.szPath;
+      int nFirst = -1;
+      for (std::size_t i = 0; i < kMaxRemoteArgs; ++i)
+        if (command.bPresent[i] && nFirst < 0)
+          nFirst = command.nValue[i];
+      EXPECT_EQ(nFirst, c.nValue0) << c.szPath << " " << c.szBody;
+    } else {
+      EXPECT_EQ(error.nStatus, c.nStatus) << c.szPath << " " << c.szBody;
+      const std::string doc = error.Document();
+      std::vector<CJsonMember> members;
+      EXPECT_EQ(ReadFlatJsonObject(doc, members), EJsonError::kNone) << doc;
+      EXPECT_EQ(members.size(), 2u) << doc;
+    }
+  }
+}
+
+TEST(RemoteCommand, EveryRowIsReachable) {
+  // Each row's path answers with its own id (no row hides another).
+  for (const CRemoteCommandRow& row : RemoteCommandRows()) {
+    std::string body = "{";
+    for (const CRemoteArgSpec& arg : row.args) {
+      if (arg.szName == nullptr)
+        continue;
+      body += std::string(body.size() > 1 ? "," : "") + "\"" + arg.szName + "\":";
+      body += arg.kind == ERemoteArg::kName   ? "\"" + std::string(arg.names[0]) + "\""
+              : arg.kind == ERemoteArg::kBool ? std::string("true")
+                                              : std::to_string(arg.nLow);
+    }
+    body += "}";
+    CRemoteCommand command;
+    CRemoteError error;
+    ASSERT_TRUE(ParseRemoteCommand(row.szPath, body, kTabs, command, error))
+        << row.szPath << " " << body << ": " << error.strMessage;
+    EXPECT_EQ(command.id, row.id) << row.szPath;
+  }
+}
+
+const std::string kToken = "0123456789abcdef0123456789abcdef";
+const std::vector<std::string> kHosts = {"127.0.0.1", "::1", "localhost", "wallpc", "192.168.1.20"};
+
+struct CRouteCase {
+  const char* szWhat;
+  const char* szMethod;
+  const char* szTarget;
+  const char* szHost;
+  const char* szOrigin;
+  const char* szAuthorization;
+  const char* szBody;
+  bool bTooLong;
+  int nStatus; // 0: routed
+  ERemoteRoute route;
+};
+
+TEST(RemoteAccess, RoutesAndRefuses) {
+  const std::string strQuery = "/api/v1/state?token=" + kToken;
+  const std::string strBearer = "Bearer " + kToken;
+  const std::string strWrongBearer = "Bearer " + std::string(31, 'a') + "b";
+  const std::string strPage = "/?token=" + kToken;
+  const char* q = strQuery.c_str();
+  const char* b = strBearer.c_str();
+  using R = ERemoteRoute;
+  const CRouteCase cases[] = {
+      {"query token", "GET", q, "127.0.0.1:8642", "", "", "", false, 0, R::kState},
+      {"bearer token", "GET", "/api/v1/state", "wallpc:8642", "", b, "", false, 0, R::kState},
+      {"host any case", "GET", "/api/v1/state", "WallPC", "", b, "", false, 0, R::kState},
+      {"v6 host", "GET", "/api/v1/state", "[::1]:8642", "", b, "", false, 0, R::kState},
+      {"own origin", "GET", "/api/v1/state", "192.168.1.20:8642", "http://192.168.1.20:8642", b, "",
+       false, 0, R::kState},
+      {"page", "GET", strPage.c_str(), "localhost:8642", "", "", "", false, 0, R::kPage},
+      {"command", "POST", "/api/v1/tab", "localhost", "", b, "{\"tab\":2}", false, 0, R::kCommand},
+      {"no token", "GET", "/api/v1/state", "localhost", "", "", "", false, 401, R::kError},
+      {"wrong token", "GET", "/api/v1/state", "localhost", "", strWrongBearer.c_str(), "", false,
+       401, R::kError},
+      {"short token", "GET", "/api/v1/state?token=0123", "localhost", "", "", "", false, 401,
+       R::kError},
+      {"wrong token, command", "POST", "/api/v1/tab?token=x", "localhost", "", "", "{\"tab\":1}",
+       false, 401, R::kError},
+      {"foreign host", "GET", q, "evil.example:8642", "", "", "", false, 403, R::kError},
+      {"no host", "GET", q, "", "", "", "", false, 403, R::kError},
+      {"host suffix", "GET", q, "wallpc.evil.example", "", "", "", false, 403, R::kError},
+      {"foreign origin", "POST", "/api/v1/tab", "localhost", "http://evil.example", b,
+       "{\"tab\":1}", false, 403, R::kError},
+      {"unbracketed v6", "GET", q, "::1", "", "", "", false, 403, R::kError},
+      {"unknown path", "GET", "/api/v2/state", "localhost", "", b, "", false, 404, R::kError},
+      {"unknown command", "POST", "/api/v1/reboot", "localhost", "", b, "{}", false, 404,
+       R::kError},
+      {"state by POST", "POST", "/api/v1/state", "localhost", "", b, "{}", false, 405, R::kError},
+      {"command by GET", "GET", "/api/v1/tab", "localhost", "", b, "", false, 405, R::kError},
+      {"preflight", "OPTIONS", "/api/v1/tab", "localhost", "", b, "", false, 405, R::kError},
+      {"body too long", "POST", "/api/v1/tab", "localhost", "", b, "{\"tab\":1}", true, 413,
+       R::kError},
+      {"bad body", "POST", "/api/v1/tab", "localhost", "", b, "{tab:1}", false, 400, R::kError},
+      {"out of range", "POST", "/api/v1/gray/level", "localhost", "", b, "{\"level\":999}", false,
+       422, R::kError},
+  };
+  const CRemoteAccess access{kToken, kHosts};
+  for (const CRouteCase& c : cases) {
+    CRemoteRequest request;
+    request.method = c.szMethod;
+    request.target = c.szTarget;
+    request.host = c.szHost;
+    request.origin = c.szOrigin;
+    request.authorization = c.szAuthorization;
+    request.body = c.szBody;
+    request.bBodyTooLong = c.bTooLong;
+    const CRemoteRouted routed = RouteRemoteRequest(request, access, kTabs);
+    EXPECT_EQ(routed.route, c.route) << c.szWhat;
+    if (c.nStatus != 0) {
+      EXPECT_EQ(routed.error.nStatus, c.nStatus) << c.szWhat;
+    }
+  }
+}
+
+TEST(RemoteAccess, BodyLimitIsSixteenKiB) {
+  const std::string strBearer = "Bearer " + kToken;
+  const CRemoteAccess access{kToken, kHosts};
+  for (const std::size_t nPad : {kMaxRemoteBodyBytes - 9, kMaxRemoteBodyBytes - 8}) {
+    const std::string body = "{\"tab\":1}" + std::string(nPad, ' ');
+    CRemoteRequest request{"POST", "/api/v1/tab", "localhost", "", strBearer, body, false};
+    const CRemoteRouted routed = RouteRemoteRequest(request, access, kTabs);
+    if (body.size() <= kMaxRemoteBodyBytes)
+      EXPECT_EQ(routed.route, ERemoteRoute::kCommand) << body.size();
+    else
+      EXPECT_EQ(routed.error.nStatus, 413) << body.size();
+  }
+}
+
+TEST(RemoteAccess, EmptyTokenNeverMatches) {
+  const CRemoteAccess access{"", kHosts};
+  CRemoteRequest request{"GET", "/api/v1/state?token=", "localhost", "", "", "", false};
+  EXPECT_EQ(RouteRemoteRequest(request, access, kTabs).error.nStatus, 401);
+}
+
+TEST(RemoteAccess, RedactsTokens) {
+  EXPECT_EQ(RedactToken("/?token=" + kToken), "/?token=***");
+  EXPECT_EQ(RedactToken("/api/v1/state?a=1&token=" + kToken + "&b=2"),
+            "/api/v1/state?a=1&token=***&b=2");
+  EXPECT_EQ(RedactToken("/api/v1/state"), "/api/v1/state");
+  EXPECT_EQ(QueryParameter("/x?tok=1&token=abc#frag", "token"), "abc");
+  EXPECT_EQ(QueryParameter("/x?tokens=abc", "token"), "");
+}
+
+TEST(RemoteToken, FormatAndCompare) {
+  std::array<std::uint8_t, kTokenBytes> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(i * 0x11);
+  const std::string token = FormatToken(bytes);
+  EXPECT_EQ(token, "00112233445566778899aabbccddeeff");
+  EXPECT_TRUE(IsWellFormedToken(token));
+  EXPECT_FALSE(IsWellFormedToken("00112233445566778899AABBCCDDEEFF"));
+  EXPECT_FALSE(IsWellFormedToken(token.substr(1)));
+  EXPECT_FALSE(IsWellFormedToken(token + "0"));
+  EXPECT_TRUE(TokensEqual(token, token));
+  EXPECT_FALSE(TokensEqual(token.substr(0, 31), token));
+  EXPECT_FALSE(TokensEqual(token + "0", token));
+  EXPECT_FALSE(TokensEqual("", token));
+  std::string other = token;
+  other[31] = '0';
+  EXPECT_FALSE(TokensEqual(other, token));
+  EXPECT_EQ(TokenFromFileText(token + "\n"), token);
+  EXPECT_EQ(TokenFromFileText(token + "\r\n"), token);
+  EXPECT_EQ(TokenFromFileText(token), token);
+  EXPECT_EQ(TokenFromFileText(token + "\n\n"), "");
+  EXPECT_EQ(TokenFromFileText(" " + token), "");
+}
+
+TEST(RemoteSettings, IniKeysRangesAndFallbacks) {
+  struct CCase {
+    const char* szText;
+    int nEnabled, nPort, nLoopback;
+  };
+  const CCase cases[] = {
+      {"", 0, 8642, 0},
+      {"[Remote]\nEnabled=1\nPort=1024\nLoopbackOnly=1\n", 1, 1024, 1},
+      {"[Remote]\nEnabled=2\nPort=1023\nLoopbackOnly=-1\n", 0, 8642, 0},
+      {"[Remote]\nPort=65535\n", 0, 65535, 0},
+      {"[Remote]\nPort=65536\n", 0, 8642, 0},
+      {"[Remote]\nPort=x\n", 0, 8642, 0},
+  };
+  for (const CCase& c : cases) {
+    CRemoteSettings remote;
+    LoadIniKeys(CIniDocument(c.szText), RemoteIniKeys(), remote);
+    EXPECT_EQ(remote.m_bEnabled, c.nEnabled) << c.szText;
+    EXPECT_EQ(remote.m_nPort, c.nPort) << c.szText;
+    EXPECT_EQ(remote.m_bLoopbackOnly, c.nLoopback) << c.szText;
+  }
+}
+
+TEST(RemoteState, DocumentHoldsViewWindowAndEverySection) {
+  CLedSettings settings("");
+  settings.m_nLeft = 10;
+  settings.m_nTop = 20;
+  settings.m_nRight = 330;
+  settings.m_nBottom = 260;
+  settings.m_nModuleWidth = 48;
+  settings.m_crGridLine = MakeRgb(1, 2, 3);
+  settings.m_remote.m_nPort = 9000;
+  CRemoteView view;
+  view.nTab = 2;
+  view.nTabCount = 4;
+  view.nLineType = 3;
+  view.bLinesPaused = true;
+  view.tabNames = {"箱体模块", "a\"b"};
+  const std::string doc = BuildStateDocument(settings, view);
+  for (const char* szPart :
+       {"{\"tab\":2,\"tabCount\":4,\"tabs\":[\"箱体模块\",\"a\\\"b\"],",
+        "\"window\":{\"left\":10,\"top\":20,\"right\":330,"
+        "\"bottom\":260}",
+        "\"lines\":{\"type\":\"horizontal\",\"paused\":true}", "\"Module\":{\"ModuleHeight\":16,",
+        "\"ModuleWidth\":48", "\"LineColorR\":1,\"LineColorG\":2,\"LineColorB\":3",
+        "\"Remote\":{\"Enabled\":0,\"Port\":9000,\"LoopbackOnly\":0}}"}) {
+    EXPECT_NE(doc.find(szPart), std::string::npos) << szPart << "\n" << doc;
+  }
+  // Every key once, under its section.
+  for (const CIniKeyValue& value : IniKeyValues(settings)) {
+    const std::size_t nSection = doc.find("\"" + std::string(value.szSection) + "\":{");
+    ASSERT_NE(nSection, std::string::npos) << value.szSection;
+    const std::size_t nEnd = doc.find('}', nSection);
+    const std::string body = doc.substr(nSection, nEnd - nSection);
+    EXPECT_NE(body.find("\"" + std::string(value.szKey) + "\":" + std::to_string(value.nValue)),
+              std::string::npos)
+        << value.szSection << "/" << value.szKey;
+  }
+  EXPECT_EQ(IniKeyValues(settings).size(), 33u);
+}
+
+} // namespace
+} // namespace gb

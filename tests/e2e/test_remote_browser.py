@@ -1,0 +1,117 @@
+"""The phone page in a real browser: Debian's Chromium, headless, at a
+phone's size (390 x 844), driven through its driver. A tap changes the test
+window's pixels; a change on the panel shows on the page."""
+
+import os
+import shutil
+import sys
+import time
+import unittest
+
+from gbtest import ARTIFACTS, Session
+from remotetest import free_port, read_token, remote_ini, state, wait_server
+
+try:
+    from selenium import webdriver
+except ImportError:  # Debian's module beside another interpreter
+    sys.path.append("/usr/lib/python3/dist-packages")
+    from selenium import webdriver
+from selenium.webdriver.common.by import By
+
+W, H = 320, 192
+PROBE = (37, 3)
+CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
+DRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+
+
+def phone(tmp):
+    opts = webdriver.ChromeOptions()
+    opts.binary_location = CHROMIUM
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                "--disable-dev-shm-usage", "--user-data-dir=" + os.path.join(tmp, "chromium"),
+                "--lang=zh-CN"):
+        opts.add_argument(arg)
+    opts.add_experimental_option("mobileEmulation", {
+        "deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 1.0, "touch": True}})
+    service = webdriver.chrome.service.Service(DRIVER)
+    return webdriver.Chrome(service=service, options=opts)
+
+
+class Phone(unittest.TestCase):
+    def test_taps_drive_the_wall_and_the_page_follows_the_panel(self):
+        port = free_port()
+        with Session(ini_text=remote_ini(
+                port, App={"Left": 0, "Top": 0, "Right": W, "Bottom": H},
+                Gray={"Red": 1, "Green": 0, "Blue": 0, "Auto": 0, "Level": 100},
+                Grid={"RollSpan": 60})) as s:
+            s.start()
+            wait_server(s, port)
+            token = read_token(s)
+            tab_count = state(port, token)["tabCount"]
+            driver = phone(s.tmp)
+            try:
+                driver.get("http://127.0.0.1:%d/?token=%s" % (port, token))
+                # The page lays itself out for the phone's width.
+                self.assertEqual(driver.execute_script("return [innerWidth, innerHeight]"),
+                                 [390, 844])
+
+                def text(css):
+                    return driver.find_element(By.CSS_SELECTOR, css).text
+
+                s.wait_for(lambda: text("#status") == "已连接", what="the page connecting")
+                s.wait_for(lambda: len(driver.find_elements(By.CSS_SELECTOR, "#tabs button")) == tab_count,
+                           what="the tab buttons")
+
+                def pixel():
+                    return s.screenshot().pixel(*PROBE)
+
+                def tap(css):
+                    driver.find_element(By.CSS_SELECTOR, css).click()
+
+                tap('#tabs button[data-tab="1"]')
+                s.wait_for(lambda: pixel() == (100, 0, 0), what="the gray page after a tap")
+                tap('[data-step="16"]')
+                s.wait_for(lambda: pixel() == (116, 0, 0), what="level 116 after +16")
+                s.wait_for(lambda: text("#level") == "116", what="the page showing 116")
+                tap("#green")
+                s.wait_for(lambda: pixel() == (116, 116, 0), what="red and green")
+                driver.save_screenshot(os.path.join(s.tmp, "phone.png"))
+                if ARTIFACTS:
+                    os.makedirs(ARTIFACTS, exist_ok=True)
+                    shutil.copy(os.path.join(s.tmp, "phone.png"),
+                                os.path.join(ARTIFACTS, "remote_phone.png"))
+
+                # A change on the panel: its red box cleared with the mouse.
+                px, py, _, _ = s.geometry(s.panel)
+                s.move_mouse(px + 115, py + 103)
+                t0 = time.monotonic()
+                s.xdo("click", "1")
+                s.wait_for(lambda: "on" not in tap_class(driver, "#red"), timeout=5,
+                           what="the page following the panel")
+                took = time.monotonic() - t0
+                s.wait_for(lambda: pixel() == (0, 116, 0), what="the panel's change on the wall")
+                print("page followed the panel after %.2f s" % took, flush=True)
+                self.assertLess(took, 0.5 + 0.3)  # its poll, plus this test's own polling
+
+                # "回到箱体模块" from the lines page.
+                tap('#tabs button[data-tab="2"]')
+                s.wait_for(lambda: pixel() in ((0, 0, 0), (255, 255, 255)), what="the lines")
+                tap('[data-type="vertical"]')
+                s.wait_for(lambda: len(set(s.screenshot().column(5, 0, H))) == 1,
+                           what="vertical lines")
+                tap("#home")
+                s.wait_for(lambda: pixel() == (127, 127, 127), what="the module page")
+            finally:
+                driver.quit()
+            self.assertEqual(s.close_with(), 0)
+            v = s.ini_values()
+            self.assertEqual((v[("gray", "level")], v[("gray", "red")], v[("gray", "green")]),
+                             ("116", "0", "1"))
+
+
+def tap_class(driver, css):
+    return driver.find_element(By.CSS_SELECTOR, css).get_attribute("class") or ""
+
+
+if __name__ == "__main__":
+    unittest.main()
