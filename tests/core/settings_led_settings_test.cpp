@@ -329,10 +329,10 @@ TEST_F(LedSettingsTest, SaveThenLoadGivesTheRecordBack) {
              MakeRgb(255, 255, 255), MakeRgb(255, 255, 255), MakeRgb(255, 255, 255),
              MakeRgb(255, 255, 255)),
       // The page's widest sizes, a 4K window right of a 1440p screen.
-      Record({512, 512, 2048, 1024, 1, 255, 60000, 1, 1, 1, 60000, 1024, 512, 1, 2560, 0, 6400,
-              2160},
-             MakeRgb(255, 255, 255), MakeRgb(255, 255, 255), MakeRgb(255, 255, 255),
-             MakeRgb(255, 255, 255)),
+      Record(
+          {512, 512, 2048, 1024, 1, 255, 60000, 1, 1, 1, 60000, 1024, 512, 1, 2560, 0, 6400, 2160},
+          MakeRgb(255, 255, 255), MakeRgb(255, 255, 255), MakeRgb(255, 255, 255),
+          MakeRgb(255, 255, 255)),
       Record({8, 8, 8, 8, 1, 0, 50, 0, 0, 0, 50, 4, 2, 1, 32767, 32767, 32767, 32767},
              MakeRgb(0, 0, 0), MakeRgb(0, 0, 0), MakeRgb(0, 0, 0), MakeRgb(0, 0, 0)),
       Record({8, 8, 8, 8, 0, 0, 50, 0, 0, 0, 50, 4, 2, 0, 0, 0, 48, 32}, MakeRgb(0, 0, 0),

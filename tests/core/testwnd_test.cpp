@@ -220,13 +220,19 @@ TEST(WindowDrag, A4kWindowAnywhereMovesAndResizesAsASmallOne) {
   } const cases[] = {
       {"move right", kHtCaption, {4100, 1050}, {2660, 50, 6500, 2210}},
       {"move left past 0 stops there", kHtCaption, {0, 1000}, {0, 0, 3840, 2160}},
-      {"move stops where the right edge reaches the limit", kHtCaption, {40000, 1000},
+      {"move stops where the right edge reaches the limit",
+       kHtCaption,
+       {40000, 1000},
        {kMaxScreenCoord - 3840, 0, kMaxScreenCoord, 2160}},
-      {"move stops where the bottom reaches the limit", kHtCaption, {4000, 40000},
+      {"move stops where the bottom reaches the limit",
+       kHtCaption,
+       {4000, 40000},
        {2560, kMaxScreenCoord - 2160, 6400, kMaxScreenCoord}},
       {"right edge grows", kHtRight, {4100, 1000}, {2560, 0, 6500, 2160}},
       {"right edge stops at the limit", kHtRight, {40000, 1000}, {2560, 0, kMaxScreenCoord, 2160}},
-      {"bottom edge stops at the limit", kHtBottom, {4000, 40000},
+      {"bottom edge stops at the limit",
+       kHtBottom,
+       {4000, 40000},
        {2560, 0, 6400, kMaxScreenCoord}},
       {"left edge far right stops at min width", kHtLeft, {9000, 1000}, {6352, 0, 6400, 2160}},
   };
@@ -255,6 +261,25 @@ TEST(WindowDrag, ARectangleOffEveryScreenIsRecognised) {
     EXPECT_EQ(RectOnAnyScreen(c.rc, screens), c.bOn) << c.szWhat;
   }
   EXPECT_FALSE(RectOnAnyScreen(RECT{0, 0, 480, 320}, {})) << "no screens at all";
+}
+
+TEST(WindowDrag, TheColourChooserCoversThePanelAndStaysOnTheScreen) {
+  const RECT rcWork{0, 0, 1920, 1080};
+  struct Case {
+    const char* szWhat;
+    RECT rcPanel;
+    POINT expected;
+  } const cases[] = {
+      {"room below the panel", {0, 320, 420, 610}, {0, 320}},
+      {"panel at the bottom: moved up", {0, 790, 420, 1080}, {0, 1080 - 500}},
+      {"panel at the right: moved left", {1700, 100, 2120, 390}, {1920 - 560, 100}},
+      {"panel off the top-left", {-50, -20, 370, 270}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceOverPanel(c.rcPanel, 560, 500, rcWork), c.expected) << c.szWhat;
+  }
+  EXPECT_EQ(PlaceOverPanel(RECT{0, 300, 420, 590}, 3000, 2000, rcWork), (POINT{0, 0}))
+      << "larger than the screen";
 }
 
 TEST(WindowDrag, PanelSitsBelowTheWindowAndStaysOnTheScreen) {

@@ -23,10 +23,10 @@ RECT DragRect(int nHit, const RECT& rcAtPress, POINT ptPress, POINT ptNow) noexc
   RECT rc = rcAtPress;
 
   if (nHit == kHtCaption) {
-    const int nLeft = MoveEdge(rcAtPress.left, dx, 0,
-                               std::max(0, kMaxScreenCoord - rcAtPress.Width()));
-    const int nTop = MoveEdge(rcAtPress.top, dy, 0,
-                              std::max(0, kMaxScreenCoord - rcAtPress.Height()));
+    const int nLeft =
+        MoveEdge(rcAtPress.left, dx, 0, std::max(0, kMaxScreenCoord - rcAtPress.Width()));
+    const int nTop =
+        MoveEdge(rcAtPress.top, dy, 0, std::max(0, kMaxScreenCoord - rcAtPress.Height()));
     rc.right = nLeft + rcAtPress.Width();
     rc.bottom = nTop + rcAtPress.Height();
     rc.left = nLeft;
@@ -46,6 +46,14 @@ RECT DragRect(int nHit, const RECT& rcAtPress, POINT ptPress, POINT ptNow) noexc
     rc.bottom = MoveEdge(rcAtPress.bottom, dy, rcAtPress.top + kMinWindowHeight, kFar);
   }
   return rc;
+}
+
+POINT PlaceOverPanel(const RECT& rcPanel, int nWidth, int nHeight, const RECT& rcWork) noexcept {
+  int x = std::min(rcPanel.left, rcWork.right - nWidth);
+  int y = std::min(rcPanel.top, rcWork.bottom - nHeight);
+  x = std::max(x, static_cast<int>(rcWork.left));
+  y = std::max(y, static_cast<int>(rcWork.top));
+  return POINT{x, y};
 }
 
 bool RectOnAnyScreen(const RECT& rc, std::span<const RECT> screens) noexcept {

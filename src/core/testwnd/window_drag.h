@@ -33,10 +33,29 @@ inline constexpr int kMinWindowHeight = 32;
 // available area rcWork (never above its top).
 [[nodiscard]] POINT PlacePanel(int nBottom, int nHeight, const RECT& rcWork) noexcept;
 
+// Where a dialog of nWidth x nHeight that the panel opens goes (the colour
+// chooser): its top-left corner on the panel's, moved left and up just
+// enough to lie wholly inside rcWork (never before its left or top), so
+// that it covers the panel rather than the test window above it.
+[[nodiscard]] POINT PlaceOverPanel(const RECT& rcPanel, int nWidth, int nHeight,
+                                   const RECT& rcWork) noexcept;
+
 // True when the rectangle shares at least one pixel with one of the screens
 // (each a screen's full rectangle in virtual-desktop pixels). A test window
 // lying wholly off them is kept where it was saved (the output may come
 // back), and the control panel says so.
 [[nodiscard]] bool RectOnAnyScreen(const RECT& rc, std::span<const RECT> screens) noexcept;
+
+// The control panel's one-line notice for such a window (UTF-8).
+inline constexpr const char* kOffScreenNotice =
+    "提示：调试窗口不在任何屏幕上，位置已按保存的原样保留。";
+
+// The notice is a row of its own below the panel's template, which grows by
+// kNoticeRowDlu dialog units to hold it; its place in dialog units.
+inline constexpr int kNoticeRowDlu = 10;
+struct CDluRect {
+  int x, y, cx, cy;
+};
+inline constexpr CDluRect kNoticeRectDlu{7, 149, 229, 9};
 
 } // namespace gb

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -43,6 +44,7 @@ public:
   [[nodiscard]] CDlgTestPage* Page(int nIndex) const noexcept { return m_pPages[nIndex]; }
   [[nodiscard]] CBannerPanes& Banners() noexcept { return m_banners; }
   [[nodiscard]] QTimer& Timer() noexcept { return m_timer; }
+  [[nodiscard]] const QLabel& Notice() const noexcept { return m_notice; }
   // One timer tick (the timer calls it every 20 ms).
   void OnTimer();
   // The number of renders so far (for tests and benchmarks).
@@ -53,6 +55,7 @@ public:
 protected:
   void changeEvent(QEvent* pEvent) override;
   void contextMenuEvent(QContextMenuEvent* pEvent) override;
+  void keyPressEvent(QKeyEvent* pEvent) override;
   void moveEvent(QMoveEvent* pEvent) override;
 
 private:
@@ -60,6 +63,7 @@ private:
   void OnDestroy();
   void RenderActive();
   void PlaceBelowTestWindow();
+  void ShowOffScreenNotice();
 
   QIcon m_hIcon;
   gb::CLedSettings m_settings;
@@ -74,6 +78,7 @@ private:
   CBannerPanes m_banners;
 
   QPushButton m_btnClose;
+  QLabel m_notice; // shown when the test window lies off every screen
   QRect m_rcBannerTop;
   QRect m_rcBannerBottom;
   QTimer m_timer;

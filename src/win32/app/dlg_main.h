@@ -28,6 +28,9 @@ public:
 protected:
   BOOL OnInitDialog() override;
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+  // Enter in an edit confirms its value (selected, the focus stays) and
+  // leaves the panel open; the Close button itself still closes.
+  void OnOK() override;
 
 private:
   LRESULT OnPaint(WPARAM, LPARAM);
@@ -40,6 +43,9 @@ private:
   static const CMsgEntry<CDlgMain> s_messageMap[];
 
   void PlaceBelowTestWindow();
+  // A test window off every screen stays as saved; the panel grows by a
+  // row that says so.
+  void ShowOffScreenNotice();
 
   // The banner panes: created, connected and sent to their built-in pages
   // at the end of OnInitDialog; disconnected at the end of WM_DESTROY.
