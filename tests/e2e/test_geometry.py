@@ -242,6 +242,7 @@ class Tip(unittest.TestCase):
                 ((430, 1079), (446, 1079 - 16 - h)),  # the panel covers the corner
                 ((0, 0), (16, 16)),
                 ((1920 - 16 - w, 300), (1920 - w, 316)),
+                ((1900, 1060), (1900 - 16 - w, 1060 - 16 - h)),
             ]
             for pointer, want in cases:
                 s.move_mouse(*pointer)
