@@ -44,7 +44,6 @@ public:
   [[nodiscard]] CDlgTestPage* Page(int nIndex) const noexcept { return m_pPages[nIndex]; }
   [[nodiscard]] CBannerPanes& Banners() noexcept { return m_banners; }
   [[nodiscard]] QTimer& Timer() noexcept { return m_timer; }
-  [[nodiscard]] const QLabel& Notice() const noexcept { return m_notice; }
   // One timer tick (the timer calls it every 20 ms).
   void OnTimer();
   // The number of renders so far (for tests and benchmarks).

@@ -3,12 +3,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 
 #include "core/app/dialog_units.h"
 #include "core/pages/dlg_item_int.h"

@@ -22,12 +22,11 @@ void SetSpinRange(QWidget* pPage, int nId, int nLow, int nHigh, int nStep);
 // 1 exactly when the button is checked.
 [[nodiscard]] gb::BOOL IsChecked(QWidget* pPage, int nId);
 void SetChecked(QWidget* pPage, int nId, gb::BOOL bFlag);
+// The edit's text as UTF-8 (empty when there is no such edit).
+[[nodiscard]] std::string GetDlgItemText(QWidget* pPage, int nId);
 // The control's text read unsigned, returned when it lies in nLow..nHigh
 // as a signed value, else nFallback.
-[[nodiscard]] // The edit's text as UTF-8 (empty when there is no such edit).
-std::string
-GetDlgItemText(QWidget* pPage, int nId);
-int GetDlgItemIntInRange(QWidget* pPage, int nId, int nLow, int nHigh, int nFallback);
+[[nodiscard]] int GetDlgItemIntInRange(QWidget* pPage, int nId, int nLow, int nHigh, int nFallback);
 // The colour chooser, modal to the owner's window only, opened on crInitial;
 // the chosen colour on OK, else crInitial.
 [[nodiscard]] gb::COLORREF PickColor(gb::COLORREF crInitial, QWidget* pOwner);
