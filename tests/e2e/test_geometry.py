@@ -56,6 +56,19 @@ def tip_image(s, frame, tip):
     return [frame.row(yy, x, x + w) for yy in range(y, y + h)]
 
 
+def stable_tip_image(s, tip):
+    """The tip's picture once two captures in a row agree."""
+    last = [None]
+
+    def settled():
+        image = tip_image(s, s.screenshot(), tip)
+        same = image == last[0]
+        last[0] = image
+        return image if same else None
+
+    return s.wait_for(settled, what="the tip's picture to settle")
+
+
 def rect_of(values):
     return tuple(int(values[("app", k)]) for k in ("left", "top", "right", "bottom"))
 
@@ -123,12 +136,14 @@ class LargeDesktop(unittest.TestCase):
             px, py, pw, ph = s.geometry(s.panel)
             self.assertGreater(ph, plain_height, "no notice row")
             s.move_mouse(1900, 1000)
-            s.settle(0.3)
-            frame = s.screenshot("geom_offscreen_notice")
-            # The notice row holds text: dark pixels on the dialog's background.
-            dark = sum(1 for y in range(py + plain_height, py + ph) for x in range(px, px + pw)
-                       if sum(frame.pixel(x, y)) < 200)
-            self.assertGreater(dark, 100)
+
+            def notice_drawn():
+                # The notice row holds text: dark pixels on the dialog's background.
+                frame = s.screenshot("geom_offscreen_notice")
+                return sum(1 for y in range(py + plain_height, py + ph)
+                           for x in range(px, px + pw) if sum(frame.pixel(x, y)) < 200) > 100
+
+            s.wait_for(notice_drawn, what="the notice's text in its row")
             self.assertEqual(s.close_with(["Escape"]), 0)
             self.assertEqual(rect_of(s.ini_values()), off)
 
@@ -191,8 +206,7 @@ class Tip(unittest.TestCase):
             s.move_mouse(pointer[0] + 7, pointer[1] + 7)
             s.move_mouse(*pointer)
             tip = s.wait_for(lambda: tip_window(s), what="the tip")
-            s.settle(0.2)
-            return tip_image(s, s.screenshot(), tip), s.geometry(tip)
+            return stable_tip_image(s, tip), s.geometry(tip)
 
     def test_text_is_the_cell_under_a_still_pointer(self):
         start = ini(rect=(0, 0, 1200, 900))
@@ -274,8 +288,7 @@ class PanelOverTheTestWindow(unittest.TestCase):
             s.wait_for(panel_on_top, what="the panel above the test window once active")
             # The pointer over the panel where it covers the test window: no tip.
             s.move_mouse(px + pw // 2, py + 20)
-            s.settle(0.3)
-            self.assertIsNone(tip_window(s))
+            s.wait_for(lambda: tip_window(s) is None, what="no tip over the panel")
             frame = s.screenshot("geom_panel_over_window")
             # The panel's own background there, not the grid.
             self.assertNotIn(frame.pixel(px + pw - 30, py + ph - 80), (GRAY, BLACK))
