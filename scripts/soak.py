@@ -58,10 +58,9 @@ def main():
     if os.path.exists(tick_log):
         os.remove(tick_log)
 
-    # The window starts short enough for the panel to show below it; the
-    # INI cannot hold a bottom edge of 1080 (its range ends at 1024), so the
-    # last stretch is a drag of the bottom edge, as a technician does it.
-    session = gbtest.Session(screen="1920x1080x24", ini_text=gbtest.ini(rect=(0, 0, 1920, 800)),
+    # The INI holds the full-screen rectangle; the panel is placed up to stay
+    # on the screen and stays above the test window where the two overlap.
+    session = gbtest.Session(screen="1920x1080x24", ini_text=gbtest.ini(rect=(0, 0, 1920, 1080)),
                              env={"GLOWBENCH_TICK_LOG": tick_log})
     failures = []
     with session as s:
@@ -75,7 +74,6 @@ def main():
         s.xdo("key", "ctrl+a")
         s.xdo("type", "0")  # the field steps on every tick
         s.settle(0.2)
-        s.drag(960, 798, 960, 1078)
         geometry = s.geometry(s.led)
         if geometry != (0, 0, 1920, 1080):
             failures.append("test window is %s, not 1920 x 1080" % (geometry,))

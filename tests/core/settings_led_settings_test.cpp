@@ -178,13 +178,27 @@ const CRangeCase kRangeCases[] = {
     {"Module", "ModuleHeight", "8", &S::m_nModuleHeight, 8},
     {"Module", "ModuleHeight", "256", &S::m_nModuleHeight, 256},
     {"Module", "ModuleHeight", "7", &S::m_nModuleHeight, 16},
-    {"Module", "ModuleHeight", "257", &S::m_nModuleHeight, 16},
+    {"Module", "ModuleHeight", "257", &S::m_nModuleHeight, 257},
+    {"Module", "ModuleHeight", "511", &S::m_nModuleHeight, 511},
+    {"Module", "ModuleHeight", "512", &S::m_nModuleHeight, 512},
+    {"Module", "ModuleHeight", "513", &S::m_nModuleHeight, 16},
+    {"Module", "ModuleHeight", "272", &S::m_nModuleHeight, 272},
     {"Module", "ModuleHeight", "0x20", &S::m_nModuleHeight, 32},
     {"Module", "ModuleHeight", "", &S::m_nModuleHeight, 16},
     {"Module", "ModuleWidth", "512", &S::m_nModuleWidth, 512},
     {"Module", "ModuleWidth", "513", &S::m_nModuleWidth, 32},
     {"Module", "BoxHeight", "7", &S::m_nBoxHeight, 32},
+    {"Module", "BoxHeight", "8", &S::m_nBoxHeight, 8},
+    {"Module", "BoxHeight", "528", &S::m_nBoxHeight, 528},
+    {"Module", "BoxHeight", "1023", &S::m_nBoxHeight, 1023},
+    {"Module", "BoxHeight", "1024", &S::m_nBoxHeight, 1024},
+    {"Module", "BoxHeight", "1025", &S::m_nBoxHeight, 32},
     {"Module", "BoxWidth", "1024", &S::m_nBoxWidth, 1024},
+    {"Module", "BoxWidth", "1025", &S::m_nBoxWidth, 1025},
+    {"Module", "BoxWidth", "2047", &S::m_nBoxWidth, 2047},
+    {"Module", "BoxWidth", "2048", &S::m_nBoxWidth, 2048},
+    {"Module", "BoxWidth", "2049", &S::m_nBoxWidth, 64},
+    {"Module", "BoxWidth", "7", &S::m_nBoxWidth, 64},
     {"Module", "BoxWidth", "-64", &S::m_nBoxWidth, 64},
     {"Grid", "RollSpan", "50", &S::m_nRollSpan, 50},
     {"Grid", "RollSpan", "60000", &S::m_nRollSpan, 60000},
@@ -210,15 +224,32 @@ const CRangeCase kRangeCases[] = {
     {"Gray", "Level", "255", &S::m_nGrayLevel, 255},
     {"Gray", "Level", "256", &S::m_nGrayLevel, 0},
     {"Gray", "Level", "-1", &S::m_nGrayLevel, 0},
-    {"App", "Left", "2048", &S::m_nLeft, 2048},
-    {"App", "Left", "2049", &S::m_nLeft, 0},
+    {"App", "Left", "0", &S::m_nLeft, 0},
+    {"App", "Left", "2049", &S::m_nLeft, 2049},
+    {"App", "Left", "2560", &S::m_nLeft, 2560},
+    {"App", "Left", "32766", &S::m_nLeft, 32766},
+    {"App", "Left", "32767", &S::m_nLeft, 32767},
+    {"App", "Left", "32768", &S::m_nLeft, 0},
     {"App", "Left", "-10", &S::m_nLeft, 0},
-    {"App", "Top", "1024", &S::m_nTop, 1024},
-    {"App", "Top", "1025", &S::m_nTop, 0},
-    {"App", "Right", "48", &S::m_nRight, 48},
+    {"App", "Left", "-1", &S::m_nLeft, 0},
+    {"App", "Top", "1025", &S::m_nTop, 1025},
+    {"App", "Top", "32766", &S::m_nTop, 32766},
+    {"App", "Top", "32767", &S::m_nTop, 32767},
+    {"App", "Top", "32768", &S::m_nTop, 0},
     {"App", "Right", "47", &S::m_nRight, 480},
+    {"App", "Right", "48", &S::m_nRight, 48},
+    {"App", "Right", "49", &S::m_nRight, 49},
+    {"App", "Right", "6400", &S::m_nRight, 6400},
+    {"App", "Right", "32766", &S::m_nRight, 32766},
+    {"App", "Right", "32767", &S::m_nRight, 32767},
+    {"App", "Right", "32768", &S::m_nRight, 480},
+    {"App", "Bottom", "31", &S::m_nBottom, 320},
     {"App", "Bottom", "32", &S::m_nBottom, 32},
-    {"App", "Bottom", "1025", &S::m_nBottom, 320},
+    {"App", "Bottom", "33", &S::m_nBottom, 33},
+    {"App", "Bottom", "2160", &S::m_nBottom, 2160},
+    {"App", "Bottom", "32766", &S::m_nBottom, 32766},
+    {"App", "Bottom", "32767", &S::m_nBottom, 32767},
+    {"App", "Bottom", "32768", &S::m_nBottom, 320},
     {"app", "BOTTOM", "1024", &S::m_nBottom, 1024},
 };
 
@@ -319,6 +350,13 @@ TEST_F(LedSettingsTest, SaveThenLoadGivesTheRecordBack) {
               1024},
              MakeRgb(255, 255, 255), MakeRgb(255, 255, 255), MakeRgb(255, 255, 255),
              MakeRgb(255, 255, 255)),
+      // The page's widest sizes, a 4K window right of a 1440p screen.
+      Record(
+          {512, 512, 2048, 1024, 1, 255, 60000, 1, 1, 1, 60000, 1024, 512, 1, 2560, 0, 6400, 2160},
+          MakeRgb(255, 255, 255), MakeRgb(255, 255, 255), MakeRgb(255, 255, 255),
+          MakeRgb(255, 255, 255)),
+      Record({8, 8, 8, 8, 1, 0, 50, 0, 0, 0, 50, 4, 2, 1, 32767, 32767, 32767, 32767},
+             MakeRgb(0, 0, 0), MakeRgb(0, 0, 0), MakeRgb(0, 0, 0), MakeRgb(0, 0, 0)),
       Record({8, 8, 8, 8, 0, 0, 50, 0, 0, 0, 50, 4, 2, 0, 0, 0, 48, 32}, MakeRgb(0, 0, 0),
              MakeRgb(0, 0, 0), MakeRgb(0, 0, 0), MakeRgb(0, 0, 0)),
       Record({24, 12, 96, 48, 0, 128, 500, 0, 1, 0, 75, 9, 33, 0, 100, 200, 900, 700},
@@ -352,14 +390,14 @@ TEST_F(LedSettingsTest, GrayIntervalLevelAndRedSurviveSaveAndLoad) {
 TEST_F(LedSettingsTest, OutOfRangeFieldsAreSavedAsTheyAreAndReplacedAtLoad) {
   CLedSettings saved(IniPath().c_str());
   saved.Load();
-  saved.m_nRight = 3000;
+  saved.m_nRight = 33000;
   saved.m_nLeft = -5;
-  saved.m_nModuleHeight = 300;
+  saved.m_nModuleHeight = 600;
   saved.Save();
   const CIniDocument document(ReadBytes(IniPath()));
-  EXPECT_EQ(document.GetString("App", "Right"), "3000");
+  EXPECT_EQ(document.GetString("App", "Right"), "33000");
   EXPECT_EQ(document.GetString("App", "Left"), "-5");
-  EXPECT_EQ(document.GetString("Module", "ModuleHeight"), "300");
+  EXPECT_EQ(document.GetString("Module", "ModuleHeight"), "600");
   CLedSettings loaded(IniPath().c_str());
   loaded.Load();
   EXPECT_EQ(loaded.m_nRight, 480);

@@ -130,6 +130,158 @@ TEST(WindowDrag, MovesResizesAndClamps) {
   }
 }
 
+// Tip 120 x 60 on a screen from 1920, 0 to 3840, 1080 (the second of two
+// 1920 x 1080 screens), test window over most of it.
+TEST(CellTracking, TipFlipsAtTheScreensEdgesAndStaysWhole) {
+  const RECT rcScreen{1920, 0, 3840, 1080};
+  const RECT rcWindow{1920, 0, 3840, 1080};
+  constexpr int kW = 120;
+  constexpr int kH = 60;
+  struct Case {
+    const char* szWhat;
+    POINT pt;
+    POINT expected;
+  } const cases[] = {
+      {"middle: pointer + 16", {2500, 500}, {2516, 516}},
+      {"fits exactly at the right edge", {3840 - 16 - kW, 500}, {3840 - kW, 516}},
+      {"one pixel more flips left", {3840 - 16 - kW + 1, 500}, {3840 - 16 - kW + 1 - 16 - kW, 516}},
+      {"last column: left of the pointer", {3839, 500}, {3839 - 16 - kW, 516}},
+      {"fits exactly at the bottom", {2500, 1080 - 16 - kH}, {2516, 1080 - kH}},
+      {"last row: above the pointer", {2500, 1079}, {2516, 1079 - 16 - kH}},
+      {"bottom-right corner: both flip", {3839, 1079}, {3839 - 16 - kW, 1079 - 16 - kH}},
+      {"top-left corner of the second screen", {1920, 0}, {1936, 16}},
+      {"bottom-left corner", {1920, 1079}, {1936, 1079 - 16 - kH}},
+      {"top-right corner", {3839, 0}, {3839 - 16 - kW, 16}},
+  };
+  for (const Case& c : cases) {
+    const TipPlacement tip = PlaceTip(TipInputs{c.pt, rcWindow, true, kW, kH, rcScreen});
+    EXPECT_TRUE(tip.bShow) << c.szWhat;
+    EXPECT_EQ(tip.ptTopLeft, c.expected) << c.szWhat;
+    EXPECT_GE(tip.ptTopLeft.x, rcScreen.left) << c.szWhat;
+    EXPECT_GE(tip.ptTopLeft.y, rcScreen.top) << c.szWhat;
+    EXPECT_LE(tip.ptTopLeft.x + kW, rcScreen.right) << c.szWhat;
+    EXPECT_LE(tip.ptTopLeft.y + kH, rcScreen.bottom) << c.szWhat;
+  }
+}
+
+TEST(CellTracking, TipHidesUnlessTheTestWindowIsUnderThePointer) {
+  const RECT rcScreen{0, 0, 1920, 1080};
+  const RECT rcWindow{0, 0, 960, 902};
+  struct Case {
+    const char* szWhat;
+    POINT pt;
+    bool bUnder;
+    bool bShow;
+  } const cases[] = {
+      {"over the window, window on top", {400, 400}, true, true},
+      {"over the window, the panel covers it", {400, 400}, false, false},
+      {"beside the window", {961, 400}, true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceTip(TipInputs{c.pt, rcWindow, c.bUnder, 120, 60, rcScreen}).bShow, c.bShow)
+        << c.szWhat;
+  }
+}
+
+TEST(CellTracking, TipOnAScreenNarrowerThanTheTipStartsAtItsEdge) {
+  const RECT rcScreen{0, 0, 100, 50};
+  const TipPlacement tip = PlaceTip(TipInputs{{50, 25}, {0, 0, 100, 50}, true, 120, 60, rcScreen});
+  EXPECT_EQ(tip.ptTopLeft, (POINT{0, 0}));
+}
+
+TEST(CellTracking, CellsUnderAStillPointerFollowTheWindowAndTheSizes) {
+  const CellSizes small{32, 16, 64, 32};
+  const CellSizes big{52, 52, 208, 208};
+  struct Case {
+    POINT pt;
+    RECT rcWindow;
+    CellSizes sizes;
+    CellNumbers expected;
+  } const cases[] = {
+      {{100, 40}, {0, 0, 480, 320}, small, {2, 2, 4, 3}},
+      {{100 + 2560, 40}, {2560, 0, 6400, 2160}, small, {2, 2, 4, 3}},
+      {{100 + 2560, 40}, {2500, 0, 6340, 2160}, small, {3, 2, 6, 3}},
+      {{3000, 1000}, {2560, 0, 6400, 2160}, big, {3, 5, 9, 20}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CellsAtScreen(c.pt, c.rcWindow, c.sizes), c.expected)
+        << c.pt.x << "," << c.pt.y << " in a window at " << c.rcWindow.left;
+  }
+}
+
+TEST(WindowDrag, A4kWindowAnywhereMovesAndResizesAsASmallOne) {
+  const RECT rc{2560, 0, 6400, 2160};
+  const POINT press{4000, 1000};
+  struct Case {
+    const char* szWhat;
+    int nHit;
+    POINT now;
+    RECT expected;
+  } const cases[] = {
+      {"move right", kHtCaption, {4100, 1050}, {2660, 50, 6500, 2210}},
+      {"move left past 0 stops there", kHtCaption, {0, 1000}, {0, 0, 3840, 2160}},
+      {"move stops where the right edge reaches the limit",
+       kHtCaption,
+       {40000, 1000},
+       {kMaxScreenCoord - 3840, 0, kMaxScreenCoord, 2160}},
+      {"move stops where the bottom reaches the limit",
+       kHtCaption,
+       {4000, 40000},
+       {2560, kMaxScreenCoord - 2160, 6400, kMaxScreenCoord}},
+      {"right edge grows", kHtRight, {4100, 1000}, {2560, 0, 6500, 2160}},
+      {"right edge stops at the limit", kHtRight, {40000, 1000}, {2560, 0, kMaxScreenCoord, 2160}},
+      {"bottom edge stops at the limit",
+       kHtBottom,
+       {4000, 40000},
+       {2560, 0, 6400, kMaxScreenCoord}},
+      {"left edge far right stops at min width", kHtLeft, {9000, 1000}, {6352, 0, 6400, 2160}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DragRect(c.nHit, rc, press, c.now), c.expected) << c.szWhat;
+  }
+}
+
+TEST(WindowDrag, ARectangleOffEveryScreenIsRecognised) {
+  const RECT screens[] = {{0, 0, 2560, 1440}, {2560, 0, 6400, 2160}};
+  struct Case {
+    const char* szWhat;
+    RECT rc;
+    bool bOn;
+  } const cases[] = {
+      {"on the second screen", {2560, 0, 6400, 2160}, true},
+      {"across both", {2000, 100, 3000, 600}, true},
+      {"one pixel on the first", {2559, 1439, 3000, 2000}, true},
+      {"in the gap below the first screen", {0, 1440, 2560, 2000}, false},
+      {"right of everything", {6400, 0, 10240, 2160}, false},
+      {"touching the right edge only", {6400, 100, 6500, 200}, false},
+      {"below everything", {0, 2160, 480, 2480}, false},
+      {"empty rectangle on a screen", {100, 100, 100, 100}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RectOnAnyScreen(c.rc, screens), c.bOn) << c.szWhat;
+  }
+  EXPECT_FALSE(RectOnAnyScreen(RECT{0, 0, 480, 320}, {})) << "no screens at all";
+}
+
+TEST(WindowDrag, TheColourChooserCoversThePanelAndStaysOnTheScreen) {
+  const RECT rcWork{0, 0, 1920, 1080};
+  struct Case {
+    const char* szWhat;
+    RECT rcPanel;
+    POINT expected;
+  } const cases[] = {
+      {"room below the panel", {0, 320, 420, 610}, {0, 320}},
+      {"panel at the bottom: moved up", {0, 790, 420, 1080}, {0, 1080 - 500}},
+      {"panel at the right: moved left", {1700, 100, 2120, 390}, {1920 - 560, 100}},
+      {"panel off the top-left", {-50, -20, 370, 270}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceOverPanel(c.rcPanel, 560, 500, rcWork), c.expected) << c.szWhat;
+  }
+  EXPECT_EQ(PlaceOverPanel(RECT{0, 300, 420, 590}, 3000, 2000, rcWork), (POINT{0, 0}))
+      << "larger than the screen";
+}
+
 TEST(WindowDrag, PanelSitsBelowTheWindowAndStaysOnTheScreen) {
   const RECT rcWork{0, 0, 1920, 1080};
   EXPECT_EQ(PlacePanel(320, 300, rcWork), (POINT{0, 320}));

@@ -4,8 +4,11 @@
 //   white space, one sign, decimal digits; numbers that do not fit read as
 //   0, untranslated.
 // - DlgItemIntInRange returns the value inside the range, else the fallback.
+// - SizeFromText gives the number only for digits alone inside the rule's
+//   range, else the fallback.
 // - FormatTipText for any pointer position and valid cell sizes: complete
 //   UTF-8, and the numbers it shows are the cells under the pointer.
+// - PlaceTip keeps a tip that fits on its screen whole on that screen.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <string_view>
 
 #include "core/pages/dlg_item_int.h"
+#include "core/pages/module_sizes.h"
 #include "core/testwnd/cell_tracking.h"
 #include "fuzz_check.h"
 
@@ -99,6 +103,15 @@ void CheckNumberReading(std::string_view text) {
     GB_FUZZ_CHECK(nGot == (r.nLow <= nValue && nValue <= r.nHigh ? nValue : r.nFallback));
   }
   GB_FUZZ_CHECK(gb::ReadDlgItemIntSigned(text) == static_cast<int>(Reference(text, true).nValue));
+
+  const bool bDigits =
+      !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  for (const gb::CSizeRule& rule :
+       {gb::kModuleWidthRule, gb::kModuleHeightRule, gb::kBoxWidthRule, gb::kBoxHeightRule}) {
+    const bool bIn = bDigits && Reference(text, false).bTranslated && nValue >= rule.nLow &&
+                     nValue <= rule.nHigh;
+    GB_FUZZ_CHECK(gb::SizeFromText(text, rule) == (bIn ? nValue : rule.nFallback));
+  }
 }
 
 void CheckTipText(std::string_view bytes) {
@@ -123,6 +136,27 @@ void CheckTipText(std::string_view bytes) {
   GB_FUZZ_CHECK(n[2] >= 1 && n[3] >= 1);
   const gb::InCabinet in = gb::ModuleInCabinet(cells, sizes);
   GB_FUZZ_CHECK(n[2] == in.nRow && n[3] == in.nCol);
+
+  // The tip on a screen somewhere in the coordinates, the pointer on it.
+  gb::TipInputs tip;
+  tip.rcScreen.left = static_cast<int>(Take32(bytes) % 32768u);
+  tip.rcScreen.top = static_cast<int>(Take32(bytes) % 32768u);
+  tip.rcScreen.right = tip.rcScreen.left + 1 + static_cast<int>(Take32(bytes) % 8192u);
+  tip.rcScreen.bottom = tip.rcScreen.top + 1 + static_cast<int>(Take32(bytes) % 8192u);
+  tip.nWidth = 1 + static_cast<int>(Take32(bytes) % 400u);
+  tip.nHeight = 1 + static_cast<int>(Take32(bytes) % 200u);
+  tip.ptScreen = {
+      tip.rcScreen.left + static_cast<int>(Take32(bytes) % 8192u) % tip.rcScreen.Width(),
+      tip.rcScreen.top + static_cast<int>(Take32(bytes) % 8192u) % tip.rcScreen.Height()};
+  tip.rcWindow = tip.rcScreen;
+  tip.bWindowUnderPointer = true;
+  const gb::TipPlacement place = gb::PlaceTip(tip);
+  GB_FUZZ_CHECK(place.bShow);
+  GB_FUZZ_CHECK(place.ptTopLeft.x >= tip.rcScreen.left && place.ptTopLeft.y >= tip.rcScreen.top);
+  if (tip.nWidth <= tip.rcScreen.Width())
+    GB_FUZZ_CHECK(place.ptTopLeft.x + tip.nWidth <= tip.rcScreen.right);
+  if (tip.nHeight <= tip.rcScreen.Height())
+    GB_FUZZ_CHECK(place.ptTopLeft.y + tip.nHeight <= tip.rcScreen.bottom);
 }
 
 } // namespace

@@ -28,15 +28,15 @@ struct CRange {
 // The accepted ranges, written out here on their own so that the table in
 // the settings code is checked, not repeated.
 constexpr CRange kRanges[] = {
-    {&CLedSettings::m_nModuleHeight, 8, 256},    {&CLedSettings::m_nModuleWidth, 8, 512},
-    {&CLedSettings::m_nBoxHeight, 8, 512},       {&CLedSettings::m_nBoxWidth, 8, 1024},
+    {&CLedSettings::m_nModuleHeight, 8, 512},    {&CLedSettings::m_nModuleWidth, 8, 512},
+    {&CLedSettings::m_nBoxHeight, 8, 1024},      {&CLedSettings::m_nBoxWidth, 8, 2048},
     {&CLedSettings::m_nRollSpan, 50, 60000},     {&CLedSettings::m_nLineSpace, 4, 1024},
     {&CLedSettings::m_nColorWidth, 2, 512},      {&CLedSettings::m_bColorHori, 0, 1},
     {&CLedSettings::m_bGrayAuto, 0, 1},          {&CLedSettings::m_bGrayBlue, 0, 1},
     {&CLedSettings::m_bGrayGreen, 0, 1},         {&CLedSettings::m_bGrayRed, 0, 1},
     {&CLedSettings::m_nGrayInterval, 50, 60000}, {&CLedSettings::m_nGrayLevel, 0, 255},
-    {&CLedSettings::m_nLeft, 0, 2048},           {&CLedSettings::m_nTop, 0, 1024},
-    {&CLedSettings::m_nRight, 48, 2048},         {&CLedSettings::m_nBottom, 32, 1024},
+    {&CLedSettings::m_nLeft, 0, 32767},          {&CLedSettings::m_nTop, 0, 32767},
+    {&CLedSettings::m_nRight, 48, 32767},        {&CLedSettings::m_nBottom, 32, 32767},
 };
 
 constexpr gb::COLORREF CLedSettings::*kColors[] = {

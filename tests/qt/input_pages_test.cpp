@@ -11,6 +11,7 @@
 #include <QClipboard>
 
 #include "core/pages/dlg_item_int.h"
+#include "core/pages/module_sizes.h"
 #include "core/settings/led_settings.h"
 #include "qt_test_support.h"
 
@@ -39,7 +40,15 @@ enum class EEntry {
 
 // How the page reads the field back; the row's value is checked against it
 // as well, so a row cannot hold a value the rule would not give.
-enum class ERule { kReadOnly, kSigned, kRange4To1024Or16, kRange2To512Or16 };
+enum class ERule {
+  kModuleWidth,
+  kModuleHeight,
+  kBoxWidth,
+  kBoxHeight,
+  kSigned,
+  kRange4To1024Or16,
+  kRange2To512Or16
+};
 
 struct CInputCase {
   int nPage;
@@ -53,16 +62,21 @@ struct CInputCase {
 };
 
 const CInputCase kCases[] = {
-    // Module sizes: read-only, moved by their up-downs only.
-    {kModule, 1001, EEntry::kTyped, "48", "24", &S::m_nModuleWidth, 24, ERule::kReadOnly},
-    {kModule, 1002, EEntry::kPasted, "99", "16", &S::m_nModuleHeight, 16, ERule::kReadOnly},
-    {kModule, 1005, EEntry::kTyped, "abc-1", "64", &S::m_nBoxWidth, 64, ERule::kReadOnly},
-    {kModule, 1007, EEntry::kPasted, "12345678901234567890", "32", &S::m_nBoxHeight, 32,
-     ERule::kReadOnly},
-    {kModule, 1001, EEntry::kPasted, "8", "24", &S::m_nModuleWidth, 24, ERule::kReadOnly},
-    {kModule, 1002, EEntry::kTyped, "512", "16", &S::m_nModuleHeight, 16, ERule::kReadOnly},
-    {kModule, 1005, EEntry::kPasted, "", "64", &S::m_nBoxWidth, 64, ERule::kReadOnly},
-    {kModule, 1007, EEntry::kTyped, "\t", "32", &S::m_nBoxHeight, 32, ERule::kReadOnly},
+    // Module sizes: digits only, each in its range, else its fallback.
+    {kModule, 1001, EEntry::kTyped, "48", "48", &S::m_nModuleWidth, 48, ERule::kModuleWidth},
+    {kModule, 1001, EEntry::kTyped, "52", "52", &S::m_nModuleWidth, 52, ERule::kModuleWidth},
+    {kModule, 1002, EEntry::kPasted, "99", "99", &S::m_nModuleHeight, 99, ERule::kModuleHeight},
+    {kModule, 1005, EEntry::kTyped, "abc-1", "1", &S::m_nBoxWidth, 32, ERule::kBoxWidth},
+    {kModule, 1007, EEntry::kPasted, "12345678901234567890", "12345678901234567890",
+     &S::m_nBoxHeight, 16, ERule::kBoxHeight},
+    {kModule, 1001, EEntry::kPasted, "8", "8", &S::m_nModuleWidth, 8, ERule::kModuleWidth},
+    {kModule, 1001, EEntry::kPasted, "5 2", "24", &S::m_nModuleWidth, 24, ERule::kModuleWidth},
+    {kModule, 1002, EEntry::kTyped, "512", "512", &S::m_nModuleHeight, 512, ERule::kModuleHeight},
+    {kModule, 1002, EEntry::kTyped, "513", "513", &S::m_nModuleHeight, 8, ERule::kModuleHeight},
+    {kModule, 1005, EEntry::kTyped, "2048", "2048", &S::m_nBoxWidth, 2048, ERule::kBoxWidth},
+    {kModule, 1005, EEntry::kPasted, "", "", &S::m_nBoxWidth, 32, ERule::kBoxWidth},
+    {kModule, 1007, EEntry::kTyped, "1025", "1025", &S::m_nBoxHeight, 16, ERule::kBoxHeight},
+    {kModule, 1007, EEntry::kTyped, "\t", "", &S::m_nBoxHeight, 16, ERule::kBoxHeight},
     // Gray level: digits only, signed reading, no range.
     {kGray, 1019, EEntry::kTyped, "255", "255", &S::m_nGrayLevel, 255, ERule::kSigned},
     {kGray, 1019, EEntry::kTyped, "1a2b3", "123", &S::m_nGrayLevel, 123, ERule::kSigned},
@@ -135,8 +149,14 @@ void Enter(QLineEdit* pEdit, EEntry entry, const QString& input) {
 // What the page's rule makes of the text.
 int ByRule(ERule rule, const std::string& strText, int nHeld) {
   switch (rule) {
-  case ERule::kReadOnly:
-    return nHeld;
+  case ERule::kModuleWidth:
+    return gb::SizeFromText(strText, gb::kModuleWidthRule);
+  case ERule::kModuleHeight:
+    return gb::SizeFromText(strText, gb::kModuleHeightRule);
+  case ERule::kBoxWidth:
+    return gb::SizeFromText(strText, gb::kBoxWidthRule);
+  case ERule::kBoxHeight:
+    return gb::SizeFromText(strText, gb::kBoxHeightRule);
   case ERule::kSigned:
     return gb::ReadDlgItemIntSigned(strText);
   case ERule::kRange4To1024Or16:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QCursor>
 #include <QMouseEvent>
 
 #include "qt/testwnd/dlg_tip.h"
@@ -148,6 +149,9 @@ TEST(MapPage, PortControlsStoreTheirRangesAndShowThePlan) {
 // The tip's text after the pointer moved to client point pt.
 QString TipAfterMove(CPanelFixture& f, QPoint pt) {
   CLedWnd& wnd = f.Dlg().TestWindow();
+  // The pointer itself goes there too: each tick places the tip and takes
+  // its cell from where the pointer is.
+  QCursor::setPos(wnd.mapToGlobal(pt));
   QMouseEvent move(QEvent::MouseMove, QPointF(pt), QPointF(wnd.mapToGlobal(pt)), Qt::NoButton,
                    Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(&wnd, &move);

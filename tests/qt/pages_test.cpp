@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include <QImage>
+
 #include "core/settings/led_settings.h"
+#include "qt/pages/color_swatch.h"
 #include "qt/pages/dlg_grid.h"
 #include "qt_test_support.h"
 
@@ -21,7 +27,7 @@ void Type(QLineEdit* pEdit, const QString& text) {
 TEST(ModulePage, UpDownStepsByEightWithinItsRangeAndStoresEveryStep) {
   CPanelFixture f("[Module]\r\nBoxWidth=992\r\n");
   QLineEdit* pEdit = f.Edit(kModule, 1005);
-  ASSERT_TRUE(pEdit->isReadOnly());
+  ASSERT_FALSE(pEdit->isReadOnly()); // sizes can be typed too
   std::vector<int> seen;
   for (int i = 0; i < 5; ++i) {
     f.UpDown(kModule, 1006)->StepBy(+1);
@@ -35,6 +41,57 @@ TEST(ModulePage, UpDownStepsByEightWithinItsRangeAndStoresEveryStep) {
   f.UpDown(kModule, 1003)->StepBy(-1);
   EXPECT_EQ(f.Dlg().Settings().m_nModuleWidth, 8); // 32 down to the bottom of 8..512
   EXPECT_EQ(f.Edit(kModule, 1001)->text(), QStringLiteral("8"));
+}
+
+TEST(ModulePage, ArrowsStepByEightFromATypedSize) {
+  CPanelFixture f;
+  struct Case {
+    int nEdit, nUpDown;
+    const char* szTyped;
+    int nDirection;
+    const char* szAfter;
+    int gb::CLedSettings::*pnField;
+  } const cases[] = {
+      {1001, 1003, "52", +1, "60", &gb::CLedSettings::m_nModuleWidth},
+      {1001, 1003, "52", -1, "44", &gb::CLedSettings::m_nModuleWidth},
+      {1002, 1004, "84", +1, "92", &gb::CLedSettings::m_nModuleHeight},
+      {1005, 1006, "1020", +1, "1024", &gb::CLedSettings::m_nBoxWidth},
+      {1007, 1008, "13", -1, "8", &gb::CLedSettings::m_nBoxHeight},
+  };
+  for (const Case& c : cases) {
+    QLineEdit* pEdit = f.Edit(kModule, c.nEdit);
+    Type(pEdit, QString::fromUtf8(c.szTyped));
+    EXPECT_EQ(f.Dlg().Settings().*c.pnField, std::atoi(c.szTyped)) << c.szTyped;
+    f.UpDown(kModule, c.nUpDown)->StepBy(c.nDirection);
+    EXPECT_EQ(pEdit->text(), QString::fromUtf8(c.szAfter)) << c.szTyped;
+    EXPECT_EQ(f.Dlg().Settings().*c.pnField, std::atoi(c.szAfter)) << c.szTyped;
+  }
+}
+
+// A swatch in any colour, white and the dialog's own included, shows where
+// it is: its box has a one-pixel border in the text colour.
+TEST(ModulePage, SwatchesHaveAOnePixelBorder) {
+  for (const gb::COLORREF cr : {gb::MakeRgb(255, 255, 255), gb::MakeRgb(0, 128, 255)}) {
+    CPanelFixture f;
+    auto* pSwatch = f.Page(kModule).findChild<QWidget*>(QStringLiteral("1011"));
+    ASSERT_NE(pSwatch, nullptr);
+    f.Dlg().Settings().m_crModuleBg = cr;
+    static_cast<CColorSwatch*>(pSwatch)->SetColor(cr);
+    const QImage image = pSwatch->grab().toImage();
+    const QColor border = pSwatch->palette().color(QPalette::WindowText);
+    const QColor fill(static_cast<int>(gb::RedOf(cr)), static_cast<int>(gb::GreenOf(cr)),
+                      static_cast<int>(gb::BlueOf(cr)));
+    const QFontMetrics fm(pSwatch->font());
+    const int nRight = std::min(fm.horizontalAdvance(QStringLiteral("    ")), image.width()) - 1;
+    const int nBottom = std::min(fm.height(), image.height()) - 1;
+    for (const QPoint pt :
+         {QPoint(0, 0), QPoint(nRight, 0), QPoint(0, nBottom), QPoint(nRight, nBottom),
+          QPoint(nRight / 2, 0), QPoint(0, nBottom / 2)}) {
+      EXPECT_EQ(image.pixelColor(pt), border) << pt.x() << "," << pt.y();
+    }
+    EXPECT_EQ(image.pixelColor(nRight / 2, nBottom / 2), fill);
+    EXPECT_EQ(image.pixelColor(1, 1), fill);
+  }
 }
 
 TEST(ModulePage, EditsAreFilledAtStartAndEveryChangeRedraws) {

@@ -184,7 +184,13 @@ class MoveAndResizeTest(GlowbenchCase):
                     # window stays at 0: only the window's own rectangle and
                     # the INI file can be checked here (a Wine difference).
                     continue
-                self.assertPatternShown(rect, what + ": pattern at the new size",
+                # Where the window reaches under the panel the panel stays
+                # above it: the pattern is checked down to the panel's top.
+                l, t, r, b = rect
+                pl, pt, pr, pb = app.refresh().panel.rect
+                if l < pr and b > pt:
+                    b = max(t + 1, pt)
+                self.assertPatternShown((l, t, r, b), what + ": pattern at the new size",
                                         **DEFAULT_MODULE)
         self.assertEqual(app.click_close(), 0)
         self.assertEqual(app.ini()["App"],

@@ -127,7 +127,8 @@ class Window:
 
 
 class WineHost:
-    def __init__(self):
+    def __init__(self, screen=SCREEN):
+        self.screen = screen
         self.root = tempfile.mkdtemp(prefix="gb-wine-")
         self.fbdir = os.path.join(self.root, "fb")
         os.mkdir(self.fbdir)
@@ -138,7 +139,7 @@ class WineHost:
     def start(self):
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-fbdir",
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % self.screen, "-fbdir",
              self.fbdir, "-nolisten", "tcp", "-noreset", "-dpi", "96", "-nocursor"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
@@ -222,7 +223,7 @@ class WineHost:
 
     def park_pointer(self):
         """Moves the pointer to the screen's last pixel, off every window."""
-        self.xdo("mousemove", SCREEN[0] - 1, SCREEN[1] - 1)
+        self.xdo("mousemove", self.screen[0] - 1, self.screen[1] - 1)
 
     def save_artifact(self, name, frame):
         if ARTIFACTS:
@@ -317,7 +318,8 @@ class App:
     def tip(self):
         """The tip window when it is shown, else None."""
         for w in self.host.windows():
-            if w.owner == self.led.hwnd and w.cls == "#32770":
+            # The panel is owned by the test window too (it stays above it).
+            if w.owner == self.led.hwnd and w.cls == "#32770" and w.title != PANEL_TITLE:
                 return w
         return None
 

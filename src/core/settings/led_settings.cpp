@@ -6,10 +6,12 @@
 #include <string>
 #include <type_traits>
 
+#include "core/pages/module_sizes.h"
 #include "core/settings/ini_document.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/ini_key_table.h"
 #include "core/settings/ini_path.h"
+#include "core/testwnd/window_drag.h"
 
 namespace gb {
 
@@ -51,13 +53,27 @@ constexpr unsigned kBlue = 16;
 
 using S = CLedSettings;
 
+// The module sizes accept in the file what the module page accepts.
+[[nodiscard]] constexpr std::uint32_t Low(const CSizeRule& rule) {
+  return static_cast<std::uint32_t>(rule.nLow);
+}
+[[nodiscard]] constexpr std::uint32_t High(const CSizeRule& rule) {
+  return static_cast<std::uint32_t>(rule.nHigh);
+}
+
+// The rectangle's keys go up to the largest coordinate both window systems
+// take, so a window over a second screen or a 4K output is read back as saved.
+constexpr std::uint32_t kMaxCoord = static_cast<std::uint32_t>(kMaxScreenCoord);
+
 // The 30 keys in the order Load reads and Save writes them; a new file holds
 // them in this order. The Gray section's order is not the record's.
 constexpr CIniKey kIniKeys[] = {
-    Int("Module", "ModuleHeight", &S::m_nModuleHeight, 16, 8, 256, 16),
-    Int("Module", "ModuleWidth", &S::m_nModuleWidth, 32, 8, 512, 32),
-    Int("Module", "BoxHeight", &S::m_nBoxHeight, 32, 8, 512, 32),
-    Int("Module", "BoxWidth", &S::m_nBoxWidth, 64, 8, 1024, 64),
+    Int("Module", "ModuleHeight", &S::m_nModuleHeight, 16, Low(kModuleHeightRule),
+        High(kModuleHeightRule), 16),
+    Int("Module", "ModuleWidth", &S::m_nModuleWidth, 32, Low(kModuleWidthRule),
+        High(kModuleWidthRule), 32),
+    Int("Module", "BoxHeight", &S::m_nBoxHeight, 32, Low(kBoxHeightRule), High(kBoxHeightRule), 32),
+    Int("Module", "BoxWidth", &S::m_nBoxWidth, 64, Low(kBoxWidthRule), High(kBoxWidthRule), 64),
     Channel("Module", "BgColorR", &S::m_crModuleBg, kRed, 127),
     Channel("Module", "BgColorG", &S::m_crModuleBg, kGreen, 127),
     Channel("Module", "BgColorB", &S::m_crModuleBg, kBlue, 127),
@@ -80,10 +96,10 @@ constexpr CIniKey kIniKeys[] = {
     Int("Gray", "Red", &S::m_bGrayRed, 1, 0, 1, 1),
     Int("Gray", "Interval", &S::m_nGrayInterval, 100, 50, 60000, 100),
     Int("Gray", "Level", &S::m_nGrayLevel, 0, 0, 255, 0),
-    Int("App", "Left", &S::m_nLeft, 0, 0, 2048, 0),
-    Int("App", "Top", &S::m_nTop, 0, 0, 1024, 0),
-    Int("App", "Right", &S::m_nRight, 480, 48, 2048, 480),
-    Int("App", "Bottom", &S::m_nBottom, 320, 32, 1024, 320),
+    Int("App", "Left", &S::m_nLeft, 0, 0, kMaxCoord, 0),
+    Int("App", "Top", &S::m_nTop, 0, 0, kMaxCoord, 0),
+    Int("App", "Right", &S::m_nRight, 480, 48, kMaxCoord, 480),
+    Int("App", "Bottom", &S::m_nBottom, 320, 32, kMaxCoord, 320),
 };
 static_assert(std::size(kIniKeys) == 30);
 

@@ -49,4 +49,39 @@ TipPlacement PlaceTip(POINT pt, const RECT& rc) noexcept {
   return TipPlacement{true, POINT{pt.x + kTipOffsetPx, pt.y + kTipOffsetPx}};
 }
 
+namespace {
+
+// One axis of the tip: after the pointer where it fits before nEnd, else
+// before it; never starting before nBegin.
+int TipEdge(int nPointer, int nSize, int nBegin, int nEnd) noexcept {
+  const long long nAfter = static_cast<long long>(nPointer) + kTipOffsetPx;
+  long long n = nAfter;
+  if (nAfter + nSize > nEnd) {
+    n = static_cast<long long>(nPointer) - kTipOffsetPx - nSize;
+  }
+  if (n + nSize > nEnd) {
+    n = static_cast<long long>(nEnd) - nSize;
+  }
+  if (n < nBegin) {
+    n = nBegin;
+  }
+  return static_cast<int>(n);
+}
+
+} // namespace
+
+TipPlacement PlaceTip(const TipInputs& in) noexcept {
+  const TipPlacement over = PlaceTip(in.ptScreen, in.rcWindow);
+  if (!over.bShow || !in.bWindowUnderPointer) {
+    return TipPlacement{};
+  }
+  return TipPlacement{
+      true, POINT{TipEdge(in.ptScreen.x, in.nWidth, in.rcScreen.left, in.rcScreen.right),
+                  TipEdge(in.ptScreen.y, in.nHeight, in.rcScreen.top, in.rcScreen.bottom)}};
+}
+
+CellNumbers CellsAtScreen(POINT ptScreen, const RECT& rcWindow, const CellSizes& sizes) noexcept {
+  return CellsAt(POINT{ptScreen.x - rcWindow.left, ptScreen.y - rcWindow.top}, sizes);
+}
+
 } // namespace gb

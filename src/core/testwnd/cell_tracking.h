@@ -13,6 +13,7 @@ struct CellSizes {
   int nModuleHeight = 16;
   int nBoxWidth = 64;
   int nBoxHeight = 32;
+  friend constexpr bool operator==(const CellSizes&, const CellSizes&) = default;
 };
 
 // The cabinet and module under a pointer, counted from 1; the module is
@@ -77,5 +78,29 @@ struct TipPlacement {
   POINT ptTopLeft{};
 };
 [[nodiscard]] TipPlacement PlaceTip(POINT ptScreen, const RECT& rcWindow) noexcept;
+
+// The tip as the user sees it. It shows only while the pointer lies over
+// the test window and the test window itself is the window under the
+// pointer (not the control panel or another window over it). Its top-left
+// corner goes to pointer + 16 where the tip of nWidth x nHeight fits on
+// rcScreen, the screen the pointer is on; where it would leave that screen
+// on the right (or at the bottom) it goes to the other side of the pointer,
+// its right (bottom) edge 16 pixels left of (above) it, as tooltips do.
+// A screen too small for either side keeps the tip's top-left corner on it.
+struct TipInputs {
+  POINT ptScreen;
+  RECT rcWindow;
+  bool bWindowUnderPointer = false;
+  int nWidth = 0;
+  int nHeight = 0;
+  RECT rcScreen;
+};
+[[nodiscard]] TipPlacement PlaceTip(const TipInputs& in) noexcept;
+
+// The cells under a pointer given in screen pixels over a window at
+// rcWindow: what the tip must show whenever it is visible, also under a
+// still pointer after the window or the sizes changed.
+[[nodiscard]] CellNumbers CellsAtScreen(POINT ptScreen, const RECT& rcWindow,
+                                        const CellSizes& sizes) noexcept;
 
 } // namespace gb

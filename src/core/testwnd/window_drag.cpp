@@ -8,10 +8,11 @@ namespace gb {
 
 namespace {
 
-// Moves one edge by delta, keeping it between lo and hi.
+// Moves one edge by delta, keeping it between lo and hi (lo wins when a
+// window already lies beyond hi).
 int MoveEdge(int nEdge, int nDelta, int nLo, int nHi) noexcept {
   const long long v = static_cast<long long>(nEdge) + nDelta;
-  return static_cast<int>(std::clamp<long long>(v, nLo, nHi));
+  return static_cast<int>(std::clamp<long long>(v, nLo, std::max(nLo, nHi)));
 }
 
 } // namespace
@@ -22,8 +23,10 @@ RECT DragRect(int nHit, const RECT& rcAtPress, POINT ptPress, POINT ptNow) noexc
   RECT rc = rcAtPress;
 
   if (nHit == kHtCaption) {
-    const int nLeft = std::max(0, rcAtPress.left + dx);
-    const int nTop = std::max(0, rcAtPress.top + dy);
+    const int nLeft =
+        MoveEdge(rcAtPress.left, dx, 0, std::max(0, kMaxScreenCoord - rcAtPress.Width()));
+    const int nTop =
+        MoveEdge(rcAtPress.top, dy, 0, std::max(0, kMaxScreenCoord - rcAtPress.Height()));
     rc.right = nLeft + rcAtPress.Width();
     rc.bottom = nTop + rcAtPress.Height();
     rc.left = nLeft;
@@ -31,7 +34,7 @@ RECT DragRect(int nHit, const RECT& rcAtPress, POINT ptPress, POINT ptNow) noexc
     return rc;
   }
 
-  constexpr int kFar = 1 << 30;
+  constexpr int kFar = kMaxScreenCoord;
   if (HitMovesLeft(nHit)) {
     rc.left = MoveEdge(rcAtPress.left, dx, 0, std::max(0, rcAtPress.right - kMinWindowWidth));
   } else if (HitMovesRight(nHit)) {
@@ -43,6 +46,24 @@ RECT DragRect(int nHit, const RECT& rcAtPress, POINT ptPress, POINT ptNow) noexc
     rc.bottom = MoveEdge(rcAtPress.bottom, dy, rcAtPress.top + kMinWindowHeight, kFar);
   }
   return rc;
+}
+
+POINT PlaceOverPanel(const RECT& rcPanel, int nWidth, int nHeight, const RECT& rcWork) noexcept {
+  int x = std::min(rcPanel.left, rcWork.right - nWidth);
+  int y = std::min(rcPanel.top, rcWork.bottom - nHeight);
+  x = std::max(x, static_cast<int>(rcWork.left));
+  y = std::max(y, static_cast<int>(rcWork.top));
+  return POINT{x, y};
+}
+
+bool RectOnAnyScreen(const RECT& rc, std::span<const RECT> screens) noexcept {
+  for (const RECT& s : screens) {
+    if (std::max(rc.left, s.left) < std::min(rc.right, s.right) &&
+        std::max(rc.top, s.top) < std::min(rc.bottom, s.bottom)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 POINT PlacePanel(int nBottom, int nHeight, const RECT& rcWork) noexcept {

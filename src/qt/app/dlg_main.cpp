@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include <iterator>
+#include <vector>
 
 #include "core/app/dialog_units.h"
 #include "core/testwnd/window_drag.h"
@@ -83,7 +84,7 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
     : QDialog(pParent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_settings(szIniPath ? gb::CLedSettings(szIniPath) : gb::CLedSettings()), m_tab(this),
-      m_banners(this), m_btnClose(this),
+      m_banners(this), m_btnClose(this), m_notice(this),
       m_remote(
           m_settings.m_remote, kTabCount, [this] { return RemoteState(); },
           [this](const gb::CRemoteCommand& command) { RunRemoteCommand(command); }, this) {
@@ -110,6 +111,21 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
   m_tab.setObjectName(QStringLiteral("1000"));
   m_tab.setGeometry(DluRect(7, 31, 229, 95, base));
   connect(&m_tab, &CTabCtrl::SelChange, this, &CDlgMain::OnSelchangeTab);
+  // A click on the test window brings it forward (the window manager
+  // raises what is clicked); where the two overlap the panel goes back
+  // above it. A window-manager transient would do it too, but would also
+  // take the test window along when the panel is minimized.
+  connect(&m_wndLed, &CLedWnd::Clicked, this, [this] {
+    if (isVisible() && !isMinimized()) {
+      raise();
+    }
+  });
+
+  m_notice.setObjectName(QStringLiteral("OffScreenNotice"));
+  m_notice.setText(QString::fromUtf8(gb::kOffScreenNotice));
+  m_notice.setGeometry(DluRect(gb::kNoticeRectDlu.x, gb::kNoticeRectDlu.y, gb::kNoticeRectDlu.cx,
+                               gb::kNoticeRectDlu.cy, base));
+  m_notice.hide();
 
   m_rcBannerBottom = DluRect(7, 131, 176, 14, base);
   m_rcBannerTop = DluRect(7, 1, 229, 23, base);
@@ -131,6 +147,7 @@ void CDlgMain::OnInitDialog() {
 
   m_wndLed.Create(m_settings.m_nLeft, m_settings.m_nTop, m_settings.m_nRight - m_settings.m_nLeft,
                   m_settings.m_nBottom - m_settings.m_nTop);
+  ShowOffScreenNotice();
   PlaceBelowTestWindow();
 
   for (int i = 0; i < kTabCount; ++i) {
@@ -178,6 +195,23 @@ void CDlgMain::OnInitDialog() {
       pBox->show();
     }
   }
+}
+
+void CDlgMain::ShowOffScreenNotice() {
+  // A window wholly off every screen stays where it was saved (its output
+  // may be switched off for now); the panel says so in a row of its own.
+  std::vector<gb::RECT> screens;
+  for (const QScreen* pScreen : QGuiApplication::screens()) {
+    const QRect g = pScreen->geometry();
+    screens.push_back(gb::RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+  }
+  if (gb::RectOnAnyScreen(m_wndLed.GetScreenRect(), screens)) {
+    return;
+  }
+  m_wndLed.KeepSavedRect();
+  const gb::DialogBaseUnits base = MeasureBaseUnits(font());
+  setFixedSize(DluRect(0, 0, 243, 152 + gb::kNoticeRowDlu, base).size());
+  m_notice.show();
 }
 
 void CDlgMain::PlaceBelowTestWindow() {
@@ -360,9 +394,24 @@ void CDlgMain::changeEvent(QEvent* pEvent) {
   QDialog::changeEvent(pEvent);
   if (pEvent->type() == QEvent::ActivationChange && isActiveWindow()) {
     // Clicking the panel brings the test window back over everything,
-    // without taking the activation from the panel.
+    // without taking the activation from the panel, and the panel over it.
     m_wndLed.ShowNoActivate();
+    raise();
   }
+}
+
+void CDlgMain::keyPressEvent(QKeyEvent* pEvent) {
+  // Enter in an edit confirms its value: the edit keeps the focus with its
+  // text selected, and the default button does not close the panel.
+  const bool bEnter = pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter;
+  if (bEnter) {
+    if (auto* pEdit = qobject_cast<QLineEdit*>(focusWidget())) {
+      pEdit->selectAll();
+      pEvent->accept();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(pEvent);
 }
 
 void CDlgMain::contextMenuEvent(QContextMenuEvent* pEvent) {

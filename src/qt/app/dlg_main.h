@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -67,6 +68,7 @@ protected:
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
   void changeEvent(QEvent* pEvent) override;
   void contextMenuEvent(QContextMenuEvent* pEvent) override;
+  void keyPressEvent(QKeyEvent* pEvent) override;
   void moveEvent(QMoveEvent* pEvent) override;
 
 private:
@@ -78,6 +80,7 @@ private:
   bool OnPanelKey(QWidget* pReceiver, const QKeyEvent& event);
   void ShowKeys();
   void OpenRemoteDialog();
+  void ShowOffScreenNotice();
 
   QIcon m_hIcon;
   gb::CLedSettings m_settings;
@@ -93,6 +96,7 @@ private:
   CBannerPanes m_banners;
 
   QPushButton m_btnClose;
+  QLabel m_notice; // shown when the test window lies off every screen
   QRect m_rcBannerTop;
   QRect m_rcBannerBottom;
   QTimer m_timer;

@@ -7,6 +7,7 @@ int main(int argc, char* argv[]) {
   CGuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("glowbench"));
   QApplication::setQuitOnLastWindowClosed(false);
+  CMainApp::LoadTranslations();
   CMainApp mainApp;
   return mainApp.Run();
 }

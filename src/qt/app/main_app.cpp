@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSocketNotifier>
+#include <QTranslator>
 
 #include "qt/app/dlg_main.h"
 #include "qt/banner/banner_panes.h"
@@ -63,6 +66,15 @@ void CMainApp::PreparePlatform() {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
   }
   PrepareBannerEngine();
+}
+
+void CMainApp::LoadTranslations() {
+  auto* pTranslator = new QTranslator(qApp); // lives as long as the application
+  const QLocale language(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+  if (pTranslator->load(language, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(pTranslator);
+  }
 }
 
 int CMainApp::Run() {

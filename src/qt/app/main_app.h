@@ -13,6 +13,11 @@ public:
   // platform, which gives the global coordinates the test window needs.
   static void PreparePlatform();
 
+  // Qt's own translations for the panel's language (Simplified Chinese), so
+  // that the standard dialogs (the colour chooser) speak it too. Without
+  // the translation files they stay in English.
+  static void LoadTranslations();
+
   // Runs the panel; returns the program's exit code.
   int Run();
 };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "core/pages/module_pattern.h"
+#include "core/pages/module_sizes.h"
 #include "core/settings/led_settings.h"
 #include "qt/app/dialog_layout.h"
 #include "qt/pages/color_swatch.h"
@@ -12,31 +13,32 @@
 
 namespace {
 
-// Each size edit: its id, its up-down, the accepted range and the fallback
-// of its change handler, and the up-down's range.
+// Each size edit: its id, its up-down, its setting and the core's rule
+// (accepted range, fallback, up-down range).
 struct SizeEdit {
   int nEdit;
   int nUpDown;
   int gb::CLedSettings::*pField;
-  int nLow, nHigh, nFallback;
-  int nSpinLow, nSpinHigh;
+  const gb::CSizeRule& rule;
 };
-constexpr SizeEdit kModuleWidth{1001, 1003, &gb::CLedSettings::m_nModuleWidth, 8, 512, 16, 8, 512};
-constexpr SizeEdit kModuleHeight{1002, 1004, &gb::CLedSettings::m_nModuleHeight, 8, 512, 8, 8, 512};
-constexpr SizeEdit kBoxWidth{1005, 1006, &gb::CLedSettings::m_nBoxWidth, 8, 2048, 32, 8, 1024};
-constexpr SizeEdit kBoxHeight{1007, 1008, &gb::CLedSettings::m_nBoxHeight, 8, 1024, 16, 8, 1024};
-constexpr int kSpinStep = 8;
+constexpr SizeEdit kModuleWidth{1001, 1003, &gb::CLedSettings::m_nModuleWidth,
+                                gb::kModuleWidthRule};
+constexpr SizeEdit kModuleHeight{1002, 1004, &gb::CLedSettings::m_nModuleHeight,
+                                 gb::kModuleHeightRule};
+constexpr SizeEdit kBoxWidth{1005, 1006, &gb::CLedSettings::m_nBoxWidth, gb::kBoxWidthRule};
+constexpr SizeEdit kBoxHeight{1007, 1008, &gb::CLedSettings::m_nBoxHeight, gb::kBoxHeightRule};
 
 // Fills a size edit from its setting (its change handler runs at once) and
 // sets its up-down's range.
 void InitSizeEdit(QWidget* pPage, const SizeEdit& e) {
   SetDlgItemInt(pPage, e.nEdit, gb::GetSettings()->*e.pField);
-  SetSpinRange(pPage, e.nUpDown, e.nSpinLow, e.nSpinHigh, kSpinStep);
+  SetSpinRange(pPage, e.nUpDown, e.rule.nSpinLow, e.rule.nSpinHigh, gb::kSizeStepPx);
 }
 
-// A size edit's change: its value within the handler's range, or the fallback.
+// A size edit's change, typed or stepped: its value within the rule's
+// range, or the rule's fallback.
 void StoreSizeEdit(QWidget* pPage, const SizeEdit& e) {
-  gb::GetSettings()->*e.pField = GetDlgItemIntInRange(pPage, e.nEdit, e.nLow, e.nHigh, e.nFallback);
+  gb::GetSettings()->*e.pField = gb::SizeFromText(GetDlgItemText(pPage, e.nEdit), e.rule);
 }
 
 } // namespace
@@ -46,16 +48,16 @@ CDlgModule::CDlgModule(QWidget* pParent) : CDlgTestPage(129, pParent) {}
 void CDlgModule::BuildControls(const gb::DialogBaseUnits& base) {
   CDialogCanvas c(this, base.nCx, base.nCy);
   c.Static("模块宽度：", {7, 10, 41, 8});
-  QLineEdit* p1001 = c.Edit(1001, EditStyle::kReadOnly, {49, 7, 40, 14});
+  QLineEdit* p1001 = c.Edit(1001, EditStyle::kDigitsOnly, {49, 7, 40, 14});
   c.UpDown(1003, p1001, {75, 7, 11, 14});
   c.Static("模块高度：", {101, 10, 41, 8});
-  QLineEdit* p1002 = c.Edit(1002, EditStyle::kReadOnly, {143, 7, 40, 14});
+  QLineEdit* p1002 = c.Edit(1002, EditStyle::kDigitsOnly, {143, 7, 40, 14});
   c.UpDown(1004, p1002, {174, 7, 11, 14});
   c.Static("箱体宽度：", {7, 29, 41, 8});
-  QLineEdit* p1005 = c.Edit(1005, EditStyle::kReadOnly, {49, 26, 40, 14});
+  QLineEdit* p1005 = c.Edit(1005, EditStyle::kDigitsOnly, {49, 26, 40, 14});
   c.UpDown(1006, p1005, {73, 26, 11, 14});
   c.Static("箱体高度：", {101, 29, 41, 8});
-  QLineEdit* p1007 = c.Edit(1007, EditStyle::kReadOnly, {143, 26, 40, 14});
+  QLineEdit* p1007 = c.Edit(1007, EditStyle::kDigitsOnly, {143, 26, 40, 14});
   c.UpDown(1008, p1007, {175, 26, 11, 14});
   c.Static("背景颜色：", {7, 48, 41, 8});
   m_pBgSwatch = c.Swatch(1011, {49, 47, 10, 10});

@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 
 #include "core/app/dialog_units.h"
 #include "core/pages/dlg_item_int.h"
+#include "core/testwnd/window_drag.h"
 #include "qt/app/dialog_layout.h"
 #include "qt/pages/color_swatch.h"
 #include "qt/pages/up_down.h"
@@ -48,6 +50,10 @@ void SetChecked(QWidget* pPage, int nId, gb::BOOL bFlag) {
   }
 }
 
+std::string GetDlgItemText(QWidget* pPage, int nId) {
+  return ItemText(pPage, nId);
+}
+
 int GetDlgItemIntInRange(QWidget* pPage, int nId, int nLow, int nHigh, int nFallback) {
   return gb::DlgItemIntInRange(ItemText(pPage, nId), nLow, nHigh, nFallback);
 }
@@ -73,9 +79,26 @@ gb::COLORREF PickColor(gb::COLORREF crInitial, QWidget* pOwner) {
   const QColor initial(static_cast<int>(gb::RedOf(crInitial)),
                        static_cast<int>(gb::GreenOf(crInitial)),
                        static_cast<int>(gb::BlueOf(crInitial)));
-  QColorDialog dialog(initial, pOwner ? pOwner->window() : nullptr);
+  QWidget* pPanel = pOwner ? pOwner->window() : nullptr;
+  QColorDialog dialog(initial, pPanel);
   dialog.setObjectName(QStringLiteral("ColorChooser"));
   dialog.setWindowModality(Qt::WindowModal);
+  if (pPanel) {
+    // Over the panel, not over the test window (which the wall shows).
+    dialog.adjustSize();
+    const QRect rcPanel = pPanel->frameGeometry();
+    const QScreen* pScreen = pPanel->screen();
+    const QRect rcWork = pScreen ? pScreen->availableGeometry() : rcPanel;
+    // The chooser's frame is taken as thick as the panel's.
+    const QSize frame = pPanel->frameGeometry().size() - pPanel->size();
+    const gb::POINT pt =
+        gb::PlaceOverPanel(gb::RECT{rcPanel.left(), rcPanel.top(), rcPanel.left() + rcPanel.width(),
+                                    rcPanel.top() + rcPanel.height()},
+                           dialog.width() + frame.width(), dialog.height() + frame.height(),
+                           gb::RECT{rcWork.left(), rcWork.top(), rcWork.left() + rcWork.width(),
+                                    rcWork.top() + rcWork.height()});
+    dialog.move(pt.x, pt.y);
+  }
   if (dialog.exec() != QDialog::Accepted) {
     return crInitial;
   }

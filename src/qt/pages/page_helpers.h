@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 #include "core/types.h"
@@ -20,6 +22,8 @@ void SetSpinRange(QWidget* pPage, int nId, int nLow, int nHigh, int nStep);
 // 1 exactly when the button is checked.
 [[nodiscard]] gb::BOOL IsChecked(QWidget* pPage, int nId);
 void SetChecked(QWidget* pPage, int nId, gb::BOOL bFlag);
+// The edit's text as UTF-8 (empty when there is no such edit).
+[[nodiscard]] std::string GetDlgItemText(QWidget* pPage, int nId);
 // The control's text read unsigned, returned when it lies in nLow..nHigh
 // as a signed value, else nFallback.
 [[nodiscard]] int GetDlgItemIntInRange(QWidget* pPage, int nId, int nLow, int nHigh, int nFallback);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
 
 #include "core/settings/led_settings.h"
 #include "core/testwnd/hit_test.h"
@@ -87,11 +90,13 @@ void CLedWnd::OnWindowRect(const QRect& rc) {
     return;
   }
   m_rcScreen = gb::RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
-  gb::CLedSettings* pSettings = gb::GetSettings();
-  pSettings->m_nLeft = m_rcScreen.left;
-  pSettings->m_nRight = m_rcScreen.right;
-  pSettings->m_nTop = m_rcScreen.top;
-  pSettings->m_nBottom = m_rcScreen.bottom;
+  if (!m_bKeepSavedRect) {
+    gb::CLedSettings* pSettings = gb::GetSettings();
+    pSettings->m_nLeft = m_rcScreen.left;
+    pSettings->m_nRight = m_rcScreen.right;
+    pSettings->m_nTop = m_rcScreen.top;
+    pSettings->m_nBottom = m_rcScreen.bottom;
+  }
 
   const gb::RECT* pRect = m_backBuffer.GetRect();
   if (m_backBuffer.GetBitmap() == nullptr || pRect->Width() != rc.width() ||
@@ -192,12 +197,37 @@ void CLedWnd::UpdateTip() {
     return;
   }
   const PointerState pointer = QueryPointer();
-  const gb::TipPlacement tip = gb::PlaceTip(ToPoint(pointer.ptScreen), m_rcScreen);
+  const QPoint ptPointer = pointer.ptScreen;
+  gb::TipInputs in;
+  in.ptScreen = ToPoint(ptPointer);
+  in.rcWindow = m_rcScreen;
+  in.nWidth = m_dlgTip.m_rcWindow.width();
+  in.nHeight = m_dlgTip.m_rcWindow.height();
+  // Asked only while the pointer lies over the window: the answer costs the
+  // window system a walk down its window tree.
+  if (gb::PlaceTip(in.ptScreen, in.rcWindow).bShow) {
+    in.bWindowUnderPointer = QGuiApplication::topLevelAt(ptPointer) == windowHandle();
+    const QScreen* pScreen = QGuiApplication::screenAt(ptPointer);
+    const QRect rcScreen = pScreen ? pScreen->geometry() : geometry();
+    in.rcScreen = gb::RECT{rcScreen.left(), rcScreen.top(), rcScreen.left() + rcScreen.width(),
+                           rcScreen.top() + rcScreen.height()};
+  }
+  const gb::TipPlacement tip = gb::PlaceTip(in);
   if (!tip.bShow) {
     if (m_dlgTip.isVisible()) {
       m_dlgTip.hide();
     }
     return;
+  }
+  // The text is that of the cell under the pointer before the tip shows,
+  // also when the window or the sizes changed under a still pointer.
+  const gb::CellSizes sizes = CurrentSizes();
+  const gb::CellNumbers cells = gb::CellsAtScreen(in.ptScreen, m_rcScreen, sizes);
+  if (!m_bTipTexted || cells != m_tipCells || sizes != m_tipSizes) {
+    m_bTipTexted = true;
+    m_tipCells = cells;
+    m_tipSizes = sizes;
+    m_dlgTip.SetCells(cells.nBoxCol, cells.nBoxRow, cells.nModuleCol, cells.nModuleRow);
   }
   const QPoint pt(tip.ptTopLeft.x, tip.ptTopLeft.y);
   // Only real changes reach the window system: an idle tick sends nothing.
@@ -256,6 +286,7 @@ void CLedWnd::mousePressEvent(QMouseEvent* pEvent) {
   } else if (pEvent->button() == Qt::RightButton) {
     m_bDirty = 1;
   }
+  emit Clicked();
 }
 
 void CLedWnd::mouseMoveEvent(QMouseEvent* pEvent) {
@@ -264,6 +295,7 @@ void CLedWnd::mouseMoveEvent(QMouseEvent* pEvent) {
     const gb::RECT rc = gb::DragRect(m_nDragHit, m_rcAtPress, m_ptPress, ToPoint(ptScreen));
     const QRect qrc(rc.left, rc.top, rc.Width(), rc.Height());
     if (qrc != geometry()) {
+      m_bKeepSavedRect = false; // the user placed it: that is the rectangle now
       setGeometry(qrc);
       OnWindowRect(qrc); // at once, not when the window system confirms
     }
@@ -279,4 +311,5 @@ void CLedWnd::mouseReleaseEvent(QMouseEvent* pEvent) {
   } else if (pEvent->button() == Qt::RightButton) {
     m_bDirty = 1;
   }
+  emit Clicked();
 }

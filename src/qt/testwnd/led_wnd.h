@@ -37,6 +37,11 @@ public:
   gb::BOOL TakeDirty() noexcept;
   // Places, shows or hides the tip for the pointer's position now.
   void UpdateTip();
+  // The rectangle in the settings stays as it is now, whatever the window
+  // system does with the window (a window manager pulls a window that lies
+  // off every screen back onto one), until the user drags the window.
+  void KeepSavedRect() noexcept { m_bKeepSavedRect = true; }
+
   // Shows the window (if hidden) and raises it without activating it.
   void ShowNoActivate();
   // The wiring map whose port and place the tip adds as its fourth line;
@@ -50,6 +55,10 @@ public:
   // True while the back buffer lives in memory the X server reads: Present
   // is then one server-side copy, and expose events repaint the same way.
   [[nodiscard]] bool SharedPresent() const noexcept;
+
+signals:
+  // A mouse button went down or up over the window.
+  void Clicked();
 
 protected:
   QPaintEngine* paintEngine() const override;
@@ -81,8 +90,14 @@ private:
   int m_nModuleCol = 0;
   int m_nModuleRow = 0;
 
+  // What the tip's text was last made from.
+  bool m_bTipTexted = false;
+  gb::CellNumbers m_tipCells{};
+  gb::CellSizes m_tipSizes{};
+
   QImage m_image; // the back buffer's own memory, no copy
   bool m_bCreated = false;
+  bool m_bKeepSavedRect = false;
   int m_nDragHit = 0; // 0: no drag under way
   gb::RECT m_rcAtPress{};
   gb::POINT m_ptPress{};

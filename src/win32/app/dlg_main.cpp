@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "core/app/dialog_units.h"
 #include "core/testwnd/window_drag.h"
@@ -80,6 +81,13 @@ gb::EPanelKey PanelKeyOf(WPARAM vk, unsigned& nModifiers) {
          ::lstrcmpiW(szClass, L"Edit") == 0;
 }
 
+// Collects every screen's rectangle.
+BOOL CALLBACK AddScreen(HMONITOR, HDC, LPRECT pRect, LPARAM lParam) {
+  reinterpret_cast<std::vector<gb::RECT>*>(lParam)->push_back(
+      gb::RECT{pRect->left, pRect->top, pRect->right, pRect->bottom});
+  return TRUE;
+}
+
 } // namespace
 
 const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
@@ -134,6 +142,10 @@ BOOL CDlgMain::OnInitDialog() {
   // first drag would do nothing. The panel takes the activation back when
   // it appears.
   ::ShowWindow(m_wndLed.GetSafeHwnd(), SW_SHOW);
+  // The panel is owned by the test window: where the two overlap the panel
+  // stays above it, however the test window is brought forward.
+  ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_wndLed.GetSafeHwnd()));
+  ShowOffScreenNotice();
   PlaceBelowTestWindow();
 
   for (int i = 0; i < kTabCount; ++i) {
@@ -309,6 +321,43 @@ void CDlgMain::OnNavigateErrorBottom() {
   StepBanner(gb::BannerPane::kBottom, gb::BannerEvent::kNavigateError);
 }
 
+void CDlgMain::ShowOffScreenNotice() {
+  std::vector<gb::RECT> screens;
+  ::EnumDisplayMonitors(nullptr, nullptr, &AddScreen, reinterpret_cast<LPARAM>(&screens));
+  if (gb::RectOnAnyScreen(m_wndLed.GetScreenRect(), screens)) {
+    return;
+  }
+  m_wndLed.KeepSavedRect();
+  ::RECT rcRow{0, 0, 0, gb::kNoticeRowDlu};
+  ::MapDialogRect(m_hWnd, &rcRow);
+  ::RECT rcPanel{};
+  ::GetWindowRect(m_hWnd, &rcPanel);
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, rcPanel.right - rcPanel.left,
+                 rcPanel.bottom - rcPanel.top + rcRow.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::RECT rcNotice{gb::kNoticeRectDlu.x, gb::kNoticeRectDlu.y,
+                  gb::kNoticeRectDlu.x + gb::kNoticeRectDlu.cx,
+                  gb::kNoticeRectDlu.y + gb::kNoticeRectDlu.cy};
+  ::MapDialogRect(m_hWnd, &rcNotice);
+  HWND hNotice = ::CreateWindowExW(
+      0, L"STATIC", Widen(gb::kOffScreenNotice).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT,
+      rcNotice.left, rcNotice.top, rcNotice.right - rcNotice.left, rcNotice.bottom - rcNotice.top,
+      m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_OFFSCREEN_NOTICE)),
+      ::GetModuleHandleW(nullptr), nullptr);
+  ::SendMessageW(hNotice, WM_SETFONT, ::SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
+}
+
+void CDlgMain::OnOK() {
+  HWND hFocus = ::GetFocus();
+  wchar_t szClass[16] = {};
+  if (hFocus != nullptr && ::IsChild(m_hWnd, hFocus) && ::GetClassNameW(hFocus, szClass, 16) > 0 &&
+      ::lstrcmpiW(szClass, L"Edit") == 0) {
+    ::SendMessageW(hFocus, EM_SETSEL, 0, -1);
+    return;
+  }
+  CDialog::OnOK();
+}
+
 void CDlgMain::PlaceBelowTestWindow() {
   // x = 0 and y = the test window's bottom edge, raised just enough that the
   // whole panel (its Close button included) is on the screen.
@@ -352,6 +401,8 @@ LRESULT CDlgMain::OnDestroy(WPARAM, LPARAM) {
   }
   g_pKeyPanel = nullptr;
   ::KillTimer(m_hWnd, kTimerId);
+  // No longer owned: destroying the test window must not take the panel.
+  ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, 0);
   m_wndLed.DestroyWindow();
   m_settings.Save();
   CloseBanners();

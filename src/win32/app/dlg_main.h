@@ -29,6 +29,9 @@ public:
 protected:
   BOOL OnInitDialog() override;
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+  // Enter in an edit confirms its value (selected, the focus stays) and
+  // leaves the panel open; the Close button itself still closes.
+  void OnOK() override;
 
 private:
   LRESULT OnPaint(WPARAM, LPARAM);
@@ -41,6 +44,9 @@ private:
   static const CMsgEntry<CDlgMain> s_messageMap[];
 
   void PlaceBelowTestWindow();
+  // A test window off every screen stays as saved; the panel grows by a
+  // row that says so.
+  void ShowOffScreenNotice();
 
   // The panel's own keys (core/app/panel_keys.h), taken from the dialog's
   // modal loop by a message filter before the dialog manager sees them.

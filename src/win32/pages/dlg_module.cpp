@@ -1,6 +1,7 @@
 #include "win32/pages/dlg_module.h"
 
 #include "core/pages/module_pattern.h"
+#include "core/pages/module_sizes.h"
 #include "core/settings/led_settings.h"
 #include "win32/pages/page_helpers.h"
 #include "win32/res/resource.h"
@@ -10,35 +11,32 @@ namespace gbw {
 
 namespace {
 
-// One row per size: the edit, its up-down, the setting, what the edit's
-// change handler accepts (and stores otherwise) and the up-down's range.
+// One row per size: the edit, its up-down, the setting and the core's rule
+// (what the edit's change handler accepts, its fallback, the up-down's
+// range).
 struct CSizeControl {
   int nEdit;
   int nSpin;
   int gb::CLedSettings::*pField;
-  int nLow;
-  int nHigh;
-  int nFallback;
-  int nSpinLow;
-  int nSpinHigh;
+  const gb::CSizeRule& rule;
 };
-constexpr int kSpinStep = 8;
 
 // In the order in which OnInitDialog fills them.
 constexpr CSizeControl kSizeControls[] = {
-    {IDC_MODULE_HEIGHT, IDC_SPIN_MODULE_HEIGHT, &gb::CLedSettings::m_nModuleHeight, 8, 512, 8, 8,
-     512},
-    {IDC_MODULE_WIDTH, IDC_SPIN_MODULE_WIDTH, &gb::CLedSettings::m_nModuleWidth, 8, 512, 16, 8,
-     512},
-    {IDC_BOX_WIDTH, IDC_SPIN_BOX_WIDTH, &gb::CLedSettings::m_nBoxWidth, 8, 2048, 32, 8, 1024},
-    {IDC_BOX_HEIGHT, IDC_SPIN_BOX_HEIGHT, &gb::CLedSettings::m_nBoxHeight, 8, 1024, 16, 8, 1024},
+    {IDC_MODULE_HEIGHT, IDC_SPIN_MODULE_HEIGHT, &gb::CLedSettings::m_nModuleHeight,
+     gb::kModuleHeightRule},
+    {IDC_MODULE_WIDTH, IDC_SPIN_MODULE_WIDTH, &gb::CLedSettings::m_nModuleWidth,
+     gb::kModuleWidthRule},
+    {IDC_BOX_WIDTH, IDC_SPIN_BOX_WIDTH, &gb::CLedSettings::m_nBoxWidth, gb::kBoxWidthRule},
+    {IDC_BOX_HEIGHT, IDC_SPIN_BOX_HEIGHT, &gb::CLedSettings::m_nBoxHeight, gb::kBoxHeightRule},
 };
 
+// A size edit's change, typed or stepped (the up-down steps from the
+// edit's text, so from a typed value too).
 void StoreSize(HWND hDlg, int nEdit) {
   for (const CSizeControl& c : kSizeControls) {
     if (c.nEdit == nEdit) {
-      gb::GetSettings()->*c.pField =
-          GetDlgItemIntInRange(hDlg, nEdit, c.nLow, c.nHigh, c.nFallback);
+      gb::GetSettings()->*c.pField = gb::SizeFromText(GetDlgItemUtf8(hDlg, nEdit), c.rule);
     }
   }
 }
@@ -69,7 +67,7 @@ BOOL CDlgModule::OnInitDialog() {
   // so the handler stores the value again and raises m_bDirty.
   for (const CSizeControl& c : kSizeControls) {
     ::SetDlgItemInt(m_hWnd, c.nEdit, static_cast<UINT>(gb::GetSettings()->*c.pField), TRUE);
-    SetSpinRange(m_hWnd, c.nSpin, c.nSpinLow, c.nSpinHigh, kSpinStep);
+    SetSpinRange(m_hWnd, c.nSpin, c.rule.nSpinLow, c.rule.nSpinHigh, gb::kSizeStepPx);
   }
   return TRUE;
 }

@@ -96,3 +96,6 @@
 
 // System menu command that opens the About box.
 #define IDM_ABOUTBOX 16
+
+// The panel's off-screen notice (created at run time).
+#define IDC_OFFSCREEN_NOTICE 2500

@@ -27,6 +27,14 @@ gb::POINT CursorPos() {
   return {pt.x, pt.y};
 }
 
+// Raises one thread window if it is owned by the window in lParam.
+BOOL CALLBACK RaiseIfOwned(HWND hWnd, LPARAM lParam) {
+  if (::GetWindow(hWnd, GW_OWNER) == reinterpret_cast<HWND>(lParam) && ::IsWindowVisible(hWnd)) {
+    ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  return TRUE;
+}
+
 } // namespace
 
 const CMsgEntry<CLedWnd> CLedWnd::s_messageMap[] = {
@@ -89,6 +97,9 @@ void CLedWnd::TakeWindowRect() {
   ::RECT rc{};
   ::GetWindowRect(m_hWnd, &rc);
   m_rcScreen = ToCore(rc);
+  if (m_bKeepSavedRect) {
+    return;
+  }
   gb::CLedSettings* p = gb::GetSettings();
   p->m_nLeft = m_rcScreen.left;
   p->m_nRight = m_rcScreen.right;
@@ -145,7 +156,15 @@ LRESULT CLedWnd::OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
   m_ptDragStart = gb::POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   const LRESULT lResult = Default();
   m_nDragHit = 0;
+  RaiseOwnedWindows();
   return lResult;
+}
+
+void CLedWnd::RaiseOwnedWindows() {
+  // A click or a drag brings this window forward; the windows it owns (the
+  // control panel, the tip) go back above it, as the system keeps owned
+  // windows.
+  ::EnumThreadWindows(::GetCurrentThreadId(), &RaiseIfOwned, reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 LRESULT CLedWnd::OnNcRButtonDown(WPARAM, LPARAM) {
@@ -172,6 +191,7 @@ LRESULT CLedWnd::OnWindowPosChanging(WPARAM, LPARAM lParam) {
   // alone, clamped only here, would push the opposite edge outward), and
   // the size stops at the minimum.
   if (m_nDragHit != 0 && bMove && bSize) {
+    m_bKeepSavedRect = false; // the user placed it: that is the rectangle now
     const gb::RECT rc = gb::DragRect(m_nDragHit, m_rcDragStart, m_ptDragStart, CursorPos());
     pPos->x = rc.left;
     pPos->y = rc.top;
@@ -193,7 +213,12 @@ LRESULT CLedWnd::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {
   auto* pInfo = reinterpret_cast<MINMAXINFO*>(lParam);
   pInfo->ptMinTrackSize.x = gb::kMinWindowWidth;
   pInfo->ptMinTrackSize.y = gb::kMinWindowHeight;
-  return Default();
+  const LRESULT lResult = Default();
+  // Sized as large as the coordinates go, not only the desktop's size: a
+  // window over a 4K output beside another screen is resized as any other.
+  pInfo->ptMaxTrackSize.x = gb::kMaxScreenCoord;
+  pInfo->ptMaxTrackSize.y = gb::kMaxScreenCoord;
+  return lResult;
 }
 
 void CLedWnd::Present() {
@@ -233,16 +258,38 @@ void CLedWnd::UpdateTip() {
   if (hTip == nullptr || m_hWnd == nullptr) {
     return;
   }
-  const gb::TipPlacement place = gb::PlaceTip(CursorPos(), m_rcScreen);
+  const RECT& rcTip = m_dlgTip.m_rcWindow;
+  gb::TipInputs in;
+  in.ptScreen = CursorPos();
+  in.rcWindow = m_rcScreen;
+  in.nWidth = rcTip.right - rcTip.left;
+  in.nHeight = rcTip.bottom - rcTip.top;
+  if (gb::PlaceTip(in.ptScreen, in.rcWindow).bShow) {
+    const ::POINT pt{in.ptScreen.x, in.ptScreen.y};
+    in.bWindowUnderPointer = ::WindowFromPoint(pt) == m_hWnd;
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    ::GetMonitorInfoW(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &mi);
+    in.rcScreen = ToCore(mi.rcMonitor);
+  }
+  const gb::TipPlacement place = gb::PlaceTip(in);
   if (!place.bShow) {
     ::ShowWindow(hTip, SW_HIDE);
     return;
   }
-  const RECT& rcTip = m_dlgTip.m_rcWindow;
-  ::MoveWindow(hTip, place.ptTopLeft.x, place.ptTopLeft.y, rcTip.right - rcTip.left,
-               rcTip.bottom - rcTip.top, TRUE);
-  // Shown without activation: the control panel keeps the keyboard.
-  ::ShowWindow(hTip, SW_SHOWNA);
+  // The text is that of the cell under the pointer before the tip shows,
+  // also when the window or the sizes changed under a still pointer.
+  const gb::CellSizes sizes = CurrentCellSizes();
+  const gb::CellNumbers cells = gb::CellsAtScreen(in.ptScreen, m_rcScreen, sizes);
+  if (!m_bTipTexted || cells != m_tipCells || sizes != m_tipSizes) {
+    m_bTipTexted = true;
+    m_tipCells = cells;
+    m_tipSizes = sizes;
+    m_dlgTip.SetCells(cells.nBoxCol, cells.nBoxRow, cells.nModuleCol, cells.nModuleRow);
+  }
+  // Moved and shown without activation: the control panel keeps the keyboard.
+  ::SetWindowPos(hTip, nullptr, place.ptTopLeft.x, place.ptTopLeft.y, in.nWidth, in.nHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 } // namespace gbw

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "core/raster/back_buffer.h"
+#include "core/testwnd/cell_tracking.h"
 #include "core/types.h"
 #include "win32/base/wnd.h"
 #include "win32/testwnd/dib_memory.h"
@@ -34,6 +35,9 @@ public:
   // The wiring map whose port and place the tip adds as its fourth line;
   // null for the three lines alone. The plan must outlive its use here.
   void SetTipPlan(const gb::CPortPlan* pPlan) { m_dlgTip.SetPlan(pPlan); }
+  // The settings keep the rectangle they hold now until the user drags
+  // the window (it lies off every screen; its output may come back).
+  void KeepSavedRect() noexcept { m_bKeepSavedRect = true; }
 
 protected:
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
@@ -55,6 +59,8 @@ private:
 
   // Reads the window rectangle into m_rcScreen and the settings record.
   void TakeWindowRect();
+  // Puts the windows this one owns (the control panel, the tip) back above it.
+  void RaiseOwnedWindows();
   // The presentation steps on a target DC.
   void PresentOn(HDC hdc);
 
@@ -73,6 +79,15 @@ private:
   int m_nDragHit = 0;
   gb::RECT m_rcDragStart{};
   gb::POINT m_ptDragStart{};
+
+  // What the tip's text was last made from.
+  bool m_bTipTexted = false;
+  gb::CellNumbers m_tipCells{};
+  gb::CellSizes m_tipSizes{};
+
+  // While set the settings keep the rectangle they hold (one off every
+  // screen), whatever the system does with the window, until a drag.
+  bool m_bKeepSavedRect = false;
 };
 
 } // namespace gbw
