@@ -53,6 +53,11 @@ public:
 protected:
   void changeEvent(QEvent* pEvent) override;
   void contextMenuEvent(QContextMenuEvent* pEvent) override;
+  // Tab and Shift+Tab: the Close button, the tab row and the shown page's
+  // controls in template order; the banner panes are no stops.
+  bool focusNextPrevChild(bool bNext) override;
+  // Shift+F10 opens the focused control's context menu, as the Menu key.
+  void keyPressEvent(QKeyEvent* pEvent) override;
   void moveEvent(QMoveEvent* pEvent) override;
 
 private:
