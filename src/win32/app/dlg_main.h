@@ -37,7 +37,22 @@ private:
   LRESULT OnSelchangeTab(WPARAM, LPARAM);
   LRESULT OnActivate(WPARAM, LPARAM);
   LRESULT OnSysCommand(WPARAM, LPARAM);
+  LRESULT OnEndSession(WPARAM, LPARAM);
+  LRESULT OnContextMenu(WPARAM, LPARAM);
   static const CMsgEntry<CDlgMain> s_messageMap[];
+
+  // The shutdown steps (timer, test window, save, banner panes), once:
+  // when the window is destroyed, or earlier when the session ends.
+  void ShutDown();
+  bool m_bShutDown = false;
+
+  // Keys that the dialog manager would otherwise take: Tab and Shift+Tab
+  // through the tab control and the active page (dialog_nav.h), and the
+  // keyboard's context menu (the Menu key, Shift+F10). Seen through a
+  // message filter on the dialog's own loop; true when the key was used.
+  bool PreTranslateKey(const MSG& msg);
+  static LRESULT CALLBACK MsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam);
+  HHOOK m_hMsgFilter = nullptr;
 
   void PlaceBelowTestWindow();
 
