@@ -18,6 +18,7 @@ PAGE_STOPS = [
     [1028, 1030],  # 色彩测试
 ]
 CLOSE, TAB = 1, 1000
+PANEL_IDS = {CLOSE, TAB, *(i for stops in PAGE_STOPS for i in stops)}
 MENU_CLASS = "#32768"
 
 
@@ -50,7 +51,7 @@ class ShellCase(base.GlowbenchCase):
     def assertPanelKeepsTheKeyboard(self, app, what):
         state = gui(app)
         self.assertEqual(state["active"], app.panel.hwnd, what + ": the active window")
-        self.assertNotEqual(state["focus"], app.led.hwnd, what + ": the focus")
+        self.assertIn(int(state["focusid"]), PANEL_IDS, what + ": the focus on a panel control")
 
     def assertSavedEveryKey(self, app, rect):
         ini = app.ini()

@@ -93,8 +93,9 @@ BOOL CDlgMain::OnInitDialog() {
   // never becomes the active window (led_wnd.h).
   const gb::RECT rcLed = gb::OpeningRect(
       gb::RECT{m_settings.m_nLeft, m_settings.m_nTop, m_settings.m_nRight, m_settings.m_nBottom});
-  m_wndLed.CreateEx(WS_EX_TOOLWINDOW, L"#32770", L"", WS_POPUP | WS_VISIBLE, rcLed.left, rcLed.top,
-                    rcLed.Width(), rcLed.Height(), nullptr, nullptr, nullptr);
+  m_wndLed.CreateEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"#32770", L"", WS_POPUP | WS_VISIBLE,
+                    rcLed.left, rcLed.top, rcLed.Width(), rcLed.Height(), nullptr, nullptr,
+                    nullptr);
   PlaceBelowTestWindow();
 
   for (int i = 0; i < 4; ++i) {

@@ -39,7 +39,11 @@ const CMsgEntry<CLedWnd> CLedWnd::s_messageMap[] = {
     MsgEntry(WM_NCMOUSEMOVE, &CLedWnd::OnNcMouseMove),
     MsgEntry(WM_MOUSEACTIVATE, &CLedWnd::OnMouseActivate),
     MsgEntry(WM_NCLBUTTONDOWN, &CLedWnd::OnNcLButtonDown),
+    // The window's class counts a quick second press as a double click: it
+    // is a press all the same (a click and then a drag moves the window).
+    MsgEntry(WM_NCLBUTTONDBLCLK, &CLedWnd::OnNcLButtonDown),
     MsgEntry(WM_NCRBUTTONDOWN, &CLedWnd::OnNcRButtonDown),
+    MsgEntry(WM_NCRBUTTONDBLCLK, &CLedWnd::OnNcRButtonDown),
     MsgEntry(WM_NCRBUTTONUP, &CLedWnd::OnNcRButtonUp),
     MsgEntry(WM_WINDOWPOSCHANGING, &CLedWnd::OnWindowPosChanging),
     MsgEntry(WM_GETMINMAXINFO, &CLedWnd::OnGetMinMaxInfo),

@@ -9,10 +9,10 @@
 // written into the settings record at once.
 //
 // It never becomes the active window, so the control panel keeps the
-// keyboard (Esc right after a drag closes the panel): a click asks for no
-// activation, the loops are started without the activation that the
-// default handling of a press on a caption gives, and every change of its
-// place, the ones that end a loop included, is made without activation.
+// keyboard (Esc right after a drag closes the panel): it and its tip carry
+// WS_EX_NOACTIVATE, a click asks for no activation, the loops are started without the activation
+// that the default handling of a press on a caption gives, and every change of its place, the ones
+// that end a loop included, is made without activation.
 
 #include <windows.h>
 
