@@ -79,6 +79,10 @@ windows: bootstrap
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
 	    $(if $(CI),-DGLOWBENCH_WERROR=ON); \
 	fi
+	@# A tree configured when the 32-bit build was built without its tests.
+	@if grep -q '^GLOWBENCH_BUILD_TESTS:BOOL=OFF' $(WIN32_BUILD_DIR)/CMakeCache.txt; then \
+	  cmake -DGLOWBENCH_BUILD_TESTS=ON $(WIN32_BUILD_DIR) >/dev/null; \
+	fi
 	cmake --build $(WIN32_BUILD_DIR) -j $(JOBS)
 
 test-windows: windows
