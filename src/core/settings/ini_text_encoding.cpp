@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <system_error>
 #include <utility>
 
 #include "core/settings/ini_document.h"
@@ -103,6 +104,10 @@ EIniEncoding IniEncodingOf(std::string_view bytes) noexcept {
 }
 
 EIniEncoding IniFileEncoding(const std::filesystem::path& path) {
+  // Only a regular file is opened: opening a pipe would wait for a writer.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::status(path, ec)) || ec)
+    return EIniEncoding::kBytes;
   std::ifstream file(path, std::ios::binary);
   char head[2] = {};
   if (!file.read(head, sizeof head))

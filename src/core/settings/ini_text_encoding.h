@@ -32,7 +32,8 @@ enum class EIniEncoding {
 [[nodiscard]] EIniEncoding IniEncodingOf(std::string_view bytes) noexcept;
 
 // The encoding of the file's first bytes; kBytes for a missing or unreadable
-// file.
+// file, and for anything but a regular file (never opened: a pipe would
+// block).
 [[nodiscard]] EIniEncoding IniFileEncoding(const std::filesystem::path& path);
 
 // The text of UTF-16 bytes (byte-order mark included) as UTF-8. Nothing for
