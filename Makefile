@@ -9,9 +9,14 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 WIN_BUILD_DIR ?= build-win
 WIN32_BUILD_DIR ?= build-win32
 # Wine prints nothing and its services start once, outside CTest (started
-# from inside a test run, the server would hang it).
+# from inside a test run, the server would hang it). Each tree's tests run in
+# a Wine prefix of their own inside the tree: the 32-bit one is a 32-bit
+# prefix, a Windows without the 64-bit side.
 WINE_ENV := WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-WINE_UP := ($(WINE_ENV) wineserver -p; $(WINE_ENV) wine cmd /c exit) >/dev/null 2>&1 || true
+WINE64_ENV = $(WINE_ENV) WINEPREFIX=$(abspath $(WIN_BUILD_DIR))/wine-prefix
+WINE32_ENV = $(WINE_ENV) WINEPREFIX=$(abspath $(WIN32_BUILD_DIR))/wine-prefix WINEARCH=win32
+wine_up = (mkdir -p $(2)/wine-prefix && $(1) wineserver -p && $(1) wine cmd /c exit) >/dev/null 2>&1 || true
+WINE_UP = $(call wine_up,$(WINE64_ENV),$(WIN_BUILD_DIR)); $(call wine_up,$(WINE32_ENV),$(WIN32_BUILD_DIR))
 
 .PHONY: all bootstrap configure build run test bench format clean package package-test fuzz soak lint asan-core windows test-windows
 
@@ -64,7 +69,8 @@ bench: bootstrap
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target glowbench_bench
 	$(BENCH_DIR)/bin/glowbench_bench $(BENCH_ARGS)
 
-# The native Windows program: 64-bit (tested under Wine) and 32-bit (built only).
+# The native Windows program, 64-bit and 32-bit, each with its tests (both
+# run under Wine: Wine's 32-bit side is the wine32:i386 package).
 windows: bootstrap
 	@$(WINE_UP)
 	@if [ ! -f $(WIN_BUILD_DIR)/CMakeCache.txt ]; then \
@@ -74,15 +80,20 @@ windows: bootstrap
 	cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
 	@if [ ! -f $(WIN32_BUILD_DIR)/CMakeCache.txt ]; then \
 	  cmake -S . -B $(WIN32_BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DGLOWBENCH_BUILD_TESTS=OFF \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
 	    $(if $(CI),-DGLOWBENCH_WERROR=ON); \
+	fi
+	@# A tree configured when the 32-bit build was built without its tests.
+	@if grep -q '^GLOWBENCH_BUILD_TESTS:BOOL=OFF' $(WIN32_BUILD_DIR)/CMakeCache.txt; then \
+	  cmake -DGLOWBENCH_BUILD_TESTS=ON $(WIN32_BUILD_DIR) >/dev/null; \
 	fi
 	cmake --build $(WIN32_BUILD_DIR) -j $(JOBS)
 
 test-windows: windows
 	@$(WINE_UP)
 	cd $(WIN_BUILD_DIR) && GLOWBENCH_EXE32=$(abspath $(WIN32_BUILD_DIR))/bin/Glowbench.exe \
-	  $(WINE_ENV) ctest --output-on-failure -j $(JOBS)
+	  $(WINE64_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(WIN32_BUILD_DIR) && $(WINE32_ENV) ctest --output-on-failure -j $(JOBS)
 
 format:
 	scripts/format.sh

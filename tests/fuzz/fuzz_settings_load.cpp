@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "core/settings/ini_text_encoding.h"
 #include "core/settings/led_settings.h"
 #include "fuzz_check.h"
 
@@ -74,6 +75,18 @@ void WriteFile(const fs::path& path, const std::uint8_t* pData, std::size_t nSiz
   std::fclose(pFile);
 }
 
+[[nodiscard]] std::string ReadFile(const fs::path& path) {
+  std::string bytes;
+  std::FILE* pFile = std::fopen(path.c_str(), "rb");
+  GB_FUZZ_CHECK(pFile != nullptr);
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pFile)) > 0)
+    bytes.append(buffer, n);
+  std::fclose(pFile);
+  return bytes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
@@ -95,9 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
   changed.m_nBottom = loaded.m_nBottom == 1024 ? 32 : 1024;
   changed.m_crGridLine = gb::MakeRgb(static_cast<std::uint32_t>(nSize), 1, 254);
   GB_FUZZ_CHECK(changed.Save() == 1);
-  CLedSettings reloaded(path.c_str());
-  reloaded.Load();
-  GB_FUZZ_CHECK(SameRecord(changed, reloaded));
+  std::string text(reinterpret_cast<const char*>(pData), nSize);
+  if (gb::DecodeIniFileText(text)) {
+    CLedSettings reloaded(path.c_str());
+    reloaded.Load();
+    GB_FUZZ_CHECK(SameRecord(changed, reloaded));
+  } else {
+    // A file that is no readable settings file (UTF-16 of an odd length) is
+    // left exactly as it was.
+    GB_FUZZ_CHECK(ReadFile(path) == std::string(reinterpret_cast<const char*>(pData), nSize));
+  }
 
   std::error_code ec;
   std::size_t nEntries = 0;

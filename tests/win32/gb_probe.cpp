@@ -90,7 +90,7 @@ int Keys() {
 }
 
 // The GUI state of the thread that owns a window: its move or size loop,
-// capture and activation.
+// capture, activation, and the keyboard focus (its window and control id).
 int Gui(const char* pszHwnd) {
   const auto hWnd =
       reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(pszHwnd, nullptr, 10)));
@@ -99,10 +99,12 @@ int Gui(const char* pszHwnd) {
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(hWnd, nullptr), &info)) {
     return 2;
   }
-  std::printf("gui movesize=%d capture=%llu active=%llu\n",
+  std::printf("gui movesize=%d capture=%llu active=%llu focus=%llu focusid=%d\n",
               (info.flags & GUI_INMOVESIZE) != 0 ? 1 : 0,
               static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndCapture)),
-              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndActive)));
+              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndActive)),
+              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndFocus)),
+              info.hwndFocus != nullptr ? GetDlgCtrlID(info.hwndFocus) : 0);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 namespace gb {
@@ -28,10 +29,14 @@ bool CBitmap::Create(int nWidth, int nHeight, IPixelMemory* pMemory) {
   if (nWidth <= 0 || nHeight <= 0) {
     return false;
   }
-  const std::size_t nPixels = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
-  if (nPixels > kMaxPixels) {
+  // In 64 bits: a 32-bit size_t would wrap (2^20 x 2^20 gives 0 pixels) and
+  // hand the drawing context a surface far smaller than its size.
+  const std::uint64_t nPixels64 =
+      static_cast<std::uint64_t>(nWidth) * static_cast<std::uint64_t>(nHeight);
+  if (nPixels64 > kMaxPixels) {
     return false;
   }
+  const auto nPixels = static_cast<std::size_t>(nPixels64);
   std::uint32_t* pBits = pMemory != nullptr ? pMemory->Allocate(nWidth, nHeight) : nullptr;
   if (pBits != nullptr) {
     m_pMemory = pMemory;

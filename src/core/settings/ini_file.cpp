@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/settings/ini_document.h"
+#include "core/settings/ini_text_encoding.h"
 #include "core/settings/settings_platform.h"
 
 namespace gb {
@@ -68,6 +69,9 @@ EIniRead ReadIniFile(const fs::path& path, std::string& strText) {
   strText.resize(static_cast<std::size_t>(file.gcount()));
   if (strText.size() > kMaxIniBytes)
     return EIniRead::kUnreadable;
+  // A UTF-16 file is parsed as UTF-8 (ini_text_encoding.h).
+  if (!DecodeIniFileText(strText))
+    return EIniRead::kUnreadable;
   return EIniRead::kRead;
 }
 
@@ -122,6 +126,9 @@ void RemoveStaleTemps(const fs::path& target) noexcept {
 
 bool WriteIniFile(const fs::path& path, std::string_view text, bool bAllowUnnamed) {
   const fs::path target = FinalTarget(path);
+  // A file kept in UTF-16 is written back in UTF-16, in its byte order.
+  const std::string strEncoded = EncodeIniText(text, IniFileEncoding(target));
+  text = strEncoded;
   std::error_code ec;
   const fs::file_status status = fs::status(target, ec);
   const bool bExists = fs::exists(status);

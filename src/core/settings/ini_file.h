@@ -18,10 +18,12 @@ enum class EIniRead {
 };
 
 // Reads the file's bytes into strText. Never blocks on a pipe or a device:
-// only a regular file is opened.
+// only a regular file is opened. A UTF-16 file (by its byte-order mark)
+// gives its text in UTF-8; one that cannot be decoded is unreadable.
 [[nodiscard]] EIniRead ReadIniFile(const std::filesystem::path& path, std::string& strText);
 
-// Replaces the file with the text and reports whether it was written.
+// Replaces the file with the text and reports whether it was written. An
+// existing UTF-16 file gets the text back in UTF-16, in its byte order.
 //
 // A link is followed to its final target, which is the file written. The
 // text goes to a new temporary file beside the target, is flushed to the

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -171,6 +172,9 @@ void CDlgMain::OnInitDialog() {
   m_dlgGrid.Create(&m_tab);
   m_dlgColor.Create(&m_tab);
   m_dlgMap.Create(&m_tab);
+  // Tab goes in template order: the Close button, the tab control, then the
+  // shown page's controls (made after both), and round again.
+  QWidget::setTabOrder(&m_btnClose, &m_tab.Bar());
 
   const QRect rcClient = m_tab.rect();
   const QRect rcPage =
@@ -411,6 +415,16 @@ void CDlgMain::keyPressEvent(QKeyEvent* pEvent) {
       return;
     }
   }
+  QWidget* pFocus = QApplication::focusWidget();
+  if (pEvent->key() == Qt::Key_F10 && pEvent->modifiers() == Qt::ShiftModifier &&
+      pFocus != nullptr && isAncestorOf(pFocus)) {
+    // As the platform sends for the Menu key: to the focused control, which
+    // shows its own menu or passes the event up to the panel's.
+    const QPoint pt = pFocus->rect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, pt, pFocus->mapToGlobal(pt));
+    QApplication::sendEvent(pFocus, &menu);
+    return;
+  }
   QDialog::keyPressEvent(pEvent);
 }
 
@@ -426,6 +440,28 @@ void CDlgMain::contextMenuEvent(QContextMenuEvent* pEvent) {
   if (QAction* pChosen = menu.exec(pEvent->globalPos())) {
     OnSysCommand(pChosen->data().toUInt());
   }
+}
+
+bool CDlgMain::focusNextPrevChild(bool bNext) {
+  // The panes' widgets come and go with the engine; Tab passes over them.
+  auto inBanner = [this](const QWidget* pWidget) {
+    for (const QWidget* pPane : {m_banners.TopPane(), m_banners.BottomPane()}) {
+      if (pPane != nullptr && pWidget != nullptr &&
+          (pWidget == pPane || pPane->isAncestorOf(pWidget))) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (int nTry = 0; nTry < 8; ++nTry) {
+    if (!QDialog::focusNextPrevChild(bNext)) {
+      return false;
+    }
+    if (!inBanner(QApplication::focusWidget())) {
+      break;
+    }
+  }
+  return true;
 }
 
 void CDlgMain::OnSysCommand(unsigned nId) {

@@ -68,6 +68,11 @@ protected:
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
   void changeEvent(QEvent* pEvent) override;
   void contextMenuEvent(QContextMenuEvent* pEvent) override;
+  // Tab and Shift+Tab: the Close button, the tab row and the shown page's
+  // controls in template order; the banner panes are no stops.
+  bool focusNextPrevChild(bool bNext) override;
+  // Enter in an edit confirms it; Shift+F10 opens the focused control's
+  // context menu, as the Menu key.
   void keyPressEvent(QKeyEvent* pEvent) override;
   void moveEvent(QMoveEvent* pEvent) override;
 

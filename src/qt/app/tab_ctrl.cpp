@@ -2,11 +2,17 @@
 
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
+#include <QToolButton>
 
 CTabCtrl::CTabCtrl(QWidget* pParent) : QWidget(pParent), m_bar(this) {
   m_bar.setDrawBase(false);
   m_bar.setExpanding(false);
   m_bar.setFocusPolicy(Qt::StrongFocus);
+  // The tab row's scroll arrows (shown when the tabs do not fit) take no
+  // focus: Tab goes from the tab row into the shown page.
+  for (QToolButton* pArrow : m_bar.findChildren<QToolButton*>()) {
+    pArrow->setFocusPolicy(Qt::NoFocus);
+  }
   connect(&m_bar, &QTabBar::currentChanged, this, [this] { emit SelChange(); });
 }
 

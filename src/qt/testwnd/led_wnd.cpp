@@ -10,6 +10,7 @@
 
 #include "core/settings/led_settings.h"
 #include "core/testwnd/hit_test.h"
+#include "core/testwnd/opening_rect.h"
 #include "core/testwnd/window_drag.h"
 #include "qt/testwnd/x11_window.h"
 
@@ -60,8 +61,8 @@ CLedWnd::CLedWnd()
 CLedWnd::~CLedWnd() = default;
 
 void CLedWnd::Create(int x, int y, int nWidth, int nHeight) {
-  const QRect rc(std::max(0, x), std::max(0, y), std::max(gb::kMinWindowWidth, nWidth),
-                 std::max(gb::kMinWindowHeight, nHeight));
+  const gb::RECT rcOpen = gb::OpeningRect(gb::RECT{x, y, x + nWidth, y + nHeight});
+  const QRect rc(rcOpen.left, rcOpen.top, rcOpen.Width(), rcOpen.Height());
   setGeometry(rc);
   winId(); // the native window must exist to carry the taskbar state
   SetSkipTaskbar(this);

@@ -23,8 +23,9 @@ public:
   ~CLedWnd() override;
 
   // Creates the window over (x, y, nWidth, nHeight) in screen pixels and
-  // shows it without taking the activation. Left and top below 0 become 0;
-  // a size below the minimum becomes the minimum.
+  // shows it without taking the activation. The rectangle is the one
+  // gb::OpeningRect makes of it: an inverted or empty one (a width or
+  // height of 0 or less) opens at its corner with the minimum size.
   void Create(int x, int y, int nWidth, int nHeight);
   // Destroys the window and the tip's window.
   void DestroyWindow();

@@ -2,15 +2,19 @@
 
 #include <commctrl.h>
 #include <mshtml.h>
+#include <windowsx.h>
 
 #include <cstdlib>
 #include <iterator>
 #include <vector>
 
 #include "core/app/dialog_units.h"
+#include "core/testwnd/opening_rect.h"
 #include "core/testwnd/window_drag.h"
 #include "win32/app/dlg_about.h"
 #include "win32/app/ini_location.h"
+#include "win32/app/panel_menu.h"
+#include "win32/base/dialog_nav.h"
 #include "win32/base/wide_text.h"
 #include "win32/res/resource.h"
 
@@ -38,8 +42,8 @@ constexpr int kPageInsetTopPx = 30;
 constexpr int kPageInsetRightPx = 8;
 constexpr int kPageInsetBottomPx = 8;
 
-// The panel whose keys the message filter serves (one panel per thread).
-CDlgMain* g_pKeyPanel = nullptr;
+// The panel whose keys the message filter looks at (one per thread).
+thread_local CDlgMain* t_pKeyPanel = nullptr;
 
 // A virtual key as the core's key table knows it, with its modifiers. A
 // sign needs Shift on some layouts and comes from the keypad on others: for
@@ -98,6 +102,8 @@ const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
     NotifyEntry(TCN_SELCHANGE, IDC_TAB, &CDlgMain::OnSelchangeTab),
     MsgEntry(WM_ACTIVATE, &CDlgMain::OnActivate),
     MsgEntry(WM_SYSCOMMAND, &CDlgMain::OnSysCommand),
+    MsgEntry(WM_ENDSESSION, &CDlgMain::OnEndSession),
+    MsgEntry(WM_CONTEXTMENU, &CDlgMain::OnContextMenu),
 };
 
 CDlgMain::CDlgMain(CWnd* pParent)
@@ -118,30 +124,26 @@ BOOL CDlgMain::OnInitDialog() {
   CDialog::OnInitDialog();
   m_tab = GetDlgItem(IDC_TAB);
 
-  // The About command at the end of the system menu.
+  // The About command (and the panel's other commands) at the end of the
+  // system menu.
   HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
   if (hSysMenu != nullptr) {
-    wchar_t szAbout[64] = {};
-    if (::LoadStringW(::GetModuleHandleW(nullptr), IDS_ABOUTBOX, szAbout, 64) > 0) {
-      ::AppendMenuW(hSysMenu, MF_SEPARATOR, 0, nullptr);
-      ::AppendMenuW(hSysMenu, MF_STRING, IDM_ABOUTBOX, szAbout);
-    }
+    AppendPanelCommands(hSysMenu);
   }
   ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
   m_settings.Load();
 
-  // The test window over the saved rectangle; while it is created its size
-  // and move handling write its actual rectangle back into the settings.
-  m_wndLed.CreateEx(WS_EX_TOOLWINDOW, L"#32770", L"", WS_POPUP | WS_VISIBLE, m_settings.m_nLeft,
-                    m_settings.m_nTop, m_settings.m_nRight - m_settings.m_nLeft,
-                    m_settings.m_nBottom - m_settings.m_nTop, nullptr, nullptr, nullptr);
-  // Shown (and so activated) once now: under Wine a popup's first activation
-  // can cancel the move loop of the click that causes it, and the user's
-  // first drag would do nothing. The panel takes the activation back when
-  // it appears.
-  ::ShowWindow(m_wndLed.GetSafeHwnd(), SW_SHOW);
+  // The test window over the saved rectangle (an inverted or empty one at
+  // its corner with the minimum size); while it is created its size and
+  // move handling write its actual rectangle back into the settings. It
+  // never becomes the active window (led_wnd.h).
+  const gb::RECT rcLed = gb::OpeningRect(
+      gb::RECT{m_settings.m_nLeft, m_settings.m_nTop, m_settings.m_nRight, m_settings.m_nBottom});
+  m_wndLed.CreateEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"#32770", L"", WS_POPUP | WS_VISIBLE,
+                    rcLed.left, rcLed.top, rcLed.Width(), rcLed.Height(), nullptr, nullptr,
+                    nullptr);
   // The panel is owned by the test window: where the two overlap the panel
   // stays above it, however the test window is brought forward.
   ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_wndLed.GetSafeHwnd()));
@@ -185,10 +187,10 @@ BOOL CDlgMain::OnInitDialog() {
   ::SendMessageW(m_tab, TCM_SETCURSEL, 0, 0);
   ::ShowWindow(m_dlgModule.GetSafeHwnd(), SW_SHOW);
   ::SetTimer(m_hWnd, kTimerId, kTimerPeriodMs, nullptr);
-  g_pKeyPanel = this;
-  m_hKeyFilter =
-      ::SetWindowsHookExW(WH_MSGFILTER, &CDlgMain::PanelKeyFilter, nullptr, ::GetCurrentThreadId());
   InitBanners();
+  t_pKeyPanel = this;
+  m_hMsgFilter =
+      ::SetWindowsHookExW(WH_MSGFILTER, &CDlgMain::MsgFilterProc, nullptr, ::GetCurrentThreadId());
   return TRUE;
 }
 
@@ -395,18 +397,109 @@ LRESULT CDlgMain::OnQueryDragIcon(WPARAM, LPARAM) {
 
 LRESULT CDlgMain::OnDestroy(WPARAM, LPARAM) {
   Default();
-  if (m_hKeyFilter != nullptr) {
-    ::UnhookWindowsHookEx(m_hKeyFilter);
-    m_hKeyFilter = nullptr;
+  ShutDown();
+  return 0;
+}
+
+void CDlgMain::ShutDown() {
+  if (m_bShutDown) {
+    return;
   }
-  g_pKeyPanel = nullptr;
+  m_bShutDown = true;
+  if (m_hMsgFilter != nullptr) {
+    ::UnhookWindowsHookEx(m_hMsgFilter);
+    m_hMsgFilter = nullptr;
+  }
+  t_pKeyPanel = nullptr;
   ::KillTimer(m_hWnd, kTimerId);
   // No longer owned: destroying the test window must not take the panel.
   ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, 0);
   m_wndLed.DestroyWindow();
   m_settings.Save();
   CloseBanners();
+}
+
+LRESULT CDlgMain::OnEndSession(WPARAM wParam, LPARAM) {
+  // At a logout or shutdown the system ends the process once this message
+  // returns, without destroying its windows: the steps of the close run
+  // here, and the dialog ends as after the Close button.
+  if (wParam != 0) {
+    ShutDown();
+    EndDialog(IDCANCEL);
+  }
   return 0;
+}
+
+LRESULT CDlgMain::OnContextMenu(WPARAM, LPARAM lParam) {
+  // A right click on the panel's free area (a control without a menu of its
+  // own passes the request up), or the keyboard (the point is -1, -1): the
+  // menu then opens below the control that has the focus.
+  ::POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (pt.x == -1 && pt.y == -1) {
+    ::RECT rc{};
+    HWND hFocus = ::GetFocus();
+    if (hFocus != nullptr && ::IsChild(m_hWnd, hFocus)) {
+      ::GetWindowRect(hFocus, &rc);
+    } else {
+      ::GetClientRect(m_hWnd, &rc);
+      ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<::POINT*>(&rc), 2);
+    }
+    pt = ::POINT{rc.left, rc.bottom};
+  }
+  const UINT nCommand = TrackPanelMenu(m_hWnd, pt);
+  if (nCommand != 0) {
+    ::SendMessageW(m_hWnd, WM_SYSCOMMAND, nCommand, 0);
+  }
+  return 0;
+}
+
+bool CDlgMain::PreTranslateKey(const MSG& msg) {
+  // Only keys for the panel and its controls: the About box has its own.
+  if (msg.hwnd != m_hWnd && ::IsChild(m_hWnd, msg.hwnd) == FALSE) {
+    return false;
+  }
+  const bool bShift = ::GetKeyState(VK_SHIFT) < 0;
+  const bool bCtrlOrAlt = ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0;
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && !bCtrlOrAlt) {
+    const auto nCode =
+        ::SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+    if ((nCode & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0) {
+      return false;
+    }
+    if (HWND hNext = NextTabStop(m_hWnd, ::GetFocus(), bShift)) {
+      ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hNext), TRUE);
+    }
+    return true;
+  }
+  // The Menu key, and Shift+F10: the focused control's context menu (an
+  // edit box shows its own; the others pass it up to the panel). Both the
+  // press and the release are taken, so the system makes no second menu.
+  const bool bMenuKey =
+      (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_APPS;
+  const bool bShiftF10 = (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP ||
+                          msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) &&
+                         msg.wParam == VK_F10 && bShift && !bCtrlOrAlt;
+  if (bMenuKey || bShiftF10) {
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+      HWND hFocus = ::GetFocus();
+      HWND hTarget = hFocus != nullptr && ::IsChild(m_hWnd, hFocus) ? hFocus : m_hWnd;
+      ::SendMessageW(hTarget, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hTarget),
+                     MAKELPARAM(-1, -1));
+    }
+    return true;
+  }
+  return false;
+}
+
+LRESULT CALLBACK CDlgMain::MsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam) {
+  // The panel's own keys first (Ctrl+Tab is one), then the navigation keys.
+  if (nCode == MSGF_DIALOGBOX && t_pKeyPanel != nullptr) {
+    const MSG& msg = *reinterpret_cast<const MSG*>(lParam);
+    if (t_pKeyPanel->OnPanelKey(msg) || t_pKeyPanel->PreTranslateKey(msg)) {
+      return 1; // taken: the dialog manager does not see it
+    }
+  }
+  return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
 LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
@@ -423,14 +516,6 @@ LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
     m_pActivePage->Render();
   }
   return Default();
-}
-
-LRESULT CALLBACK CDlgMain::PanelKeyFilter(int nCode, WPARAM wParam, LPARAM lParam) {
-  if (nCode == MSGF_DIALOGBOX && g_pKeyPanel != nullptr &&
-      g_pKeyPanel->OnPanelKey(*reinterpret_cast<const MSG*>(lParam))) {
-    return 1; // taken: the dialog manager does not see it
-  }
-  return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
 bool CDlgMain::OnPanelKey(const MSG& msg) {

@@ -41,7 +41,22 @@ private:
   LRESULT OnSelchangeTab(WPARAM, LPARAM);
   LRESULT OnActivate(WPARAM, LPARAM);
   LRESULT OnSysCommand(WPARAM, LPARAM);
+  LRESULT OnEndSession(WPARAM, LPARAM);
+  LRESULT OnContextMenu(WPARAM, LPARAM);
   static const CMsgEntry<CDlgMain> s_messageMap[];
+
+  // The shutdown steps (timer, test window, save, banner panes), once:
+  // when the window is destroyed, or earlier when the session ends.
+  void ShutDown();
+  bool m_bShutDown = false;
+
+  // Keys that the dialog manager would otherwise take: Tab and Shift+Tab
+  // through the tab control and the active page (dialog_nav.h), and the
+  // keyboard's context menu (the Menu key, Shift+F10). Seen through a
+  // message filter on the dialog's own loop; true when the key was used.
+  bool PreTranslateKey(const MSG& msg);
+  static LRESULT CALLBACK MsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam);
+  HHOOK m_hMsgFilter = nullptr;
 
   void PlaceBelowTestWindow();
   // A test window off every screen stays as saved; the panel grows by a
@@ -49,8 +64,7 @@ private:
   void ShowOffScreenNotice();
 
   // The panel's own keys (core/app/panel_keys.h), taken from the dialog's
-  // modal loop by a message filter before the dialog manager sees them.
-  static LRESULT CALLBACK PanelKeyFilter(int nCode, WPARAM wParam, LPARAM lParam);
+  // modal loop by the same message filter, before the navigation keys.
   bool OnPanelKey(const MSG& msg);
   void SelectTab(int nIndex);
 
@@ -86,7 +100,6 @@ private:
   int m_nBannerStateTop = gb::kBannerStateBuiltIn;
   int m_nBannerStateBottom = gb::kBannerStateBuiltIn;
   std::string m_bannerServer; // the advert server's base address
-  HHOOK m_hKeyFilter = nullptr;
 };
 
 } // namespace gbw

@@ -45,8 +45,13 @@ const CMsgEntry<CLedWnd> CLedWnd::s_messageMap[] = {
     MsgEntry(WM_MOVE, &CLedWnd::OnMove),
     MsgEntry(WM_NCHITTEST, &CLedWnd::OnNcHitTest),
     MsgEntry(WM_NCMOUSEMOVE, &CLedWnd::OnNcMouseMove),
+    MsgEntry(WM_MOUSEACTIVATE, &CLedWnd::OnMouseActivate),
     MsgEntry(WM_NCLBUTTONDOWN, &CLedWnd::OnNcLButtonDown),
+    // The window's class counts a quick second press as a double click: it
+    // is a press all the same (a click and then a drag moves the window).
+    MsgEntry(WM_NCLBUTTONDBLCLK, &CLedWnd::OnNcLButtonDown),
     MsgEntry(WM_NCRBUTTONDOWN, &CLedWnd::OnNcRButtonDown),
+    MsgEntry(WM_NCRBUTTONDBLCLK, &CLedWnd::OnNcRButtonDown),
     MsgEntry(WM_NCRBUTTONUP, &CLedWnd::OnNcRButtonUp),
     MsgEntry(WM_WINDOWPOSCHANGING, &CLedWnd::OnWindowPosChanging),
     MsgEntry(WM_GETMINMAXINFO, &CLedWnd::OnGetMinMaxInfo),
@@ -146,18 +151,33 @@ LRESULT CLedWnd::OnNcMouseMove(WPARAM, LPARAM lParam) {
   return Default();
 }
 
+LRESULT CLedWnd::OnMouseActivate(WPARAM, LPARAM) {
+  return MA_NOACTIVATE;
+}
+
 LRESULT CLedWnd::OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
-  // The default processing runs the system's move or size loop and returns
-  // when it ends; meanwhile WM_WINDOWPOSCHANGING shapes every step.
+  // The system's move or size loop, started as the default processing of
+  // the press would start it but without first activating the window; it
+  // returns when the loop ends. Meanwhile WM_WINDOWPOSCHANGING shapes every
+  // step.
+  const auto nHit = static_cast<int>(wParam);
+  WPARAM nCommand = 0;
+  if (nHit == HTCAPTION) {
+    nCommand = SC_MOVE | HTCAPTION;
+  } else if (nHit >= HTLEFT && nHit <= HTBOTTOMRIGHT) {
+    nCommand = SC_SIZE | static_cast<WPARAM>(nHit - HTLEFT + WMSZ_LEFT);
+  } else {
+    return Default();
+  }
   ::RECT rc{};
   ::GetWindowRect(m_hWnd, &rc);
-  m_nDragHit = static_cast<int>(wParam);
+  m_nDragHit = nHit;
   m_rcDragStart = ToCore(rc);
   m_ptDragStart = gb::POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  const LRESULT lResult = Default();
+  ::SendMessageW(m_hWnd, WM_SYSCOMMAND, nCommand, lParam);
   m_nDragHit = 0;
   RaiseOwnedWindows();
-  return lResult;
+  return 0;
 }
 
 void CLedWnd::RaiseOwnedWindows() {
@@ -184,6 +204,9 @@ LRESULT CLedWnd::OnNcRButtonUp(WPARAM, LPARAM) {
 LRESULT CLedWnd::OnWindowPosChanging(WPARAM, LPARAM lParam) {
   Default();
   auto* pPos = reinterpret_cast<WINDOWPOS*>(lParam);
+  // Never activated: not when it is shown, nor when a loop puts it at its
+  // final place.
+  pPos->flags |= SWP_NOACTIVATE;
   const bool bMove = (pPos->flags & SWP_NOMOVE) == 0;
   const bool bSize = (pPos->flags & SWP_NOSIZE) == 0;
   // During the system's loops the step is the core's drag rule: a left or

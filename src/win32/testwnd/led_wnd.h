@@ -7,6 +7,12 @@
 // whole window a caption with resize bands along the edges, so the system's
 // own move and size loops move and resize it; every move and resize is
 // written into the settings record at once.
+//
+// It never becomes the active window, so the control panel keeps the
+// keyboard (Esc right after a drag closes the panel): it and its tip carry
+// WS_EX_NOACTIVATE, a click asks for no activation, the loops are started without the activation
+// that the default handling of a press on a caption gives, and every change of its place, the ones
+// that end a loop included, is made without activation.
 
 #include <windows.h>
 
@@ -50,6 +56,7 @@ private:
   LRESULT OnMove(WPARAM, LPARAM);
   LRESULT OnNcHitTest(WPARAM, LPARAM);
   LRESULT OnNcMouseMove(WPARAM, LPARAM);
+  LRESULT OnMouseActivate(WPARAM, LPARAM);
   LRESULT OnNcLButtonDown(WPARAM, LPARAM);
   LRESULT OnNcRButtonDown(WPARAM, LPARAM);
   LRESULT OnNcRButtonUp(WPARAM, LPARAM);

@@ -1,0 +1,20 @@
+#pragma once
+
+// The control panel's commands as menu items: appended to the system menu,
+// and shown as the panel's context menu (a right click on its free area,
+// the Menu key, Shift+F10). Both menus carry the same items from one table,
+// so a command added there shows in both.
+
+#include <windows.h>
+
+namespace gbw {
+
+// Appends a separator and the panel's commands whose texts load. Commands
+// here are system commands: ids are multiples of 16 below 0xF000 (the
+// system uses the low four bits), and they reach the panel as WM_SYSCOMMAND.
+void AppendPanelCommands(HMENU hMenu);
+
+// The context menu at the screen point; the command chosen, or 0.
+[[nodiscard]] UINT TrackPanelMenu(HWND hPanel, POINT ptScreen);
+
+} // namespace gbw

@@ -1,0 +1,228 @@
+"""Glowbench.exe under Wine: the session's end, the keyboard, the test
+window's activation, UTF-16 settings files and the panel's context menu."""
+
+import codecs
+import os
+import subprocess
+import unittest
+
+import test_wine as base
+from winehost import App, wait_until
+
+# The Close button, the tab control, then the shown page's tab stops in
+# template order (a radio group by its checked button), for each tab.
+PAGE_STOPS = [
+    [1001, 1002, 1005, 1007, 1009, 1010],  # 箱体模块
+    [1014, 1015, 1016, 1019, 1021, 1017],  # 灰度测试
+    [1022, 1026, 1009, 1010, 1028],  # 线条测试
+    [1028, 1030],  # 色彩测试
+]
+CLOSE, TAB = 1, 1000
+PANEL_IDS = {CLOSE, TAB, *(i for stops in PAGE_STOPS for i in stops)}
+MENU_CLASS = "#32768"
+
+
+def setUpModule():
+    base.setUpModule()
+
+
+def tearDownModule():
+    base.tearDownModule()
+
+
+def host():
+    return base.HOST
+
+
+def gui(app):
+    line = host().probe("gui", app.led.hwnd)[0]
+    return dict(f.split("=") for f in line.split()[1:])
+
+
+def focus_id(app):
+    return int(gui(app)["focusid"])
+
+
+def menus():
+    return [w for w in host().windows() if w.cls == MENU_CLASS]
+
+
+class ShellCase(base.GlowbenchCase):
+    def assertPanelKeepsTheKeyboard(self, app, what):
+        state = gui(app)
+        self.assertEqual(state["active"], app.panel.hwnd, what + ": the active window")
+        self.assertIn(int(state["focusid"]), PANEL_IDS, what + ": the focus on a panel control")
+
+    def assertSavedEveryKey(self, app, rect):
+        ini = app.ini()
+        self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+        self.assertEqual(ini["App"], {"Left": str(rect[0]), "Top": str(rect[1]),
+                                      "Right": str(rect[2]), "Bottom": str(rect[3])})
+
+
+class EndSessionTest(ShellCase):
+    def test_a_logout_saves_every_key_with_the_moved_rectangle(self):
+        app = self.launch(base.ini_text(100, 50, 580, 370))
+        self.drag(app, (300, 200), (400, 260))
+        wait_until(lambda: app.refresh().led.rect == (200, 110, 680, 430), "the move")
+        # Wine's emulation of a logout: the query and the end of the
+        # session to every window, then the processes end.
+        subprocess.run(["wineboot", "-e"], env=host().env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+        app.wait_exit()
+        self.assertSavedEveryKey(app, (200, 110, 680, 430))
+
+
+class InvertedRectangleTest(ShellCase):
+    def test_an_inverted_rectangle_opens_at_its_corner_with_the_minimum_size(self):
+        # (saved Left, Top, Right, Bottom; the rectangle the window opens at)
+        cases = [
+            ((600, 100, 200, 400), (600, 100, 648, 400)),
+            ((600, 400, 200, 100), (600, 400, 648, 432)),
+            ((300, 300, 300, 300), (300, 300, 348, 332)),
+        ]
+        for saved, opened in cases:
+            with self.subTest(saved=saved):
+                app = self.launch(base.ini_text(*saved))
+                self.assertEqual(app.led.rect, opened)
+                self.assertEqual(app.panel.rect[:2], (0, opened[3]))
+                self.assertPatternShown(opened, "the module grid at 48 pixels wide",
+                                        **base.DEFAULT_MODULE)
+                self.assertEqual(app.click_close(), 0)
+                self.assertSavedEveryKey(app, opened)
+
+
+class KeyboardTest(ShellCase):
+    def press_until(self, app, key, expected, what):
+        host().xdo("key", key)
+        try:
+            wait_until(lambda: focus_id(app) == expected, what, timeout=10)
+        except AssertionError:
+            self.fail("%s: the focus is on %d" % (what, focus_id(app)))
+
+    def test_tab_and_shift_tab_go_round_the_panel_the_tab_control_and_the_page(self):
+        app = self.launch(base.ini_text(0, 0, 480, 320))
+        for index, stops in enumerate(PAGE_STOPS):
+            with self.subTest(tab=index):
+                app.click_center(app.tab_rect(index))
+                wait_until(lambda: focus_id(app) == TAB, "the tab control focused by its click")
+                # Forward from the tab control through the page to the Close
+                # button and round to the tab control again; then back.
+                cycle = stops + [CLOSE, TAB]
+                for n, expected in enumerate(cycle):
+                    self.press_until(app, "Tab", expected, "Tab %d on tab %d" % (n + 1, index))
+                for n, expected in enumerate(list(reversed(cycle))[1:] + [TAB]):
+                    self.press_until(app, "shift+Tab", expected,
+                                     "Shift+Tab %d on tab %d" % (n + 1, index))
+        # The keyboard alone switches the tab: from the tab control, Left.
+        self.press_until(app, "Left", TAB, "the tab control")
+        wait_until(lambda: app.shown(1026)[0], "the grid page shown after Left")
+        self.assertEqual(app.click_close(), 0)
+
+
+class ActivationTest(ShellCase):
+    def test_the_test_window_never_becomes_active_and_esc_closes_right_after_a_drag(self):
+        app = self.launch(base.ini_text(100, 50, 580, 370))
+        self.assertPanelKeepsTheKeyboard(app, "at start")
+        # (what, a press and release on the test window, the rectangle after it)
+        steps = [
+            ("a click", (300, 200), (300, 200), (100, 50, 580, 370)),
+            ("a drag", (300, 200), (800, 160), (600, 10, 1080, 330)),
+            ("a resize", (1078, 200), (1000, 200), (600, 10, 1002, 330)),
+        ]
+        for what, press, release, rect in steps:
+            with self.subTest(what):
+                self.drag(app, press, release)
+                wait_until(lambda: app.refresh().led.rect == rect, what)
+                self.assertPanelKeepsTheKeyboard(app, "after " + what)
+        host().xdo("mousemove", 700, 100)
+        host().xdo("mousedown", 3)
+        try:
+            wait_until(lambda: host().probe("keys")[0].startswith("rbutton 1"), "the right button")
+            self.assertPanelKeepsTheKeyboard(app, "with the right button held")
+        finally:
+            host().xdo("mouseup", 3)
+        self.assertPanelKeepsTheKeyboard(app, "after the right button")
+        # Esc at once: the panel has had the keyboard all along.
+        self.drag(app, (700, 100), (650, 120))
+        wait_until(lambda: app.refresh().led.rect == (550, 30, 952, 350), "the last drag")
+        host().xdo("key", "Escape")
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertSavedEveryKey(app, (550, 30, 952, 350))
+
+
+class Utf16FileTest(ShellCase):
+    def test_a_utf16_file_opens_with_its_settings_and_is_saved_back_in_utf16(self):
+        text = ("; 三号墙的设置\r\n"
+                "[App]\r\nLeft=100\r\nTop=50\r\nRight=580\r\nBottom=370\r\n"
+                "[备注]\r\n墙=三号\r\n"
+                "[Module]\r\nModuleWidth=40\r\n")
+        for encoding, bom in (("utf-16-le", codecs.BOM_UTF16_LE),
+                              ("utf-16-be", codecs.BOM_UTF16_BE)):
+            with self.subTest(encoding):
+                app = App(host(), None)
+                with open(app.ini_path, "wb") as f:
+                    f.write(bom + text.encode(encoding))
+                app.start()
+                self.apps.append(app)
+                self.assertEqual(app.led.rect, (100, 50, 580, 370))
+                self.assertPatternShown(app.led.rect, "the grid of 40-pixel modules",
+                                        **dict(base.DEFAULT_MODULE, mw=40))
+                self.drag(app, (300, 200), (350, 220))
+                wait_until(lambda: app.refresh().led.rect == (150, 70, 630, 390), "the move")
+                self.assertEqual(app.click_close(), 0)
+                with open(app.ini_path, "rb") as f:
+                    raw = f.read()
+                self.assertEqual(raw[:2], bom, "saved in its own encoding")
+                saved = raw[2:].decode(encoding)
+                self.assertTrue(saved.startswith("; 三号墙的设置\r\n[App]\r\nLeft=150\r\nTop=70\r\n"
+                                                 "Right=630\r\nBottom=390\r\n[备注]\r\n墙=三号\r\n"
+                                                 "[Module]\r\nModuleWidth=40\r\n"), saved)
+                self.assertEqual(saved.count("="), 31, "the 30 keys and the unknown one")
+
+
+class ContextMenuTest(ShellCase):
+    def open_about_from(self, app, open_menu, what):
+        open_menu()
+        menu = wait_until(menus, "the context menu after " + what)[0]
+        # The menu's one command, by its mnemonic: 关于本软件(&A)...
+        self.assertEqual(len(menus()), 1)
+        host().xdo("key", "a")
+        about = wait_until(lambda: [w for w in host().windows() if w.title == "关于" and
+                                    w.owner == app.panel.hwnd], "the About box from " + what)[0]
+        self.assertFalse(menus(), "the menu closed")
+        host().xdo("key", "Return")
+        wait_until(lambda: not [w for w in host().windows() if w.hwnd == about.hwnd],
+                   "the About box closed")
+        return menu
+
+    def test_right_click_menu_key_and_shift_f10_open_the_menu_with_about(self):
+        app = self.launch()
+        tl, tt, tr, tb = app.control_rect(TAB)
+        pl, pt, pr, pb = app.shown(1001)[1]  # the module page's first edit
+
+        def right_click(x, y):
+            return lambda: host().xdo("mousemove", x, y, "click", 3)
+
+        cases = [
+            ("a right click on the panel's free area", right_click(tr + 4, tt + 20)),
+            ("a right click on the page's free area", right_click(pl, tb - 14)),
+            ("the Menu key", lambda: host().xdo("key", "Menu")),
+            ("Shift+F10", lambda: host().xdo("key", "shift+F10")),
+        ]
+        for what, open_menu in cases:
+            with self.subTest(what):
+                self.open_about_from(app, open_menu, what)
+        # The menu opens where the pointer is.
+        right_click(tr + 4, tt + 20)()
+        menu = wait_until(menus, "the menu at the pointer")[0]
+        self.assertEqual(menu.rect[:2], (tr + 4, tt + 20))
+        host().xdo("key", "Escape")
+        wait_until(lambda: not menus(), "the menu closed by Esc")
+        # Esc closed only the menu: the panel still answers and saves.
+        self.assertEqual(app.click_close(), 0)
+        self.assertEqual(sum(len(keys) for keys in app.ini().values()), 30)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
