@@ -177,7 +177,7 @@ TEST(ReliabilitySaveTest, KillAtRandomMomentsLeavesThePreviousOrTheNextRecord) {
       const std::size_t nAt = strSeen.find(strNotes + "[" + szSection + "]\r\n");
       EXPECT_NE(nAt, std::string::npos) << szSection;
     }
-    EXPECT_TRUE(strSeen.ends_with(strNotes + "[Other]\r\nKey=kept as it is\r\n"));
+    EXPECT_NE(strSeen.find(strNotes + "[Other]\r\nKey=kept as it is\r\n"), std::string::npos);
     nOnDisk = n;
 
     // Only the killed run's own temporary file may be left, and only under

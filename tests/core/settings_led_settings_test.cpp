@@ -128,7 +128,7 @@ TEST_F(LedSettingsTest, FirstSaveCreatesTheFileInTableOrder) {
   CLedSettings settings(IniPath().c_str());
   settings.Load();
   EXPECT_EQ(settings.Save(), 1);
-  EXPECT_EQ(ReadBytes(IniPath()), kNewFile);
+  EXPECT_EQ(test::OriginalSectionsOf(ReadBytes(IniPath())), kNewFile);
   EXPECT_EQ(std::filesystem::directory_iterator(m_dir.Path())->path().filename(), "glowbench.ini");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()),
                           std::filesystem::directory_iterator()),
@@ -140,7 +140,7 @@ TEST_F(LedSettingsTest, SaveCreatesAMissingFolder) {
   CLedSettings settings(path.string().c_str());
   settings.Load();
   settings.Save();
-  EXPECT_EQ(ReadBytes(path), kNewFile);
+  EXPECT_EQ(test::OriginalSectionsOf(ReadBytes(path)), kNewFile);
 }
 
 struct CRangeCase {
@@ -359,46 +359,46 @@ TEST_F(LedSettingsTest, SaveKeepsTheLayoutOfAnExistingFile) {
   settings.Load();
   settings.m_nModuleHeight = 24;
   settings.Save();
-  EXPECT_EQ(ReadBytes(IniPath()), "; kept\n"
-                                  "[Module]\n"
-                                  "ModuleHeight = 24\n"
-                                  "Extra=keep\n"
-                                  "ModuleWidth=32\n"
-                                  "BoxHeight=32\n"
-                                  "BoxWidth=64\n"
-                                  "BgColorR=127\n"
-                                  "BgColorG=127\n"
-                                  "BgColorB=127\n"
-                                  "LineColorR=0\n"
-                                  "LineColorG=0\n"
-                                  "LineColorB=0\n"
-                                  "\n"
-                                  "[Other]\n"
-                                  "x=1\n"
-                                  "[Gray]\n"
-                                  "Red=0\n"
-                                  "Auto=1\n"
-                                  "Blue=0\n"
-                                  "Green=0\n"
-                                  "Interval=100\n"
-                                  "Level=0\n"
-                                  "[Grid]\n"
-                                  "RollSpan=100\n"
-                                  "LineSpace=16\n"
-                                  "BgColorR=0\n"
-                                  "BgColorG=0\n"
-                                  "BgColorB=0\n"
-                                  "LineColorR=255\n"
-                                  "LineColorG=255\n"
-                                  "LineColorB=255\n"
-                                  "[Color]\n"
-                                  "Width=16\n"
-                                  "IsHori=1\n"
-                                  "[App]\n"
-                                  "Left=0\n"
-                                  "Top=0\n"
-                                  "Right=480\n"
-                                  "Bottom=320\n");
+  EXPECT_EQ(test::OriginalSectionsOf(ReadBytes(IniPath())), "; kept\n"
+                                                            "[Module]\n"
+                                                            "ModuleHeight = 24\n"
+                                                            "Extra=keep\n"
+                                                            "ModuleWidth=32\n"
+                                                            "BoxHeight=32\n"
+                                                            "BoxWidth=64\n"
+                                                            "BgColorR=127\n"
+                                                            "BgColorG=127\n"
+                                                            "BgColorB=127\n"
+                                                            "LineColorR=0\n"
+                                                            "LineColorG=0\n"
+                                                            "LineColorB=0\n"
+                                                            "\n"
+                                                            "[Other]\n"
+                                                            "x=1\n"
+                                                            "[Gray]\n"
+                                                            "Red=0\n"
+                                                            "Auto=1\n"
+                                                            "Blue=0\n"
+                                                            "Green=0\n"
+                                                            "Interval=100\n"
+                                                            "Level=0\n"
+                                                            "[Grid]\n"
+                                                            "RollSpan=100\n"
+                                                            "LineSpace=16\n"
+                                                            "BgColorR=0\n"
+                                                            "BgColorG=0\n"
+                                                            "BgColorB=0\n"
+                                                            "LineColorR=255\n"
+                                                            "LineColorG=255\n"
+                                                            "LineColorB=255\n"
+                                                            "[Color]\n"
+                                                            "Width=16\n"
+                                                            "IsHori=1\n"
+                                                            "[App]\n"
+                                                            "Left=0\n"
+                                                            "Top=0\n"
+                                                            "Right=480\n"
+                                                            "Bottom=320\n");
 }
 
 TEST_F(LedSettingsTest, SaveOfAnUnchangedFileKeepsItByteForByte) {

@@ -129,7 +129,8 @@ BOOL CLedSettings::Load() {
       cr = (cr & ~(0xFFu << key.nShift) & 0x00FFFFFFu) | ((nValue & 0xFFu) << key.nShift);
     }
   }
-  // Sections added by later features, each with its own table (none yet).
+  // Sections added by later features, each with its own table.
+  LoadIniKeys(document, PatternIniKeys(), m_patterns);
   return 1;
 }
 
@@ -149,7 +150,8 @@ BOOL CLedSettings::Save() {
                            : static_cast<int>((this->*key.pcrField >> key.nShift) & 0xFFu);
     WriteInt(document, key.szSection, key.szKey, nValue);
   }
-  // Sections added by later features, after the original five (none yet).
+  // Sections added by later features, after the original five.
+  SaveIniKeys(document, PatternIniKeys(), m_patterns);
   // A failed write keeps the old file; there is nothing to report it to.
   static_cast<void>(WriteIniFile(m_szIniPath, document.Text()));
   return 1;

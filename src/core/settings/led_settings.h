@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pages/patterns_model.h"
 #include "core/types.h"
 
 namespace gb {
@@ -51,6 +52,8 @@ public:
   int m_nRight = 0;  // set by Load
   int m_nBottom = 0; // set by Load
   char m_szIniPath[kMaxIniPath] = {};
+  // Sections added by later features, each one record.
+  CPatternSettings m_patterns; // "Patterns": the 更多图案 tab and aging
 
 private:
   // Formats the value with "%d" and sets it under the section and key of the
