@@ -163,11 +163,11 @@ TEST(AgingRun, StatusTextAndDurations) {
   CAgingRun run;
   ASSERT_TRUE(run.Start(TwoSteps(), 0, 0));
   run.Tick(20);
-  EXPECT_EQ(AgingStatusText(run), "老化：纯色 红 剩余 00:00:01 已运行 00:00:00 第1轮");
+  EXPECT_EQ(AgingStatusText(run), "老化：纯色 红 剩余 00:00:01\n已运行 00:00:00 第1轮");
   run.Tick(1020);
-  EXPECT_EQ(AgingStatusText(run), "老化：纯色 白 剩余 00:00:02 已运行 00:00:01 第1轮");
+  EXPECT_EQ(AgingStatusText(run), "老化：纯色 白 剩余 00:00:02\n已运行 00:00:01 第1轮");
   run.Tick(3040);
-  EXPECT_EQ(AgingStatusText(run), "老化：纯色 红 剩余 00:00:01 已运行 00:00:03 第2轮");
+  EXPECT_EQ(AgingStatusText(run), "老化：纯色 红 剩余 00:00:01\n已运行 00:00:03 第2轮");
 }
 
 TEST(AgingRun, LogBesideTheSettingsFile) {

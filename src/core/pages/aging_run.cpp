@@ -116,7 +116,7 @@ std::string AgingStatusText(const CAgingRun& run) {
   // The time left counts up to the next whole second, so it never shows
   // 00:00:00 while the step still runs.
   return std::string("老化：") + entry.szLabel + " 剩余 " +
-         FormatDuration(run.LeftInStepMs() + 999) + " 已运行 " + FormatDuration(run.ElapsedMs()) +
+         FormatDuration(run.LeftInStepMs() + 999) + "\n已运行 " + FormatDuration(run.ElapsedMs()) +
          " 第" + std::to_string(run.CyclesDone() + 1) + "轮";
 }
 

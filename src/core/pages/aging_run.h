@@ -80,8 +80,8 @@ private:
 // "HH:MM:SS" of a duration, hours not wrapped at a day ("170:00:00").
 [[nodiscard]] std::string FormatDuration(std::uint64_t nMs);
 
-// What the panel shows of a run: "老化：<pattern> 剩余 <left> 已运行 <elapsed>
-// 第 <n> 轮", or "老化：未运行" when it does not run.
+// What the panel shows of a run, on two lines: "老化：<pattern> 剩余 <left>",
+// then "已运行 <elapsed> 第<n>轮"; "老化：未运行" when it does not run.
 [[nodiscard]] std::string AgingStatusText(const CAgingRun& run);
 
 // The log beside the INI file: its folder, the INI file's name without

@@ -1,5 +1,7 @@
 #include "qt/app/dlg_main.h"
 
+#include <iterator>
+
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -18,7 +20,8 @@ constexpr const char* kAboutCommand = "关于本软件(&A)...";
 struct TabItem {
   const char* szLabel;
 };
-constexpr TabItem kTabs[] = {{"箱体模块"}, {"灰度测试"}, {"线条测试"}, {"色彩测试"}};
+constexpr TabItem kTabs[] = {{"箱体模块"}, {"灰度测试"}, {"线条测试"}, {"色彩测试"}, {"更多图案"}};
+static_assert(std::size(kTabs) == CDlgMain::kPageCount);
 
 // Pages sit inside the tab control, inset from its client rectangle.
 constexpr int kPageInsetLeft = 8;
@@ -81,13 +84,14 @@ void CDlgMain::OnInitDialog() {
                   m_settings.m_nBottom - m_settings.m_nTop);
   PlaceBelowTestWindow();
 
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kPageCount; ++i) {
     m_tab.InsertItem(i, QString::fromUtf8(kTabs[i].szLabel));
   }
   m_pPages[0] = &m_dlgModule;
   m_pPages[1] = &m_dlgGrayScale;
   m_pPages[2] = &m_dlgGrid;
   m_pPages[3] = &m_dlgColor;
+  m_pPages[kPageCount - 1] = &m_dlgMore;
   for (CDlgTestPage* pPage : m_pPages) {
     pPage->SetTestWindow(&m_wndLed);
     pPage->SetClock(&m_clock);
@@ -100,6 +104,7 @@ void CDlgMain::OnInitDialog() {
   m_dlgGrayScale.Create(&m_tab);
   m_dlgGrid.Create(&m_tab);
   m_dlgColor.Create(&m_tab);
+  m_dlgMore.Create(&m_tab);
 
   const QRect rcClient = m_tab.rect();
   const QRect rcPage =
@@ -165,7 +170,7 @@ void CDlgMain::OnSelchangeTab() {
     pPage->hide();
   }
   const int nIndex = m_tab.GetCurSel();
-  if (nIndex < 0 || nIndex >= 4) {
+  if (nIndex < 0 || nIndex >= kPageCount) {
     return;
   }
   m_pActivePage = m_pPages[nIndex];
@@ -212,6 +217,7 @@ void CDlgMain::done(int nResult) {
 void CDlgMain::OnDestroy() {
   m_bDestroyed = true;
   m_timer.stop();
+  m_dlgMore.StopAging();
   m_wndLed.DestroyWindow();
   m_settings.Save();
   m_banners.CloseBanners();

@@ -14,6 +14,7 @@
 #include "qt/pages/dlg_gray_scale.h"
 #include "qt/pages/dlg_grid.h"
 #include "qt/pages/dlg_module.h"
+#include "qt/pages/dlg_more.h"
 #include "qt/testwnd/led_wnd.h"
 
 // The control panel: owns the settings, the test window and the four
@@ -41,6 +42,8 @@ public:
   [[nodiscard]] CTabCtrl& Tab() noexcept { return m_tab; }
   [[nodiscard]] CDlgTestPage* ActivePage() const noexcept { return m_pActivePage; }
   [[nodiscard]] CDlgTestPage* Page(int nIndex) const noexcept { return m_pPages[nIndex]; }
+  // The "更多图案" page (SelectPattern chooses what it shows).
+  [[nodiscard]] CDlgMore& MorePage() noexcept { return m_dlgMore; }
   [[nodiscard]] CBannerPanes& Banners() noexcept { return m_banners; }
   [[nodiscard]] QTimer& Timer() noexcept { return m_timer; }
   // One timer tick (the timer calls it every 20 ms).
@@ -70,7 +73,13 @@ private:
   CDlgGrayScale m_dlgGrayScale;
   CDlgGrid m_dlgGrid;
   CDlgColor m_dlgColor;
-  CDlgTestPage* m_pPages[4] = {};
+  CDlgMore m_dlgMore;
+
+public:
+  static constexpr int kPageCount = 5;
+
+private:
+  CDlgTestPage* m_pPages[kPageCount] = {};
   CBannerPanes m_banners;
 
   QPushButton m_btnClose;
