@@ -263,6 +263,73 @@ PAGE_SETTINGS = ("[Gray]\nAuto=0\nLevel=200\nRed=1\nGreen=1\nBlue=0\n"
                  "[Color]\nWidth=10\nIsHori=0\n")
 
 
+MORE_SETTINGS = ("[Patterns]\nKind=2\nBarsPercent=75\nHatchSpace=24\nWedgeSteps=8\n"
+                 "CheckerCell=1\nCustomR=10\nCustomG=200\nCustomB=90\nSolidLevel=200\n"
+                 "BarWidth=40\nBarStep=1\n"
+                 "[Module]\nModuleWidth=16\nModuleHeight=8\n")
+
+
+class MorePatternsTest(GlowbenchCase):
+    def test_more_tab_shows_every_pattern_as_the_core_paints_it(self):
+        rect = (20, 10, 340, 250)
+        app = self.launch(ini_text(*rect, MORE_SETTINGS))
+        w, h = rect[2] - rect[0], rect[3] - rect[1]
+
+        def picture(name, step=0):
+            return HOST.render_catalog(name, w, h, app.ini_path, step)
+
+        # The tab after the four original ones (and any added before it):
+        # the first whose picture is the 75 % colour bars.
+        bars = picture("bars")
+        HOST.park_pointer()
+        for index in range(4, 8):
+            app.click_center(app.tab_rect(index))
+            try:
+                self.assertShownAmong(rect, "the 75 % colour bars", [bars])
+                break
+            except AssertionError:
+                continue
+        else:
+            self.fail("no tab shows the colour bars")
+
+        # One click per solid colour; the custom one at the level 200.
+        for control, name in ((2201, "solid-red"), (2207, "solid-white"), (2209, "solid-custom")):
+            with self.subTest(name):
+                app.click_center(app.shown(control)[1])
+                self.assertShownAmong(rect, name, [picture(name)])
+
+        # The kind list: Home, then Down to the kind, as the keyboard walks it.
+        for downs, name in ((1, "checker"), (3, "crosshatch"), (4, "wedges"), (5, "pixel-check")):
+            with self.subTest(name):
+                app.click_center(app.shown(2211)[1])
+                HOST.xdo("key", "Home", *(["Down"] * downs), "Return")
+                self.assertShownAmong(rect, name + " (module-sized cells for the checker)",
+                                      [picture(name)])
+
+        # The moving bar: its left edge is its frame number (one pixel a
+        # frame), and the whole picture, counter included, is that frame's.
+        app.click_center(app.shown(2211)[1])
+        HOST.xdo("key", "Home", *(["Down"] * 6), "Return")
+        HOST.park_pointer()
+
+        def bar_frame():
+            crop = HOST.frame().crop(*rect)
+            lit = [x for x in range(w) if crop.pixel(x, 1) == (255, 255, 255)]
+            if lit and lit == list(range(lit[0], min(lit[0] + 40, w))):
+                return crop, lit[0]
+            return None
+
+        crop, n = wait_until(bar_frame, "the moving bar")
+        self.assertIsNone(crop.first_difference(picture("moving-bar", n)), n)
+        _, later = wait_until(lambda: (f := bar_frame()) and f[1] > n and f, "the bar to move")
+        self.assertGreater(later, n)
+        HOST.save_artifact("more_tab_moving_bar", HOST.frame())
+
+        self.assertEqual(app.click_close(), 0)
+        self.assertEqual(app.ini()["Patterns"]["Kind"], "6")
+        self.assertEqual(app.ini()["Patterns"]["SolidColor"], "8")
+
+
 class PagesTest(GlowbenchCase):
     def test_each_tab_shows_its_pattern(self):
         rect = (20, 10, 340, 250)

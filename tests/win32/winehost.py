@@ -248,6 +248,12 @@ class WineHost:
         tall = read_ppm(out)
         return [tall.crop(0, s * height, width, (s + 1) * height) for s in range(space + 1)]
 
+    def render_catalog(self, name, width, height, ini_path, step=0):
+        """A pattern of the catalog, by name, from the settings of an INI file."""
+        out = os.path.join(self.root, "expected.ppm")
+        self.probe("catalog", name, width, height, step, ini_path, out)
+        return read_ppm(out)
+
     def render_color(self, width, height, bar, horizontal):
         out = os.path.join(self.root, "expected.ppm")
         self.probe("color", width, height, bar, int(horizontal), out)

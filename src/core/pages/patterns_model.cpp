@@ -33,9 +33,8 @@ constexpr int P::*kAgingSecondsFields[kAgingSlots] = {
     &P::m_nAgingSeconds1, &P::m_nAgingSeconds2, &P::m_nAgingSeconds3, &P::m_nAgingSeconds4,
     &P::m_nAgingSeconds5, &P::m_nAgingSeconds6, &P::m_nAgingSeconds7, &P::m_nAgingSeconds8};
 
-// Longest time one aging step shows: a day. Longest run: seven days.
-constexpr std::uint32_t kMaxAgingSeconds = 24 * 60 * 60;
-constexpr std::uint32_t kMaxAgingMinutes = 7 * 24 * 60;
+constexpr std::uint32_t kMaxAgingSeconds = kMaxAgingStepSeconds;
+constexpr std::uint32_t kMaxAgingMinutes = kMaxAgingTotalMinutes;
 
 constexpr Key kPatternKeys[] = {
     K("Kind", &P::m_nKind, 0, 0, kMoreKindCount - 1),
@@ -77,6 +76,13 @@ constexpr Key kPatternKeys[] = {
     K("AgingPattern8", &P::m_nAgingPattern8, 0, 0, kPatternCount),
     K("AgingSeconds8", &P::m_nAgingSeconds8, 600, 1, kMaxAgingSeconds),
     K("AgingTotalMinutes", &P::m_nAgingTotalMinutes, 0, 0, kMaxAgingMinutes),
+};
+
+constexpr CPatternNumber kNumbers[] = {
+    {&P::m_nSolidLevel, 0, 255, 1, true},       {&P::m_nCheckerSize, 1, 1024, 1, true},
+    {&P::m_nHatchSpace, 4, 1024, 4, true},      {&P::m_nWedgeSteps, 2, 256, 1, true},
+    {&P::m_nWalkInterval, 20, 60000, 20, true}, {&P::m_nBarWidth, 1, 1024, 1, false},
+    {&P::m_nBarStep, 1, 256, 1, false},
 };
 
 constexpr CPatternEntry kCatalog[] = {
@@ -128,6 +134,10 @@ constexpr GridLineType kLineTypes[] = {GridLineType::kLeftDiagonal, GridLineType
 
 std::span<const CIniIntKey<CPatternSettings>> PatternIniKeys() noexcept {
   return kPatternKeys;
+}
+
+std::span<const CPatternNumber> PatternNumbers() noexcept {
+  return kNumbers;
 }
 
 int& AgingPatternSlot(CPatternSettings& s, int nSlot) noexcept {

@@ -23,8 +23,11 @@ enum class ECheckerCell { kPixels, kModule, kCabinet };
 // What the pixel check shows.
 enum class EPixelMode { kChecker, kWalkPixel, kWalkModule };
 
-// Longest aging sequence.
+// Longest aging sequence; longest time of one of its steps (a day) and of
+// a whole run (seven days).
 inline constexpr int kAgingSlots = 8;
+inline constexpr int kMaxAgingStepSeconds = 24 * 60 * 60;
+inline constexpr int kMaxAgingTotalMinutes = 7 * 24 * 60;
 
 // The settings of the "更多图案" tab and of the aging run: the "Patterns"
 // section of the INI file, one int per key (flags 0 or 1, colours as three
@@ -66,6 +69,18 @@ struct CPatternSettings {
 
 // The section's keys in the order a new file lists them.
 [[nodiscard]] std::span<const CIniIntKey<CPatternSettings>> PatternIniKeys() noexcept;
+
+// The tab's number edits in panel order: the field each fills, the range
+// it accepts (a number outside keeps the field as it is) and the step of its
+// up-down. Both shells build their edits from this table.
+struct CPatternNumber {
+  int CPatternSettings::*pnField = nullptr;
+  int nLow = 0;
+  int nHigh = 0;
+  int nSpinStep = 1;
+  bool bSpin = true; // false: typed only
+};
+[[nodiscard]] std::span<const CPatternNumber> PatternNumbers() noexcept;
 
 // The slot fields, slot 0 first.
 [[nodiscard]] int& AgingPatternSlot(CPatternSettings& s, int nSlot) noexcept;

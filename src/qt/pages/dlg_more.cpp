@@ -37,22 +37,9 @@ constexpr int kAging = 2240;
 constexpr int kAgingSetup = 2241;
 constexpr int kAgingStatus = 2242;
 
-// The number edits: each with its up-down, the setting it fills and the
-// range it accepts (outside it the setting keeps its value).
-struct CNumberEdit {
-  int nEdit;
-  int nSpin;
-  int P::*pnField;
-  int nLow;
-  int nHigh;
-  int nSpinStep;
-};
-constexpr CNumberEdit kNumbers[] = {
-    {2220, 2221, &P::m_nSolidLevel, 0, 255, 1},       {2222, 2223, &P::m_nCheckerSize, 1, 1024, 1},
-    {2224, 2225, &P::m_nHatchSpace, 4, 1024, 4},      {2226, 2227, &P::m_nWedgeSteps, 2, 256, 1},
-    {2228, 2229, &P::m_nWalkInterval, 20, 60000, 20}, {2230, 2231, &P::m_nBarWidth, 1, 1024, 1},
-    {2232, 2233, &P::m_nBarStep, 1, 256, 1},
-};
+// The number edits of the core's PatternNumbers(), in its order: edit i is
+// 2220 + 2i, its up-down 2221 + 2i.
+constexpr int kNumberFirst = 2220;
 
 constexpr const char* kSolidLabels[gb::kSolidColorCount] = {"红", "绿", "蓝", "青",  "品红",
                                                             "黄", "白", "黑", "自定"};
@@ -110,13 +97,12 @@ void CDlgMore::BuildControls(const gb::DialogBaseUnits& base) {
   constexpr ControlPlace kPlaces[] = {{96, 16, 36, 13}, {24, 32, 32, 13},  {162, 32, 36, 13},
                                       {24, 48, 32, 13}, {118, 48, 30, 13}, {172, 48, 22, 13},
                                       {196, 48, 16, 13}};
-  static_assert(std::size(kPlaces) == std::size(kNumbers));
-  for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
-    const CNumberEdit& n = kNumbers[i];
-    QLineEdit* pEdit = c.Edit(n.nEdit, EditStyle::kDigitsOnly, kPlaces[i]);
-    // The moving bar's two numbers are typed only: no room for up-downs.
-    if (n.pnField != &P::m_nBarWidth && n.pnField != &P::m_nBarStep) {
-      c.UpDown(n.nSpin, pEdit, {kPlaces[i].x + kPlaces[i].cx - 10, kPlaces[i].y, 10, 13});
+  const auto numbers = gb::PatternNumbers();
+  for (std::size_t i = 0; i < numbers.size() && i < std::size(kPlaces); ++i) {
+    const int nEdit = kNumberFirst + 2 * static_cast<int>(i);
+    QLineEdit* pEdit = c.Edit(nEdit, EditStyle::kDigitsOnly, kPlaces[i]);
+    if (numbers[i].bSpin) {
+      c.UpDown(nEdit + 1, pEdit, {kPlaces[i].x + kPlaces[i].cx - 10, kPlaces[i].y, 10, 13});
     }
     connect(pEdit, &QLineEdit::textChanged, this, &CDlgMore::OnNumberChanged);
   }
@@ -137,9 +123,13 @@ void CDlgMore::BuildControls(const gb::DialogBaseUnits& base) {
 
 void CDlgMore::OnInitDialog() {
   const P& p = Settings().m_patterns;
-  for (const CNumberEdit& n : kNumbers) {
-    SetSpinRange(this, n.nSpin, n.nLow, n.nHigh, n.nSpinStep);
-    SetDlgItemInt(this, n.nEdit, p.*n.pnField);
+  int nEdit = kNumberFirst;
+  for (const gb::CPatternNumber& n : gb::PatternNumbers()) {
+    if (n.bSpin) {
+      SetSpinRange(this, nEdit + 1, n.nLow, n.nHigh, n.nSpinStep);
+    }
+    SetDlgItemInt(this, nEdit, p.*n.pnField);
+    nEdit += 2;
   }
   m_pKind->setCurrentIndex(p.m_nKind);
   m_pPixelMode->setCurrentIndex(p.m_nPixelMode);
@@ -210,8 +200,10 @@ void CDlgMore::OnNumberChanged() {
     return;
   }
   P& p = Settings().m_patterns;
-  for (const CNumberEdit& n : kNumbers) {
-    p.*n.pnField = GetDlgItemIntInRange(this, n.nEdit, n.nLow, n.nHigh, p.*n.pnField);
+  int nEdit = kNumberFirst;
+  for (const gb::CPatternNumber& n : gb::PatternNumbers()) {
+    p.*n.pnField = GetDlgItemIntInRange(this, nEdit, n.nLow, n.nHigh, p.*n.pnField);
+    nEdit += 2;
   }
   m_bDirty = 1;
 }
@@ -284,13 +276,13 @@ void CDlgMore::OnAgingSetup() {
     gb::AgingPatternSlot(p, i) = std::max(0, apPatterns[i]->currentIndex());
     bool bOk = false;
     const int nSeconds = apSeconds[i]->text().toInt(&bOk);
-    if (bOk && nSeconds >= 1 && nSeconds <= 24 * 60 * 60) {
+    if (bOk && nSeconds >= 1 && nSeconds <= gb::kMaxAgingStepSeconds) {
       gb::AgingSecondsSlot(p, i) = nSeconds;
     }
   }
   bool bOk = false;
   const int nTotal = pTotal->text().toInt(&bOk);
-  if (bOk && nTotal >= 0 && nTotal <= 7 * 24 * 60) {
+  if (bOk && nTotal >= 0 && nTotal <= gb::kMaxAgingTotalMinutes) {
     p.m_nAgingTotalMinutes = nTotal;
   }
 }

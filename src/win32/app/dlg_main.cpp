@@ -1,5 +1,7 @@
 #include "win32/app/dlg_main.h"
 
+#include <iterator>
+
 #include <commctrl.h>
 #include <mshtml.h>
 
@@ -25,11 +27,10 @@ struct CTabInfo {
   UINT nTemplate;
 };
 constexpr CTabInfo kTabs[] = {
-    {L"箱体模块", IDD_DLG_MODULE},
-    {L"灰度测试", IDD_DLG_GRAYSCALE},
-    {L"线条测试", IDD_DLG_GRID},
-    {L"色彩测试", IDD_DLG_COLOR},
+    {L"箱体模块", IDD_DLG_MODULE}, {L"灰度测试", IDD_DLG_GRAYSCALE}, {L"线条测试", IDD_DLG_GRID},
+    {L"色彩测试", IDD_DLG_COLOR},  {L"更多图案", IDD_DLG_MORE},
 };
+static_assert(std::size(kTabs) == CDlgMain::kPageCount);
 
 // The pages' rectangle inside the tab control's client area.
 constexpr int kPageInsetLeftPx = 8;
@@ -93,7 +94,7 @@ BOOL CDlgMain::OnInitDialog() {
   ::ShowWindow(m_wndLed.GetSafeHwnd(), SW_SHOW);
   PlaceBelowTestWindow();
 
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kPageCount; ++i) {
     TCITEMW item{};
     item.mask = TCIF_TEXT;
     item.pszText = const_cast<wchar_t*>(kTabs[i].pszLabel);
@@ -104,6 +105,7 @@ BOOL CDlgMain::OnInitDialog() {
   m_pPages[1] = &m_dlgGrayScale;
   m_pPages[2] = &m_dlgGrid;
   m_pPages[3] = &m_dlgColor;
+  m_pPages[kPageCount - 1] = &m_dlgMore;
   for (CDlgTestPage* pPage : m_pPages) {
     pPage->SetTestWindow(&m_wndLed);
   }
@@ -111,7 +113,7 @@ BOOL CDlgMain::OnInitDialog() {
   m_dlgModule.Create(kTabs[0].nTemplate, m_tab);
   m_dlgModule.Render();
   m_pActivePage = &m_dlgModule;
-  for (int i = 1; i < 4; ++i) {
+  for (int i = 1; i < kPageCount; ++i) {
     m_pPages[i]->Create(kTabs[i].nTemplate, m_tab);
   }
 
@@ -300,6 +302,7 @@ LRESULT CDlgMain::OnQueryDragIcon(WPARAM, LPARAM) {
 LRESULT CDlgMain::OnDestroy(WPARAM, LPARAM) {
   Default();
   ::KillTimer(m_hWnd, kTimerId);
+  m_dlgMore.StopAging();
   m_wndLed.DestroyWindow();
   m_settings.Save();
   CloseBanners();
@@ -327,7 +330,7 @@ LRESULT CDlgMain::OnSelchangeTab(WPARAM, LPARAM) {
     ::ShowWindow(pPage->GetSafeHwnd(), SW_HIDE);
   }
   const auto nSel = static_cast<int>(::SendMessageW(m_tab, TCM_GETCURSEL, 0, 0));
-  if (nSel >= 0 && nSel < 4) {
+  if (nSel >= 0 && nSel < kPageCount) {
     m_pActivePage = m_pPages[nSel];
   }
   ::ShowWindow(m_pActivePage->GetSafeHwnd(), SW_SHOWNORMAL);

@@ -16,13 +16,18 @@
 #include "win32/pages/dlg_gray_scale.h"
 #include "win32/pages/dlg_grid.h"
 #include "win32/pages/dlg_module.h"
+#include "win32/pages/dlg_more.h"
 #include "win32/testwnd/led_wnd.h"
 
 namespace gbw {
 
 class CDlgMain : public CDialog {
 public:
+  static constexpr int kPageCount = 5;
+
   explicit CDlgMain(CWnd* pParent = nullptr);
+  // The 更多图案 page (SelectPattern chooses what it shows).
+  [[nodiscard]] CDlgMore& MorePage() noexcept { return m_dlgMore; }
   ~CDlgMain() override;
 
 protected:
@@ -63,7 +68,8 @@ private:
   CDlgGrayScale m_dlgGrayScale;
   CDlgGrid m_dlgGrid;
   CDlgColor m_dlgColor;
-  CDlgTestPage* m_pPages[4] = {};
+  CDlgMore m_dlgMore;
+  CDlgTestPage* m_pPages[kPageCount] = {};
 
   CWebBrowser m_wndBannerBottom;
   CWebBrowser m_wndBannerTop;
