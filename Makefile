@@ -13,7 +13,7 @@ WIN32_BUILD_DIR ?= build-win32
 WINE_ENV := WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 WINE_UP := ($(WINE_ENV) wineserver -p; $(WINE_ENV) wine cmd /c exit) >/dev/null 2>&1 || true
 
-.PHONY: all bootstrap configure build run test bench format clean package package-test fuzz soak lint asan-core windows test-windows
+.PHONY: all bootstrap configure build run test bench format clean package package-test fuzz soak soak-aging lint asan-core windows test-windows
 
 all: build
 
@@ -109,6 +109,11 @@ lint: configure
 SOAK_MINUTES ?= 10
 soak: build
 	scripts/soak.py --minutes $(SOAK_MINUTES) --out $(BUILD_DIR)/soak --bin $(BUILD_DIR)/bin/glowbench
+
+# Aging soak: ten minutes of an aging run of a short sequence at 1920 x 1000
+# on Xvfb; reports memory growth and late cycles from the run's log.
+soak-aging: build
+	scripts/soak_aging.py --minutes $(SOAK_MINUTES) --out $(BUILD_DIR)/soak-aging --bin $(BUILD_DIR)/bin/glowbench
 
 clean:
 	rm -rf $(BUILD_DIR) $(WIN_BUILD_DIR) $(WIN32_BUILD_DIR)

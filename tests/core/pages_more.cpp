@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -205,6 +206,31 @@ TEST(PagesMore, CrosshatchIsSymmetricWithCentreCrossAndCircle) {
     CBackBuffer buffer;
     RenderCrosshatch(Fresh(buffer, c.nW, c.nH), c.nSpacing);
     EXPECT_TRUE(test::RowsAre(*buffer.GetBitmap(), kBw, c.rows));
+  }
+
+  // The rule as the header states it, pixel by pixel, on fields of every
+  // parity and shape, against the row-wise renderer.
+  for (const auto& [nW, nH, nSpacing] :
+       {std::tuple{31, 17, 4}, std::tuple{40, 64, 7}, std::tuple{1, 9, 4}, std::tuple{57, 2, 5},
+        std::tuple{96, 54, 16}, std::tuple{33, 33, 1}}) {
+    SCOPED_TRACE(std::to_string(nW) + "x" + std::to_string(nH) + " every " +
+                 std::to_string(nSpacing));
+    CBackBuffer field;
+    RenderCrosshatch(Fresh(field, nW, nH), nSpacing);
+    const std::int64_t r = std::min(nW, nH) - 1;
+    for (int y = 0; y < nH; ++y) {
+      for (int x = 0; x < nW; ++x) {
+        const std::int64_t dx = std::abs(2 * x - (nW - 1));
+        const std::int64_t dy = std::abs(2 * y - (nH - 1));
+        const int x0 = (nW - 1) % 2;
+        const int y0 = (nH - 1) % 2;
+        const bool bLine = (dx - x0) % (2 * nSpacing) == 0 || dx - x0 <= 2 ||
+                           (dy - y0) % (2 * nSpacing) == 0 || dy - y0 <= 2;
+        const std::int64_t d2 = dx * dx + dy * dy;
+        const bool bCircle = d2 > (r - 1) * (r - 1) && d2 <= (r + 1) * (r + 1);
+        ASSERT_EQ(field.GetMemDC()->GetPixel(x, y), bLine || bCircle ? kW : kK) << x << "," << y;
+      }
+    }
   }
 
   // A wall-sized field: lines every 40 pixels out from the centre, the

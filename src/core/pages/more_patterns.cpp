@@ -1,6 +1,8 @@
 #include "core/pages/more_patterns.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdio>
 #include <string_view>
@@ -146,6 +148,22 @@ void RenderColorBars(CBackBuffer& buffer, int nPercent) noexcept {
   RepeatFirstRow(*pBmp);
 }
 
+namespace {
+
+// The largest n with n * n <= v (v >= 0).
+[[nodiscard]] std::int64_t IntSqrt(std::int64_t v) noexcept {
+  auto n = static_cast<std::int64_t>(std::sqrt(static_cast<double>(v)));
+  while (n * n > v) {
+    --n;
+  }
+  while ((n + 1) * (n + 1) <= v) {
+    ++n;
+  }
+  return n;
+}
+
+} // namespace
+
 void RenderCrosshatch(CBackBuffer& buffer, int nSpacing) noexcept {
   CBitmap* pBmp = SurfaceOf(buffer);
   if (pBmp == nullptr) {
@@ -160,20 +178,64 @@ void RenderCrosshatch(CBackBuffer& buffer, int nSpacing) noexcept {
   const std::int64_t nR = std::min(nW, nH) - 1;
   const std::int64_t nInner = (nR - 1) * (nR - 1);
   const std::int64_t nOuter = (nR + 1) * (nR + 1);
-  for (int y = 0; y < nH; ++y) {
-    std::uint32_t* pRow = pBmp->Row(y);
-    const std::int64_t dy = std::abs(2 * static_cast<std::int64_t>(y) - (nH - 1));
-    const bool bRowLine = (dy - nY0) % nPeriod == 0 || dy - nY0 <= 2;
-    if (bRowLine) {
-      FillRow(pRow, 0, nW, kWhitePx);
-      continue;
+  const auto DistanceY = [nH](int y) {
+    return std::abs(2 * static_cast<std::int64_t>(y) - (nH - 1));
+  };
+  const auto IsLine = [nPeriod](std::int64_t d, int d0) {
+    return (d - d0) % nPeriod == 0 || d - d0 <= 2;
+  };
+  // The circle's pixels on a row: both sides of the centre, for every
+  // distance dx (of the row's parity) with inner < dx^2 + dy^2 <= outer.
+  const auto AddCircle = [&](int y) {
+    const std::int64_t dy = DistanceY(y);
+    const std::int64_t nMax = nOuter - dy * dy;
+    if (nMax < 0) {
+      return;
     }
+    const std::int64_t nNeed = nInner - dy * dy;
+    std::int64_t dx = nNeed < 0 ? 0 : IntSqrt(nNeed) + 1;
+    if ((dx - nX0) % 2 != 0) {
+      ++dx;
+    }
+    std::uint32_t* pRow = pBmp->Row(y);
+    for (const std::int64_t dxMax = IntSqrt(nMax); dx <= dxMax; dx += 2) {
+      const std::int64_t xLeft = (nW - 1 - dx) / 2;
+      const std::int64_t xRight = (nW - 1 + dx) / 2;
+      if (xLeft >= 0) {
+        pRow[xLeft] = kWhitePx;
+      }
+      if (xRight < nW) {
+        pRow[xRight] = kWhitePx;
+      }
+    }
+  };
+
+  // Rows off the horizontal lines all start as one row of the vertical
+  // lines, made once and copied; the circle goes over each afterwards.
+  int yBase = -1;
+  for (int y = 0; y < nH && yBase < 0; ++y) {
+    if (!IsLine(DistanceY(y), nY0)) {
+      yBase = y;
+    }
+  }
+  if (yBase >= 0) {
+    std::uint32_t* pBase = pBmp->Row(yBase);
     for (int x = 0; x < nW; ++x) {
       const std::int64_t dx = std::abs(2 * static_cast<std::int64_t>(x) - (nW - 1));
-      const std::int64_t d2 = dx * dx + dy * dy;
-      const bool bLit = (dx - nX0) % nPeriod == 0 || dx - nX0 <= 2 || (d2 > nInner && d2 <= nOuter);
-      pRow[x] = bLit ? kWhitePx : kBlackPx;
+      pBase[x] = IsLine(dx, nX0) ? kWhitePx : kBlackPx;
     }
+  }
+  const auto nRowPx = static_cast<std::size_t>(nW);
+  for (int y = 0; y < nH; ++y) {
+    if (IsLine(DistanceY(y), nY0)) {
+      FillRow(pBmp->Row(y), 0, nW, kWhitePx);
+    } else if (y != yBase) {
+      std::copy_n(pBmp->Row(yBase), nRowPx, pBmp->Row(y));
+      AddCircle(y);
+    }
+  }
+  if (yBase >= 0) {
+    AddCircle(yBase);
   }
 }
 
@@ -232,8 +294,14 @@ void RenderPixelChecker(CBackBuffer& buffer) noexcept {
   if (pBmp == nullptr) {
     return;
   }
+  // Two rows are made; every other row copies the one of its parity.
+  const auto nRowPx = static_cast<std::size_t>(pBmp->Width());
   for (int y = 0; y < pBmp->Height(); ++y) {
     std::uint32_t* pRow = pBmp->Row(y);
+    if (y >= 2) {
+      std::copy_n(pBmp->Row(y & 1), nRowPx, pRow);
+      continue;
+    }
     for (int x = 0; x < pBmp->Width(); ++x) {
       pRow[x] = ((x + y) & 1) == 0 ? kWhitePx : kBlackPx;
     }
