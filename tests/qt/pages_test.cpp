@@ -220,11 +220,14 @@ TEST(Panel, ClosingSavesAll30Keys) {
     const std::string text(sz, n);
     EXPECT_NE(text.find("ModuleWidth=40"), std::string::npos) << text;
     EXPECT_NE(text.find("Right=480"), std::string::npos) << text;
+    // The 30 keys of the original sections; the sections later features add
+    // follow them.
     int nKeys = 0;
-    for (char c : text) {
+    for (char c : text.substr(0, text.find("\r\n[Patterns]\r\n"))) {
       nKeys += c == '=';
     }
     EXPECT_EQ(nKeys, 30);
+    EXPECT_NE(text.find("\r\n[Patterns]\r\nKind=0\r\n"), std::string::npos) << text;
   }
 }
 

@@ -35,7 +35,7 @@ public:
     m_pDlg = std::make_unique<CDlgMain>(m_ini.c_str());
     m_pDlg->OnInitDialog();
     m_pDlg->Timer().stop(); // ticks come from the test
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < CDlgMain::kPageCount; ++i) {
       m_pDlg->Page(i)->SetClock(&m_clock);
     }
   }

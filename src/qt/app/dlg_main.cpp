@@ -174,6 +174,7 @@ void CDlgMain::OnSelchangeTab() {
     return;
   }
   m_pActivePage = m_pPages[nIndex];
+  m_dlgMore.OnTabChanged(m_pActivePage == &m_dlgMore);
   m_pActivePage->show();
   RenderActive();
 }

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -287,10 +286,10 @@ void CDlgMore::OnAgingSetup() {
   }
 }
 
-void CDlgMore::hideEvent(QHideEvent* pEvent) {
-  CDlgTestPage::hideEvent(pEvent);
-  // Another tab was chosen: its pattern takes the screen, so the run ends.
-  if (!pEvent->spontaneous() && m_state.Aging().IsRunning()) {
+void CDlgMore::OnTabChanged(bool bThisPage) {
+  if (bThisPage) {
+    m_state.Reselect(NowMs());
+  } else if (m_state.Aging().IsRunning()) {
     StopAging();
   }
 }

@@ -29,12 +29,14 @@ public:
   void OnAgingClicked();
   // Ends a run (the program is closing); the log gets its last line.
   void StopAging();
+  // The panel chose a tab: this page's (its pattern starts at its first
+  // frame) or another (its pattern takes the screen, so a run ends).
+  void OnTabChanged(bool bThisPage);
   [[nodiscard]] const gb::CMorePageState& State() const noexcept { return m_state; }
 
 protected:
   void BuildControls(const gb::DialogBaseUnits& base) override;
   void OnInitDialog() override;
-  void hideEvent(QHideEvent* pEvent) override;
 
 private:
   void OnSolidClicked(int nColor);

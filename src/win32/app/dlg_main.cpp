@@ -333,6 +333,7 @@ LRESULT CDlgMain::OnSelchangeTab(WPARAM, LPARAM) {
   if (nSel >= 0 && nSel < kPageCount) {
     m_pActivePage = m_pPages[nSel];
   }
+  m_dlgMore.OnTabChanged(m_pActivePage == &m_dlgMore);
   ::ShowWindow(m_pActivePage->GetSafeHwnd(), SW_SHOWNORMAL);
   m_pActivePage->Render();
   return 0;

@@ -95,7 +95,6 @@ const CMsgEntry<CDlgMore> CDlgMore::s_messageMap[] = {
                  &CDlgMore::OnNumberChanged),
     CommandEntry(BN_CLICKED, IDC_MORE_AGING, IDC_MORE_AGING, &CDlgMore::OnAgingClicked),
     CommandEntry(BN_CLICKED, IDC_MORE_AGING_SETUP, IDC_MORE_AGING_SETUP, &CDlgMore::OnAgingSetup),
-    MsgEntry(WM_SHOWWINDOW, &CDlgMore::OnShowWindow),
 };
 
 CDlgMore::CDlgMore(CWnd* pParent) noexcept : CDlgTestPage(IDD_DLG_MORE, pParent) {}
@@ -223,13 +222,12 @@ LRESULT CDlgMore::OnAgingSetup(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CDlgMore::OnShowWindow(WPARAM wParam, LPARAM lParam) {
-  // Hidden by the tab control's switch (not by a minimised panel): another
-  // tab's pattern takes the screen, so the run ends.
-  if (wParam == FALSE && lParam == 0 && m_state.Aging().IsRunning()) {
+void CDlgMore::OnTabChanged(bool bThisPage) {
+  if (bThisPage) {
+    m_state.Reselect(::GetTickCount());
+  } else if (m_state.Aging().IsRunning()) {
     StopAging();
   }
-  return Default();
 }
 
 void CDlgMore::ShowStatus() {

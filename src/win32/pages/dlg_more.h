@@ -22,6 +22,9 @@ public:
   bool SelectPattern(int nPattern);
   // Ends a run (the program is closing); the log gets its last line.
   void StopAging();
+  // The panel chose a tab: this page's (its pattern starts at its first
+  // frame) or another (its pattern takes the screen, so a run ends).
+  void OnTabChanged(bool bThisPage);
 
 protected:
   BOOL OnInitDialog() override;
@@ -35,7 +38,6 @@ private:
   LRESULT OnNumberChanged(WPARAM, LPARAM);
   LRESULT OnAgingClicked(WPARAM, LPARAM);
   LRESULT OnAgingSetup(WPARAM, LPARAM);
-  LRESULT OnShowWindow(WPARAM, LPARAM);
   void ShowControls();
   void ShowStatus();
   static const CMsgEntry<CDlgMore> s_messageMap[];
