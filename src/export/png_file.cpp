@@ -27,10 +27,12 @@ void OnPngError(png_structp pPng, png_const_charp szMessage) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Encodes the rows into the open file. Plain data only in this frame, as
-// the jump back from libpng skips destructors.
-bool EncodePng(std::FILE* pFile, const std::vector<png_bytep>& rows, int nWidth, int nHeight,
-               CPngError& error) {
+// Encodes the surface into the open file, a row at a time through pRow (3
+// bytes a pixel). Plain data only in this frame, as the jump back from
+// libpng skips destructors.
+bool EncodePng(std::FILE* pFile, const gb::CBitmap& bmp, png_bytep pRow, CPngError& error) {
+  const int nWidth = bmp.Width();
+  const int nHeight = bmp.Height();
   png_structp pPng =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   if (pPng == nullptr) {
@@ -52,7 +54,17 @@ bool EncodePng(std::FILE* pFile, const std::vector<png_bytep>& rows, int nWidth,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(pPng, pInfo);
-  png_write_image(pPng, const_cast<png_bytepp>(rows.data()));
+  for (int y = 0; y < nHeight; ++y) {
+    // Surface pixels 0xFFRRGGBB to R, G, B bytes.
+    const std::uint32_t* pPixels = bmp.Row(y);
+    png_bytep pOut = pRow;
+    for (int x = 0; x < nWidth; ++x) {
+      *pOut++ = static_cast<png_byte>(pPixels[x] >> 16);
+      *pOut++ = static_cast<png_byte>(pPixels[x] >> 8);
+      *pOut++ = static_cast<png_byte>(pPixels[x]);
+    }
+    png_write_row(pPng, pRow);
+  }
   png_write_end(pPng, pInfo);
   png_destroy_write_struct(&pPng, &pInfo);
   return true;
@@ -68,23 +80,7 @@ std::string WritePngFile(const gb::CBitmap& bmp, const std::string& strPath) {
   if (!bmp.IsValid()) {
     return "no picture to write";
   }
-  const int nWidth = bmp.Width();
-  const int nHeight = bmp.Height();
-  // Surface pixels 0xFFRRGGBB to R, G, B bytes.
-  std::vector<png_byte> bytes(static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight) *
-                              3);
-  std::vector<png_bytep> rows(static_cast<std::size_t>(nHeight));
-  for (int y = 0; y < nHeight; ++y) {
-    png_bytep pOut =
-        bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) * 3;
-    rows[static_cast<std::size_t>(y)] = pOut;
-    const std::uint32_t* pRow = bmp.Row(y);
-    for (int x = 0; x < nWidth; ++x) {
-      *pOut++ = static_cast<png_byte>(pRow[x] >> 16);
-      *pOut++ = static_cast<png_byte>(pRow[x] >> 8);
-      *pOut++ = static_cast<png_byte>(pRow[x]);
-    }
-  }
+  std::vector<png_byte> row(static_cast<std::size_t>(bmp.Width()) * 3);
 
   std::string strTemp = strPath + ".XXXXXX";
   const int fd = mkstemp(strTemp.data());
@@ -103,7 +99,7 @@ std::string WritePngFile(const gb::CBitmap& bmp, const std::string& strPath) {
     return strError;
   }
   CPngError error;
-  bool bOk = EncodePng(pFile, rows, nWidth, nHeight, error);
+  bool bOk = EncodePng(pFile, bmp, row.data(), error);
   std::string strError;
   if (!bOk) {
     strError = "cannot write " + strPath + ": " + error.m_szMessage;

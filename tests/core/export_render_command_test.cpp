@@ -131,6 +131,13 @@ TEST(ExportRenderCommand, PictureFromTheSettingsFileAtItsStep) {
             "");
   EXPECT_EQ(RenderCommandPicture(command, buffer),
             "cannot read settings file: " + (dir / "missing.ini").string());
+  // A folder is no settings file either.
+  ASSERT_EQ(
+      Parse({"--render", "bars", "--size", "2x1", "--out", "a.png", "--ini", dir.Path().string()},
+            command),
+      "");
+  EXPECT_EQ(RenderCommandPicture(command, buffer),
+            "cannot read settings file: " + dir.Path().string());
 }
 
 } // namespace

@@ -52,7 +52,9 @@ class FirstRun(unittest.TestCase):
             self.assertEqual(grid_mismatches(frame, 0, 0, 480, 320), [])
             self.assertEqual(s.close_with(["Escape"]), 0)
             values = s.ini_values()
-            self.assertEqual(len(values), 30)
+            # The original sections' 30 keys (later features add sections after them).
+            self.assertEqual(len([k for k in values
+                                  if k[0] in ("module", "grid", "color", "gray", "app")]), 30)
             self.assertEqual([values[("app", k)] for k in ("left", "top", "right", "bottom")],
                              ["0", "0", "480", "320"])
             self.assertEqual(values[("module", "modulewidth")], "32")

@@ -235,12 +235,14 @@ run_app() {
   app_pid=""
 }
 
-# Checks that $1 is a settings file with the five sections and 30 keys.
+# Checks that $1 is a settings file with the five sections and their 30 keys
+# (the sections later features add come after them).
 check_ini() {
   local ini=$1
   [ -f "$ini" ] || fail "no settings file $ini; files: $(cd "$scratch" && find . -name '*.ini')"
   local keys
-  keys=$(tr -d '\r' <"$ini" | grep -cE '^[A-Za-z][A-Za-z0-9_]*=-?[0-9]+$' || true)
+  keys=$(tr -d '\r' <"$ini" | sed '/^\[\(Patterns\|Map\|Remote\)\]$/,$d' |
+    grep -cE '^[A-Za-z][A-Za-z0-9_]*=-?[0-9]+$' || true)
   [ "$keys" -eq 30 ] || fail "$ini holds $keys keys, not 30: $(cat "$ini")"
   for section in Module Grid Color Gray App; do
     tr -d '\r' <"$ini" | grep -qx "\[$section\]" || fail "$ini lacks section [$section]"

@@ -32,6 +32,15 @@ def tearDownModule():
         HOST.stop()
 
 
+# The sections of the original 30 keys; later features add theirs after them.
+ORIGINAL_SECTIONS = ["Module", "Grid", "Color", "Gray", "App"]
+
+
+def original_keys(ini):
+    """How many keys the original sections of a parsed INI file hold."""
+    return sum(len(ini.get(section, {})) for section in ORIGINAL_SECTIONS)
+
+
 def ini_text(left, top, right, bottom, extra=""):
     return "[App]\nLeft=%d\nTop=%d\nRight=%d\nBottom=%d\n%s" % (left, top, right, bottom, extra)
 
@@ -118,8 +127,8 @@ class StartUpTest(GlowbenchCase):
         self.assertFalse(os.path.exists(app.ini_path), "Load must not create the file")
         self.assertEqual(app.click_close(), 0)
         ini = app.ini()
-        self.assertEqual(list(ini), ["Module", "Grid", "Color", "Gray", "App"])
-        self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+        self.assertEqual(list(ini)[:5], ORIGINAL_SECTIONS)
+        self.assertEqual(original_keys(ini), 30)
         self.assertEqual(ini["App"], {"Left": "0", "Top": "0", "Right": "480", "Bottom": "320"})
 
     def test_saved_rectangle_and_panel_on_screen(self):
@@ -421,7 +430,7 @@ class CloseTest(GlowbenchCase):
                 close(app)
                 self.assertEqual(app.wait_exit(), 0)
                 ini = app.ini()
-                self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+                self.assertEqual(original_keys(ini), 30)
                 self.assertEqual(ini["App"],
                                  {"Left": "600", "Top": "10", "Right": "1080", "Bottom": "330"})
 
@@ -453,7 +462,7 @@ class BannerTest(GlowbenchCase):
                 self.assertShownAmong(app.led.rect, "the colour ramps",
                                       [HOST.render_color(480, 320, 16, True)])
                 self.assertEqual(app.click_close(), 0)
-                self.assertEqual(sum(len(keys) for keys in app.ini().values()), 30)
+                self.assertEqual(original_keys(app.ini()), 30)
 
     @staticmethod
     def colours(frame):

@@ -1,10 +1,10 @@
 #include "core/export/render_command.h"
 
 #include <charconv>
-#include <fstream>
 #include <optional>
 
 #include "core/pages/patterns_model.h"
+#include "core/settings/ini_file.h"
 #include "core/settings/led_settings.h"
 
 namespace gb {
@@ -130,8 +130,8 @@ std::string RenderCommandPicture(const CRenderCommand& command, CBackBuffer& buf
   if (!command.m_strIni.empty()) {
     // A settings file that cannot be read is an error here: silently taking
     // the defaults would write a picture the user did not ask for.
-    std::ifstream in(command.m_strIni, std::ios::binary);
-    if (!in) {
+    std::string strText;
+    if (ReadIniFile(command.m_strIni.c_str(), strText) != EIniRead::kRead) {
       return "cannot read settings file: " + command.m_strIni;
     }
     if (settings.m_szIniPath[0] == '\0') {
