@@ -29,6 +29,9 @@ CASES = [
     ("wedges", {"Kind": 4, "WedgeSteps": 8, "WedgeChannel": 2}),
     ("wedges", {"Kind": 4, "WedgeSteps": 256}),
     ("pixel-check", {"Kind": 5, "PixelMode": 0}),
+    # The walking light at its first step (it steps once a minute here).
+    ("walk-pixel", {"Kind": 5, "PixelMode": 1, "WalkInterval": 60000}),
+    ("walk-module", {"Kind": 5, "PixelMode": 2, "WalkInterval": 60000}),
 ]
 
 

@@ -274,7 +274,7 @@ PAGE_SETTINGS = ("[Gray]\nAuto=0\nLevel=200\nRed=1\nGreen=1\nBlue=0\n"
 
 MORE_SETTINGS = ("[Patterns]\nKind=2\nBarsPercent=75\nHatchSpace=24\nWedgeSteps=8\n"
                  "CheckerCell=1\nCustomR=10\nCustomG=200\nCustomB=90\nSolidLevel=200\n"
-                 "BarWidth=40\nBarStep=1\n"
+                 "BarWidth=40\nBarStep=1\nWalkInterval=60000\n"
                  "[Module]\nModuleWidth=16\nModuleHeight=8\n")
 
 
@@ -314,6 +314,12 @@ class MorePatternsTest(GlowbenchCase):
                 HOST.xdo("key", "Home", *(["Down"] * downs), "Return")
                 self.assertShownAmong(rect, name + " (module-sized cells for the checker)",
                                       [picture(name)])
+
+        # The pixel check's list: the walking module at its first step (it
+        # steps once a minute here).
+        app.click_center(app.shown(2212)[1])
+        HOST.xdo("key", "Home", "Down", "Down", "Return")
+        self.assertShownAmong(rect, "the walking module", [picture("walk-module")])
 
         # The moving bar: its left edge is its frame number (one pixel a
         # frame), and the whole picture, counter included, is that frame's.
