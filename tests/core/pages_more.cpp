@@ -311,6 +311,38 @@ TEST(PagesMore, WedgeStepsAndTheirLabels) {
   dc.DrawTextCentered("255", RECT{30, 0, 60, 20});
   EXPECT_TRUE(
       test::SameImage(test::ImageOf(*buffer.GetBitmap()), test::ImageOf(*expected.GetBitmap())));
+
+  // Steps of 8 pixels: the digits of each level one above the other.
+  RenderWedges(Fresh(buffer, 16, 60), 2, EWedgeChannel::kAll);
+  Fresh(expected, 16, 60);
+  dc.SetBkMode(kTransparent);
+  dc.SetTextScale(1);
+  dc.FillRect(RECT{0, 0, 8, 60}, CBrush::Solid(kK));
+  dc.FillRect(RECT{8, 0, 16, 60}, CBrush::Solid(kW));
+  dc.SetTextColor(kW);
+  dc.DrawTextCentered("0", RECT{0, 22, 8, 38});
+  dc.SetTextColor(kK);
+  for (int i = 0; i < 3; ++i) {
+    dc.DrawTextCentered(std::string(1, "255"[i]), RECT{8, 6 + 16 * i, 16, 22 + 16 * i});
+  }
+  EXPECT_TRUE(
+      test::SameImage(test::ImageOf(*buffer.GetBitmap()), test::ImageOf(*expected.GetBitmap())));
+
+  // 256 steps over full HD (7 and 8 pixels wide) and over 4K (15): every
+  // step carries its label.
+  for (int nW : {1920, 3840}) {
+    SCOPED_TRACE(nW);
+    RenderWedges(Fresh(buffer, nW, 200), 256, EWedgeChannel::kAll);
+    for (int k = 0; k < 256; ++k) {
+      int nLabelPx = 0;
+      for (int x = PartStart(k, 256, nW); x < PartStart(k + 1, 256, nW); ++x) {
+        for (int y = 0; y < 200; ++y) {
+          nLabelPx += buffer.GetMemDC()->GetPixel(x, y) != MakeRgb(k, k, k) ? 1 : 0;
+        }
+      }
+      ASSERT_GT(nLabelPx, 10) << "step " << k;
+    }
+  }
 }
 
 TEST(PagesMore, PixelCheckerAndTheWalkingLight) {

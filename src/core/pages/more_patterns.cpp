@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/raster/back_buffer.h"
+#include "core/raster/bitmap_font.h"
 #include "core/raster/gdi_objects.h"
 
 namespace gb {
@@ -269,23 +270,42 @@ void RenderWedges(CBackBuffer& buffer, int nSteps, EWedgeChannel channel) noexce
   RepeatFirstRow(*pBmp);
 
   const int nOldScale = pDC->GetTextScale();
+  const int nOldMode = pDC->SetBkMode(kTransparent);
+  const COLORREF crOldText = pDC->GetTextColor();
   for (int k = 0; k < nSteps; ++k) {
     const int nLevel = WedgeLevel(k, nSteps);
     const RECT rc{PartStart(k, nSteps, nW), 0, PartStart(k + 1, nSteps, nW), nH};
     char szText[8] = {};
     const int nLength = std::snprintf(szText, sizeof szText, "%d", nLevel);
     const std::string_view text(szText, static_cast<std::size_t>(std::max(nLength, 0)));
-    for (int nScale = CDC::kDefaultTextScale; nScale >= 1; --nScale) {
+    // The label's colour stands out from the step's brightest channel.
+    pDC->SetTextColor(nLevel >= 128 ? MakeRgb(0, 0, 0) : MakeRgb(255, 255, 255));
+    bool bWritten = false;
+    for (int nScale = CDC::kDefaultTextScale; nScale >= 1 && !bWritten; --nScale) {
       pDC->SetTextScale(nScale);
       const RECT rcText = pDC->GetTextExtent(text);
       if (rcText.right <= rc.Width() && rcText.bottom <= rc.Height()) {
-        // The label's colour stands out from the step's brightest channel.
-        WriteNumber(*pDC, static_cast<unsigned>(nLevel), rc,
-                    nLevel >= 128 ? MakeRgb(0, 0, 0) : MakeRgb(255, 255, 255));
-        break;
+        pDC->DrawTextCentered(text, rc);
+        bWritten = true;
+      }
+    }
+    // Too narrow for the number in a row: its digits one above the other,
+    // each centred on the step (a glyph is 7 pixels wide, the cell's eighth
+    // column only spaces it from the next).
+    const auto nDigits = static_cast<int>(text.size());
+    if (!bWritten && rc.Width() >= kFontCellWidthPx - 1 &&
+        nDigits * kFontCellHeightPx <= rc.Height()) {
+      pDC->SetTextScale(1);
+      const int nTop = (rc.Height() - nDigits * kFontCellHeightPx) / 2;
+      for (int i = 0; i < nDigits; ++i) {
+        const RECT rcDigit{rc.left, nTop + i * kFontCellHeightPx, rc.right,
+                           nTop + (i + 1) * kFontCellHeightPx};
+        pDC->DrawTextCentered(text.substr(static_cast<std::size_t>(i), 1), rcDigit);
       }
     }
   }
+  pDC->SetTextColor(crOldText);
+  pDC->SetBkMode(nOldMode);
   pDC->SetTextScale(nOldScale);
 }
 

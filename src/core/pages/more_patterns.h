@@ -101,8 +101,10 @@ enum class EWedgeChannel { kAll, kRed, kGreen, kBlue };
 // columns PartStart(k, nSteps, width) up to PartStart(k + 1, ...), level
 // WedgeLevel(k, nSteps) in the chosen channels. Each step's level is written
 // centred on it (black on levels from 128 up, white below) at the largest
-// text scale, 2 or 1, at which it fits in the step; steps too narrow even at
-// scale 1 carry no label.
+// text scale, 2 or 1, at which it fits in the step; a step too narrow for
+// that (7 pixels and more: 256 steps over 1920 pixels) gets its digits one
+// above the other at scale 1, each centred on the step and clipped to it; a
+// narrower step carries no label.
 void RenderWedges(CBackBuffer& buffer, int nSteps, EWedgeChannel channel) noexcept;
 
 // ---- Pixel check ------------------------------------------------------------
