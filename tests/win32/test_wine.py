@@ -345,6 +345,46 @@ class MorePatternsTest(GlowbenchCase):
         self.assertEqual(app.ini()["Patterns"]["SolidColor"], "8")
 
 
+    def test_aging_run_steps_and_logs_beside_the_settings(self):
+        rect = (20, 10, 340, 250)
+        aging = ("[Patterns]\nKind=2\nAgingPattern1=8\nAgingSeconds1=1\nAgingPattern2=14\n"
+                 "AgingSeconds2=1\nAgingPattern3=0\nAgingPattern4=0\n")
+        app = self.launch(ini_text(*rect, aging))
+        w, h = rect[2] - rect[0], rect[3] - rect[1]
+        bars = HOST.render_catalog("bars", w, h, app.ini_path)
+        HOST.park_pointer()
+        for index in range(4, 8):
+            app.click_center(app.tab_rect(index))
+            try:
+                self.assertShownAmong(rect, "the colour bars", [bars])
+                break
+            except AssertionError:
+                continue
+        else:
+            self.fail("no tab shows the colour bars")
+        app.click_center(app.shown(2240)[1])
+        HOST.park_pointer()
+        centre = ((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
+        wait_until(lambda: HOST.frame().pixel(*centre) == (255, 0, 0), "red")
+        wait_until(lambda: HOST.frame().pixel(*centre) == (255, 255, 255), "white")
+        log = os.path.join(app.folder, "Glowbench.exe-aging.log")
+
+        def log_text():
+            try:
+                with open(log, encoding="utf-8") as f:
+                    return f.read()
+            except OSError:
+                return ""
+
+        wait_until(lambda: " cycle " in log_text(), "a cycle in the log")
+        self.assertIn("老化：", app.shown(2242)[2])
+        self.assertEqual(app.click_close(), 0)
+        lines = log_text().splitlines()
+        self.assertRegex(lines[0], r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d start ")
+        self.assertRegex(lines[-1], r" stop start=.* cycles=\d+ elapsed=\d\d:\d\d:\d\d "
+                                    r"late_ticks=\d+ longest_gap_ms=\d+$")
+
+
 class PagesTest(GlowbenchCase):
     def test_each_tab_shows_its_pattern(self):
         rect = (20, 10, 340, 250)
