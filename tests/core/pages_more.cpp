@@ -365,6 +365,7 @@ TEST(PagesMore, PixelCheckerAndTheWalkingLight) {
       {2, 7, 5, 3, 2, {6, 0, 7, 2}},                            // modules cut by the right edge
       {8, 7, 5, 3, 2, {6, 4, 7, 5}},                            // and by the bottom one
       {9, 7, 5, 3, 2, {0, 0, 3, 2}},
+      {1, 7, 5, 1 << 30, 1 << 30, {0, 0, 7, 5}}, // a cell over the window is the window
   };
   for (const CCase& c : kCases) {
     EXPECT_EQ(WalkCell(c.nStep, c.nW, c.nH, c.nCellW, c.nCellH), c.rc) << c.nStep;

@@ -332,14 +332,26 @@ RECT WalkCell(std::uint64_t nStep, int nWidth, int nHeight, int nCellW, int nCel
   if (nWidth <= 0 || nHeight <= 0) {
     return RECT{};
   }
-  nCellW = std::max(nCellW, 1);
-  nCellH = std::max(nCellH, 1);
-  const std::uint64_t nCols = (static_cast<std::uint64_t>(nWidth) + nCellW - 1) / nCellW;
-  const std::uint64_t nRows = (static_cast<std::uint64_t>(nHeight) + nCellH - 1) / nCellH;
-  const std::uint64_t nCell = nStep % (nCols * nRows);
-  const int nLeft = static_cast<int>(nCell % nCols) * nCellW;
-  const int nTop = static_cast<int>(nCell / nCols) * nCellH;
-  return RECT{nLeft, nTop, std::min(nWidth, nLeft + nCellW), std::min(nHeight, nTop + nCellH)};
+  // A cell larger than the window is the window.
+  const auto nW = static_cast<std::int64_t>(nWidth);
+  const auto nH = static_cast<std::int64_t>(nHeight);
+  const std::int64_t nCellW64 = std::clamp<std::int64_t>(nCellW, 1, nW);
+  const std::int64_t nCellH64 = std::clamp<std::int64_t>(nCellH, 1, nH);
+  const auto nCols =
+      static_cast<std::uint64_t>(std::max<std::int64_t>(1, (nW + nCellW64 - 1) / nCellW64));
+  const auto nRows =
+      static_cast<std::uint64_t>(std::max<std::int64_t>(1, (nH + nCellH64 - 1) / nCellH64));
+  // Both counts lie in 1 to 2^31, so the product neither wraps nor is 0.
+  const std::uint64_t nCells = nCols * nRows;
+  if (nCells == 0) {
+    return RECT{};
+  }
+  const std::uint64_t nCell = nStep % nCells;
+  const auto nLeft = static_cast<std::int64_t>(nCell % nCols) * nCellW64;
+  const auto nTop = static_cast<std::int64_t>(nCell / nCols) * nCellH64;
+  return RECT{static_cast<int>(nLeft), static_cast<int>(nTop),
+              static_cast<int>(std::min(nW, nLeft + nCellW64)),
+              static_cast<int>(std::min(nH, nTop + nCellH64))};
 }
 
 void RenderWalk(CBackBuffer& buffer, std::uint64_t nStep, int nCellW, int nCellH) noexcept {

@@ -20,6 +20,8 @@ public:
   // Shows catalog pattern nPattern if it is one of this tab's (the way a
   // command from outside the panel selects one); false otherwise.
   bool SelectPattern(int nPattern);
+  // Starts or stops the aging run, as its button does.
+  void ToggleAging() { OnAgingClicked(0, 0); }
   // Ends a run (the program is closing); the log gets its last line.
   void StopAging();
   // The panel chose a tab: this page's (its pattern starts at its first
