@@ -238,15 +238,11 @@ bool RenderCatalogPattern(CBackBuffer& buffer, const CLedSettings& s, int nPatte
   }
   switch (nPattern) {
   case kPatternChecker: {
-    int nCellW = p.m_nCheckerSize;
-    int nCellH = p.m_nCheckerSize;
-    if (p.m_nCheckerCell == static_cast<int>(ECheckerCell::kModule)) {
-      nCellW = s.m_nModuleWidth;
-      nCellH = s.m_nModuleHeight;
-    } else if (p.m_nCheckerCell == static_cast<int>(ECheckerCell::kCabinet)) {
-      nCellW = s.m_nBoxWidth;
-      nCellH = s.m_nBoxHeight;
-    }
+    // Square cells of the set size, or the module's or cabinet's.
+    const bool bModule = p.m_nCheckerCell == static_cast<int>(ECheckerCell::kModule);
+    const bool bCabinet = p.m_nCheckerCell == static_cast<int>(ECheckerCell::kCabinet);
+    const int nCellW = bModule ? s.m_nModuleWidth : (bCabinet ? s.m_nBoxWidth : p.m_nCheckerSize);
+    const int nCellH = bModule ? s.m_nModuleHeight : (bCabinet ? s.m_nBoxHeight : p.m_nCheckerSize);
     RenderChecker(buffer, nCellW, nCellH,
                   Rgb(p.m_nCheckerRed1, p.m_nCheckerGreen1, p.m_nCheckerBlue1),
                   Rgb(p.m_nCheckerRed2, p.m_nCheckerGreen2, p.m_nCheckerBlue2));
