@@ -18,7 +18,7 @@ WINE32_ENV = $(WINE_ENV) WINEPREFIX=$(abspath $(WIN32_BUILD_DIR))/wine-prefix WI
 wine_up = (mkdir -p $(2)/wine-prefix && $(1) wineserver -p && $(1) wine cmd /c exit) >/dev/null 2>&1 || true
 WINE_UP = $(call wine_up,$(WINE64_ENV),$(WIN_BUILD_DIR)); $(call wine_up,$(WINE32_ENV),$(WIN32_BUILD_DIR))
 
-.PHONY: all bootstrap configure build run test bench format clean package package-test fuzz soak lint asan-core windows test-windows
+.PHONY: all bootstrap configure build run test bench format clean package package-test fuzz soak soak-aging lint asan-core windows test-windows
 
 all: build
 
@@ -124,6 +124,11 @@ lint: configure
 SOAK_MINUTES ?= 10
 soak: build
 	scripts/soak.py --minutes $(SOAK_MINUTES) --out $(BUILD_DIR)/soak --bin $(BUILD_DIR)/bin/glowbench
+
+# Aging soak: ten minutes of an aging run of a short sequence at 1920 x 1000
+# on Xvfb; reports memory growth and late cycles from the run's log.
+soak-aging: build
+	scripts/soak_aging.py --minutes $(SOAK_MINUTES) --out $(BUILD_DIR)/soak-aging --bin $(BUILD_DIR)/bin/glowbench
 
 clean:
 	rm -rf $(BUILD_DIR) $(WIN_BUILD_DIR) $(WIN32_BUILD_DIR)

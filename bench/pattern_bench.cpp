@@ -14,6 +14,8 @@
 #include "core/pages/color_pattern.h"
 #include "core/pages/map_model.h"
 #include "core/pages/map_pattern.h"
+#include "core/pages/patterns_model.h"
+#include "core/settings/led_settings.h"
 #include "core/raster/back_buffer.h"
 #include "qpainter_peers.h"
 #include "summary_reporter.h"
@@ -186,6 +188,29 @@ template <typename Fn> benchmark::internal::Benchmark* Register(const std::strin
       ->ReportAggregatesOnly(true);
 }
 
+// The patterns of the 更多图案 tab, each drawn through the catalog as the
+// tab and the export command draw it (moving ones at a later step), from
+// the default settings; against the fill, with the others' target.
+void RegisterMorePatterns(const CFrameSize& size, const std::string& strSize,
+                          const std::string& strFill) {
+  static const gb::CLedSettings s_settings("");
+  for (int nPattern = gb::kPatternSolidFirst; nPattern < gb::kPatternCount; ++nPattern) {
+    const char* szName = gb::PatternCatalog()[static_cast<std::size_t>(nPattern)].szName;
+    const std::string strCore = std::string("more_") + szName + "/" + strSize;
+    Register(strCore, [size, nPattern](benchmark::State& st) {
+      gb::CBackBuffer& buffer = Surface(size);
+      CAllocMeter meter(st);
+      for (auto _ : st) {
+        gb::RenderCatalogPattern(buffer, s_settings, nPattern, 1234);
+        benchmark::DoNotOptimize(buffer.GetBitmap()->Bits());
+        benchmark::ClobberMemory();
+      }
+    });
+    AddRatio({strCore + " / fill", strCore, strFill, kPatternTarget});
+    AddCounterLimit({strCore + " heap allocations", strCore, "allocs", 0.0});
+  }
+}
+
 } // namespace
 
 void RegisterPatternBenchmarks() {
@@ -219,5 +244,6 @@ void RegisterPatternBenchmarks() {
       AddRatio({strCore + " / qpainter", strCore, strPeer, kPeerTarget});
       AddCounterLimit({strCore + " heap allocations", strCore, "allocs", 0.0});
     }
+    RegisterMorePatterns(size, strSize, strFill);
   }
 }

@@ -103,7 +103,8 @@ constexpr std::string_view kNewFile = "[Module]\r\n"
                                       "Bottom=320\r\n";
 
 // What a save adds after the original five sections, with their defaults:
-// the sections of later features, each in its own table's order.
+// the sections of later features, each in its own table's order (the
+// patterns' section after these).
 [[nodiscard]] std::string LaterSections(std::string_view eol) {
   std::string text;
   const auto Line = [&](std::string_view line) {
@@ -150,7 +151,13 @@ TEST_F(LedSettingsTest, FirstSaveCreatesTheFileInTableOrder) {
   CLedSettings settings(IniPath().c_str());
   settings.Load();
   EXPECT_EQ(settings.Save(), 1);
-  EXPECT_EQ(ReadBytes(IniPath()), std::string(kNewFile) + LaterSections("\r\n"));
+  const std::string text = ReadBytes(IniPath());
+  const std::string original = test::OriginalSectionsOf(text);
+  EXPECT_EQ(original, kNewFile);
+  // The later sections follow in their order, the patterns' (a table of its
+  // own, checked with its page) last.
+  EXPECT_TRUE(text.substr(original.size()).starts_with(LaterSections("\r\n") + "[Patterns]\r\n"))
+      << text;
   EXPECT_EQ(std::filesystem::directory_iterator(m_dir.Path())->path().filename(), "glowbench.ini");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()),
                           std::filesystem::directory_iterator()),
@@ -162,7 +169,7 @@ TEST_F(LedSettingsTest, SaveCreatesAMissingFolder) {
   CLedSettings settings(path.string().c_str());
   settings.Load();
   settings.Save();
-  EXPECT_EQ(ReadBytes(path), std::string(kNewFile) + LaterSections("\r\n"));
+  EXPECT_EQ(test::OriginalSectionsOf(ReadBytes(path)), kNewFile);
 }
 
 struct CRangeCase {
@@ -419,47 +426,46 @@ TEST_F(LedSettingsTest, SaveKeepsTheLayoutOfAnExistingFile) {
   settings.Load();
   settings.m_nModuleHeight = 24;
   settings.Save();
-  EXPECT_EQ(ReadBytes(IniPath()), "; kept\n"
-                                  "[Module]\n"
-                                  "ModuleHeight = 24\n"
-                                  "Extra=keep\n"
-                                  "ModuleWidth=32\n"
-                                  "BoxHeight=32\n"
-                                  "BoxWidth=64\n"
-                                  "BgColorR=127\n"
-                                  "BgColorG=127\n"
-                                  "BgColorB=127\n"
-                                  "LineColorR=0\n"
-                                  "LineColorG=0\n"
-                                  "LineColorB=0\n"
-                                  "\n"
-                                  "[Other]\n"
-                                  "x=1\n"
-                                  "[Gray]\n"
-                                  "Red=0\n"
-                                  "Auto=1\n"
-                                  "Blue=0\n"
-                                  "Green=0\n"
-                                  "Interval=100\n"
-                                  "Level=0\n"
-                                  "[Grid]\n"
-                                  "RollSpan=100\n"
-                                  "LineSpace=16\n"
-                                  "BgColorR=0\n"
-                                  "BgColorG=0\n"
-                                  "BgColorB=0\n"
-                                  "LineColorR=255\n"
-                                  "LineColorG=255\n"
-                                  "LineColorB=255\n"
-                                  "[Color]\n"
-                                  "Width=16\n"
-                                  "IsHori=1\n"
-                                  "[App]\n"
-                                  "Left=0\n"
-                                  "Top=0\n"
-                                  "Right=480\n"
-                                  "Bottom=320\n" +
-                                      LaterSections("\n"));
+  EXPECT_EQ(test::OriginalSectionsOf(ReadBytes(IniPath())), "; kept\n"
+                                                            "[Module]\n"
+                                                            "ModuleHeight = 24\n"
+                                                            "Extra=keep\n"
+                                                            "ModuleWidth=32\n"
+                                                            "BoxHeight=32\n"
+                                                            "BoxWidth=64\n"
+                                                            "BgColorR=127\n"
+                                                            "BgColorG=127\n"
+                                                            "BgColorB=127\n"
+                                                            "LineColorR=0\n"
+                                                            "LineColorG=0\n"
+                                                            "LineColorB=0\n"
+                                                            "\n"
+                                                            "[Other]\n"
+                                                            "x=1\n"
+                                                            "[Gray]\n"
+                                                            "Red=0\n"
+                                                            "Auto=1\n"
+                                                            "Blue=0\n"
+                                                            "Green=0\n"
+                                                            "Interval=100\n"
+                                                            "Level=0\n"
+                                                            "[Grid]\n"
+                                                            "RollSpan=100\n"
+                                                            "LineSpace=16\n"
+                                                            "BgColorR=0\n"
+                                                            "BgColorG=0\n"
+                                                            "BgColorB=0\n"
+                                                            "LineColorR=255\n"
+                                                            "LineColorG=255\n"
+                                                            "LineColorB=255\n"
+                                                            "[Color]\n"
+                                                            "Width=16\n"
+                                                            "IsHori=1\n"
+                                                            "[App]\n"
+                                                            "Left=0\n"
+                                                            "Top=0\n"
+                                                            "Right=480\n"
+                                                            "Bottom=320\n");
 }
 
 TEST_F(LedSettingsTest, SaveOfAnUnchangedFileKeepsItByteForByte) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,6 +56,24 @@ inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes
 [[nodiscard]] inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The text of an INI file up to the first section that a later feature adds
+// (they are written after the original five): what an earlier version of
+// the program would have written.
+[[nodiscard]] inline std::string OriginalSectionsOf(const std::string& strText) {
+  static constexpr std::string_view kLaterSections[] = {"[Patterns]", "[Map]", "[Remote]"};
+  std::size_t nCut = strText.size();
+  for (std::string_view section : kLaterSections) {
+    for (std::size_t nAt = strText.find(section); nAt != std::string::npos;
+         nAt = strText.find(section, nAt + 1)) {
+      if (nAt == 0 || strText[nAt - 1] == '\n') {
+        nCut = std::min(nCut, nAt);
+        break;
+      }
+    }
+  }
+  return strText.substr(0, nCut);
 }
 
 } // namespace gb::test

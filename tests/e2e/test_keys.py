@@ -9,9 +9,9 @@ W, H = 320, 192
 LEVEL = 200
 # The pixel that tells the pages apart: the module page's background, the
 # gray level in red, a black or white lines field, the colour ramp's red,
-# the wiring map's first port colour.
+# the wiring map's first port colour, the more patterns tab's solid blue.
 PROBE = (37, 3)
-TAB_COUNT = 5
+TAB_COUNT = 6
 
 
 def page_of(frame):
@@ -26,6 +26,8 @@ def page_of(frame):
         return 2
     if p == (37, 0, 0):
         return 3
+    if p == (0, 0, 255):
+        return 5
     return None
 
 
@@ -33,7 +35,8 @@ def settings():
     return ini(rect=(0, 0, W, H),
                Gray={"Red": 1, "Green": 0, "Blue": 0, "Auto": 0, "Level": LEVEL},
                Grid={"RollSpan": 60, "LineSpace": 16},
-               Color={"Width": 16, "IsHori": 1})
+               Color={"Width": 16, "IsHori": 1},
+               Patterns={"Kind": 0, "SolidColor": 2})
 
 
 class Keys(unittest.TestCase):

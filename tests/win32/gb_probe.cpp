@@ -39,6 +39,7 @@
 #include "core/pages/grid_pattern.h"
 #include "core/pages/map_pattern.h"
 #include "core/pages/module_pattern.h"
+#include "core/pages/patterns_model.h"
 #include "core/raster/back_buffer.h"
 #include "core/raster/bitmap.h"
 #include "core/settings/led_settings.h"
@@ -301,6 +302,20 @@ int Grid(char** argv) {
   return WritePpm(*all.GetBitmap(), argv[6]);
 }
 
+// catalog NAME W H STEP INI OUT: a pattern of the catalog at a step, from the
+// settings of an INI file, as the program's tabs paint it.
+int Catalog(char** argv) {
+  const auto nPattern = gb::FindPattern(argv[0]);
+  gb::CLedSettings settings(argv[4]);
+  settings.Load();
+  gb::CBackBuffer buffer;
+  if (!nPattern || buffer.Create(nullptr, std::atoi(argv[1]), std::atoi(argv[2])) == 0) {
+    return 2;
+  }
+  gb::RenderCatalogPattern(buffer, settings, *nPattern, std::strtoull(argv[3], nullptr, 10));
+  return WritePpm(*buffer.GetBitmap(), argv[5]);
+}
+
 int Color(char** argv) {
   gb::CBackBuffer buffer;
   if (buffer.Create(nullptr, std::atoi(argv[0]), std::atoi(argv[1])) == 0) {
@@ -374,6 +389,8 @@ int main(int argc, char** argv) {
     nResult = Gray(argv + 2);
   } else if (cmd == "grid" && argc == 9) {
     nResult = Grid(argv + 2);
+  } else if (cmd == "catalog" && argc == 8) {
+    nResult = Catalog(argv + 2);
   } else if (cmd == "color" && argc == 7) {
     nResult = Color(argv + 2);
   } else if (cmd == "map" && argc == 15) {

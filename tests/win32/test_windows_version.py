@@ -30,7 +30,7 @@ MACHINES = {0x14C: (32, (3, 10)), 0x8664: (64, XP_X64)}
 # Windows version that has them: those of Windows XP (or earlier)...
 XP_NAMES = {
     "comctl32.dll": """
-        InitCommonControlsEx
+        ImageList_Add ImageList_Create ImageList_Destroy InitCommonControlsEx
     """,
     "comdlg32.dll": """
         ChooseColorW
@@ -41,35 +41,35 @@ XP_NAMES = {
     """,
     "kernel32.dll": """
         AddVectoredExceptionHandler CloseHandle CreateEventA CreateFileW CreateHardLinkW
-        CreateSemaphoreA DeleteCriticalSection DeleteFileW DuplicateHandle
-        EnterCriticalSection FindFirstVolumeW FindNextVolumeW FindVolumeClose FormatMessageA
-        FreeLibrary GetCurrentProcess GetCurrentProcessId GetCurrentThread
-        GetCurrentThreadId GetDiskFreeSpaceExW GetFileAttributesW GetFileInformationByHandle
-        GetFileSizeEx GetFileType GetFullPathNameW GetHandleInformation GetLastError
-        GetModuleFileNameW GetModuleHandleA GetModuleHandleW GetProcAddress
-        GetProcessAffinityMask GetStartupInfoW GetSystemTimeAsFileTime GetTempPathW
-        GetThreadContext GetThreadPriority GetTickCount GetVolumeInformationW
+        CreateSemaphoreA DeleteCriticalSection DeleteFileW DuplicateHandle EnterCriticalSection
+        FileTimeToSystemTime FindFirstVolumeW FindNextVolumeW FindVolumeClose FormatMessageA
+        FreeLibrary GetCurrentProcess GetCurrentProcessId GetCurrentThread GetCurrentThreadId
+        GetDiskFreeSpaceExW GetFileAttributesW GetFileInformationByHandle GetFileSizeEx
+        GetFileType GetFullPathNameW GetHandleInformation GetLastError GetModuleFileNameW
+        GetModuleHandleA GetModuleHandleW GetProcAddress GetProcessAffinityMask GetProcessTimes
+        GetStartupInfoW GetSystemTimeAdjustment GetSystemTimeAsFileTime GetTempPathW
+        GetThreadContext GetThreadPriority GetThreadTimes GetTickCount GetVolumeInformationW
         InitializeCriticalSection IsDBCSLeadByteEx IsDebuggerPresent LeaveCriticalSection
-        LoadLibraryA LoadLibraryW LocalFree MoveFileExW MultiByteToWideChar OpenProcess
-        OutputDebugStringA RaiseException ReleaseSemaphore RemoveDirectoryW
-        RemoveVectoredExceptionHandler ResetEvent ResumeThread RtlCaptureContext
-        SetEndOfFile SetEvent SetFilePointer SetLastError SetProcessAffinityMask
-        SetThreadContext SetThreadPriority SetUnhandledExceptionFilter Sleep SuspendThread
-        TlsAlloc TlsGetValue TlsSetValue TryEnterCriticalSection VirtualProtect VirtualQuery
-        WaitForMultipleObjects WaitForSingleObject WideCharToMultiByte
+        LoadLibraryA LoadLibraryW LocalFree lstrcmpiW MoveFileExW MultiByteToWideChar
+        OpenProcess OutputDebugStringA QueryPerformanceCounter QueryPerformanceFrequency
+        RaiseException ReleaseSemaphore RemoveDirectoryW RemoveVectoredExceptionHandler
+        ResetEvent ResumeThread RtlCaptureContext SetEndOfFile SetEvent SetFilePointer
+        SetLastError SetProcessAffinityMask SetSystemTime SetThreadContext SetThreadPriority
+        SetUnhandledExceptionFilter Sleep SuspendThread TlsAlloc TlsGetValue TlsSetValue
+        TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects
+        WaitForSingleObject WideCharToMultiByte
     """,
     "msvcrt.dll": """
         ___lc_codepage_func __iob_func __mb_cur_max __p__commode __p__fmode __p__wcmdln
         __set_app_type __setusermatherr __wgetmainargs __winitenv _amsg_exit _beginthreadex
-        _cexit _chsize _close _commit _commode _endthreadex _errno _fdopen _fileno
-        _findclose _fmode _get_osfhandle _getpid _initterm _iob _lseeki64 _onexit _pgmptr
-        _read _setjmp _setjmp3 _strdup _telli64 _ultoa _waccess _wchdir _wchmod _wcmdln
-        _wfindfirst _wfindnext _wfopen _wfullpath _wgetcwd _wmkdir _wopen _wremove _write
-        _wutime abort atoi calloc exit fclose fflush fopen fprintf fputc fputs free fwrite
-        getenv iswctype localeconv longjmp malloc memchr memcmp memcpy memmove memset printf
-        realloc setlocale setvbuf signal strchr strcmp strcoll strerror strftime strlen
-        strncmp strtoul strxfrm towlower towupper vfprintf wcscat wcscmp wcscoll wcscpy
-        wcsftime wcslen wcsxfrm
+        _cexit _chsize _close _commit _commode _endthreadex _errno _fdopen _fileno _findclose
+        _fmode _get_osfhandle _getpid _initterm _iob _lseeki64 _onexit _pgmptr _read _setjmp
+        _setjmp3 _strdup _telli64 _ultoa _waccess _wchdir _wchmod _wcmdln _wfindfirst _wfindnext
+        _wfopen _wfullpath _wgetcwd _wmkdir _wopen _wremove _write _wsopen _wutime abort atoi
+        calloc exit fclose fflush fopen fprintf fputc fputs free fwrite getenv iswctype
+        localeconv longjmp malloc memchr memcmp memcpy memmove memset printf realloc setlocale
+        setvbuf signal strchr strcmp strcoll strerror strftime strlen strncmp strtoul strxfrm
+        towlower towupper vfprintf wcscat wcscmp wcscoll wcscpy wcsftime wcslen wcsxfrm
     """,
     "ole32.dll": """
         CoCreateInstance CoTaskMemFree OleInitialize OleSetContainedObject OleUninitialize
@@ -81,17 +81,18 @@ XP_NAMES = {
         ShellExecuteW
     """,
     "user32.dll": """
-        AppendMenuW BeginPaint CallNextHookEx CallWindowProcW CheckDlgButton
-        CheckRadioButton CreateDialogParamW CreatePopupMenu CreateWindowExW DefWindowProcW
-        DestroyMenu DestroyWindow DialogBoxParamW DrawIcon EndDialog EndPaint FillRect
-        GetAncestor GetAsyncKeyState GetClientRect GetCursorPos GetDC GetDlgCtrlID
-        GetDlgItem GetFocus GetKeyState GetMonitorInfoW GetParent GetPropW GetSystemMenu
-        GetSystemMetrics GetWindow GetWindowLongW GetWindowRect GetWindowTextLengthW
-        GetWindowTextW InvalidateRect IsChild IsDlgButtonChecked IsIconic KillTimer
-        LoadCursorW LoadIconW LoadStringW MapWindowPoints MonitorFromPoint MoveWindow
-        RegisterClassExW ReleaseDC RemovePropW ScreenToClient SendMessageW SetDlgItemInt
-        SetDlgItemTextW SetPropW SetTimer SetWindowLongPtrW SetWindowLongW SetWindowsHookExW
-        ShowWindow TrackPopupMenu UnhookWindowsHookEx
+        AppendMenuW BeginPaint CallNextHookEx CallWindowProcW CheckDlgButton CheckRadioButton
+        CreateDialogParamW CreatePopupMenu CreateWindowExW DefWindowProcW DestroyMenu
+        DestroyWindow DialogBoxParamW DrawIcon EndDialog EndPaint EnumDisplayMonitors
+        EnumThreadWindows FillRect GetAncestor GetAsyncKeyState GetClassNameW GetClientRect
+        GetCursorPos GetDC GetDlgCtrlID GetDlgItem GetFocus GetKeyState GetMonitorInfoW
+        GetParent GetPropW GetSystemMenu GetSystemMetrics GetWindow GetWindowLongW GetWindowRect
+        GetWindowTextLengthW GetWindowTextW InvalidateRect IsChild IsDlgButtonChecked IsIconic
+        IsWindowVisible KillTimer LoadCursorW LoadIconW LoadStringW MapDialogRect
+        MapWindowPoints MessageBoxW MonitorFromPoint MoveWindow RegisterClassExW ReleaseDC
+        RemovePropW ScreenToClient SendDlgItemMessageW SendMessageW SetDlgItemInt
+        SetDlgItemTextW SetPropW SetTimer SetWindowLongPtrW SetWindowLongW SetWindowPos
+        SetWindowsHookExW ShowWindow TrackPopupMenu UnhookWindowsHookEx WindowFromPoint
     """,
 }
 

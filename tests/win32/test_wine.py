@@ -14,8 +14,11 @@ SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "ker
                "user32.dll", "uxtheme.dll"}
 
 # The five sections of the original 30 keys; the sections of later features
-# ("Map", "Remote") follow them.
+# ("Map", "Remote", "Patterns") follow them.
 ORIGINAL_SECTIONS = ["Module", "Grid", "Color", "Gray", "App"]
+
+# The panel's tabs: the four original ones, the wiring map, more patterns.
+TAB_COUNT = 6
 
 
 def original_keys(ini):
@@ -40,6 +43,18 @@ def setUpModule():
 def tearDownModule():
     if HOST:
         HOST.stop()
+
+
+# The sections of the original 30 keys; later features add theirs after them.
+ORIGINAL_SECTIONS = ["Module", "Grid", "Color", "Gray", "App"]
+
+# The panel's tabs: the four original ones, the wiring map, more patterns.
+TAB_COUNT = 6
+
+
+def original_keys(ini):
+    """How many keys the original sections of a parsed INI file hold."""
+    return sum(len(ini.get(section, {})) for section in ORIGINAL_SECTIONS)
 
 
 def ini_text(left, top, right, bottom, extra=""):
@@ -128,7 +143,7 @@ class StartUpTest(GlowbenchCase):
         self.assertFalse(os.path.exists(app.ini_path), "Load must not create the file")
         self.assertEqual(app.click_close(), 0)
         ini = app.ini()
-        self.assertEqual(list(ini), ORIGINAL_SECTIONS + ["Map", "Remote"])
+        self.assertEqual(list(ini), ORIGINAL_SECTIONS + ["Map", "Remote", "Patterns"])
         self.assertEqual(original_keys(ini), 30)
         self.assertEqual(ini["App"], {"Left": "0", "Top": "0", "Right": "480", "Bottom": "320"})
 
@@ -362,6 +377,117 @@ class MapTest(GlowbenchCase):
         again.click_center(again.tab_rect(MAP_TAB))
         self.assertShownAmong(rect, "the saved order after a restart", [self.map_picture(order=1)])
         self.assertEqual(again.click_close(), 0)
+MORE_SETTINGS = ("[Patterns]\nKind=2\nBarsPercent=75\nHatchSpace=24\nWedgeSteps=8\n"
+                 "CheckerCell=1\nCustomR=10\nCustomG=200\nCustomB=90\nSolidLevel=200\n"
+                 "BarWidth=40\nBarStep=1\nWalkInterval=60000\n"
+                 "[Module]\nModuleWidth=16\nModuleHeight=8\n")
+
+
+class MorePatternsTest(GlowbenchCase):
+    def test_more_tab_shows_every_pattern_as_the_core_paints_it(self):
+        rect = (20, 10, 340, 250)
+        app = self.launch(ini_text(*rect, MORE_SETTINGS))
+        w, h = rect[2] - rect[0], rect[3] - rect[1]
+
+        def picture(name, step=0):
+            return HOST.render_catalog(name, w, h, app.ini_path, step)
+
+        # The tab after the four original ones (and any added before it):
+        # the first whose picture is the 75 % colour bars.
+        bars = picture("bars")
+        HOST.park_pointer()
+        for index in range(4, 8):
+            app.click_center(app.tab_rect(index))
+            try:
+                self.assertShownAmong(rect, "the 75 % colour bars", [bars])
+                break
+            except AssertionError:
+                continue
+        else:
+            self.fail("no tab shows the colour bars")
+
+        # One click per solid colour; the custom one at the level 200.
+        for control, name in ((2201, "solid-red"), (2207, "solid-white"), (2209, "solid-custom")):
+            with self.subTest(name):
+                app.click_center(app.shown(control)[1])
+                self.assertShownAmong(rect, name, [picture(name)])
+
+        # The kind list: Home, then Down to the kind, as the keyboard walks it.
+        for downs, name in ((1, "checker"), (3, "crosshatch"), (4, "wedges"), (5, "pixel-check")):
+            with self.subTest(name):
+                app.click_center(app.shown(2211)[1])
+                HOST.xdo("key", "Home", *(["Down"] * downs), "Return")
+                self.assertShownAmong(rect, name + " (module-sized cells for the checker)",
+                                      [picture(name)])
+
+        # The pixel check's list: the walking module at its first step (it
+        # steps once a minute here).
+        app.click_center(app.shown(2212)[1])
+        HOST.xdo("key", "Home", "Down", "Down", "Return")
+        self.assertShownAmong(rect, "the walking module", [picture("walk-module")])
+
+        # The moving bar: its left edge is its frame number (one pixel a
+        # frame), and the whole picture, counter included, is that frame's.
+        app.click_center(app.shown(2211)[1])
+        HOST.xdo("key", "Home", *(["Down"] * 6), "Return")
+        HOST.park_pointer()
+
+        def bar_frame():
+            crop = HOST.frame().crop(*rect)
+            lit = [x for x in range(w) if crop.pixel(x, 1) == (255, 255, 255)]
+            if lit and lit == list(range(lit[0], min(lit[0] + 40, w))):
+                return crop, lit[0]
+            return None
+
+        crop, n = wait_until(bar_frame, "the moving bar")
+        self.assertIsNone(crop.first_difference(picture("moving-bar", n)), n)
+        _, later = wait_until(lambda: (f := bar_frame()) and f[1] > n and f, "the bar to move")
+        self.assertGreater(later, n)
+        HOST.save_artifact("more_tab_moving_bar", HOST.frame())
+
+        self.assertEqual(app.click_close(), 0)
+        self.assertEqual(app.ini()["Patterns"]["Kind"], "6")
+        self.assertEqual(app.ini()["Patterns"]["SolidColor"], "8")
+
+
+    def test_aging_run_steps_and_logs_beside_the_settings(self):
+        rect = (20, 10, 340, 250)
+        aging = ("[Patterns]\nKind=2\nAgingPattern1=8\nAgingSeconds1=1\nAgingPattern2=14\n"
+                 "AgingSeconds2=1\nAgingPattern3=0\nAgingPattern4=0\n")
+        app = self.launch(ini_text(*rect, aging))
+        w, h = rect[2] - rect[0], rect[3] - rect[1]
+        bars = HOST.render_catalog("bars", w, h, app.ini_path)
+        HOST.park_pointer()
+        for index in range(4, 8):
+            app.click_center(app.tab_rect(index))
+            try:
+                self.assertShownAmong(rect, "the colour bars", [bars])
+                break
+            except AssertionError:
+                continue
+        else:
+            self.fail("no tab shows the colour bars")
+        app.click_center(app.shown(2240)[1])
+        HOST.park_pointer()
+        centre = ((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
+        wait_until(lambda: HOST.frame().pixel(*centre) == (255, 0, 0), "red")
+        wait_until(lambda: HOST.frame().pixel(*centre) == (255, 255, 255), "white")
+        log = os.path.join(app.folder, "Glowbench.exe-aging.log")
+
+        def log_text():
+            try:
+                with open(log, encoding="utf-8") as f:
+                    return f.read()
+            except OSError:
+                return ""
+
+        wait_until(lambda: " cycle " in log_text(), "a cycle in the log")
+        self.assertIn("老化：", app.shown(2242)[2])
+        self.assertEqual(app.click_close(), 0)
+        lines = log_text().splitlines()
+        self.assertRegex(lines[0], r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d start ")
+        self.assertRegex(lines[-1], r" stop start=.* cycles=\d+ elapsed=\d\d:\d\d:\d\d "
+                                    r"late_ticks=\d+ longest_gap_ms=\d+$")
 
 
 class PagesTest(GlowbenchCase):
@@ -563,10 +689,13 @@ class KeysTest(GlowbenchCase):
         HOST.park_pointer()
         app.click_center(app.tab_rect(0))  # the keyboard focus on the tabs, off every edit
         HOST.park_pointer()
-        # Two steps back from the first tab pass the last one (the wiring map)
-        # and land on the colour ramp; two steps on wrap back to the first.
+        # Steps back from the first tab pass the tabs after the four original
+        # ones and land on the colour ramp; as many steps on wrap back to the
+        # first.
+        later = TAB_COUNT - 4
         for keys, want in [(["ctrl+Tab"], 1), (["ctrl+Tab"], 2), (["ctrl+shift+Tab"], 1),
-                           (["ctrl+Prior"], 0), (["ctrl+Prior"] * 2, 3), (["ctrl+Next"] * 2, 0),
+                           (["ctrl+Prior"], 0), (["ctrl+Prior"] * (later + 1), 3),
+                           (["ctrl+Next"] * (later + 1), 0),
                            (["ctrl+Next"], 1)]:
             key = " ".join(keys)
             with self.subTest(key=key):

@@ -55,7 +55,7 @@ class ShellCase(base.GlowbenchCase):
 
     def assertSavedEveryKey(self, app, rect):
         ini = app.ini()
-        self.assertEqual(sum(len(keys) for keys in ini.values()), 30)
+        self.assertEqual(base.original_keys(ini), 30)
         self.assertEqual(ini["App"], {"Left": str(rect[0]), "Top": str(rect[1]),
                                       "Right": str(rect[2]), "Bottom": str(rect[3])})
 
@@ -178,7 +178,16 @@ class Utf16FileTest(ShellCase):
                 self.assertTrue(saved.startswith("; 三号墙的设置\r\n[App]\r\nLeft=150\r\nTop=70\r\n"
                                                  "Right=630\r\nBottom=390\r\n[备注]\r\n墙=三号\r\n"
                                                  "[Module]\r\nModuleWidth=40\r\n"), saved)
-                self.assertEqual(saved.count("="), 31, "the 30 keys and the unknown one")
+                ini = {}
+                section = None
+                for line in saved.split("\r\n"):
+                    if line.startswith("["):
+                        section = ini.setdefault(line.strip("[]"), {})
+                    elif "=" in line and section is not None:
+                        key, value = line.split("=", 1)
+                        section[key] = value
+                self.assertEqual(base.original_keys(ini), 30)
+                self.assertEqual(ini["备注"], {"墙": "三号"}, "the unknown section kept")
 
 
 class ContextMenuTest(ShellCase):
@@ -221,7 +230,7 @@ class ContextMenuTest(ShellCase):
         wait_until(lambda: not menus(), "the menu closed by Esc")
         # Esc closed only the menu: the panel still answers and saves.
         self.assertEqual(app.click_close(), 0)
-        self.assertEqual(sum(len(keys) for keys in app.ini().values()), 30)
+        self.assertEqual(base.original_keys(app.ini()), 30)
 
 
 if __name__ == "__main__":

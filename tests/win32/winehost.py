@@ -258,6 +258,12 @@ class WineHost:
                    out)
         return read_ppm(out)
 
+    def render_catalog(self, name, width, height, ini_path, step=0):
+        """A pattern of the catalog, by name, from the settings of an INI file."""
+        out = os.path.join(self.root, "expected.ppm")
+        self.probe("catalog", name, width, height, step, ini_path, out)
+        return read_ppm(out)
+
     def render_color(self, width, height, bar, horizontal):
         out = os.path.join(self.root, "expected.ppm")
         self.probe("color", width, height, bar, int(horizontal), out)

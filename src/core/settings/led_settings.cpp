@@ -158,6 +158,7 @@ BOOL CLedSettings::Load() noexcept {
   // Sections added by later features, each with its own table.
   LoadMapSettings(document, m_map);
   LoadIniKeys(document, RemoteIniKeys(), m_remote);
+  LoadIniKeys(document, PatternIniKeys(), m_patterns);
   return 1;
 }
 
@@ -180,6 +181,7 @@ BOOL CLedSettings::SaveOrThrow() {
   // Sections added by later features, after the original five.
   SaveMapSettings(document, m_map);
   SaveIniKeys(document, RemoteIniKeys(), m_remote);
+  SaveIniKeys(document, PatternIniKeys(), m_patterns);
   // A failed write keeps the old file; there is nothing to report it to.
   static_cast<void>(WriteIniFile(m_szIniPath, document.Text()));
   return 1;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/pages/map_settings.h"
+#include "core/pages/patterns_model.h"
 #include "core/remote/remote_settings.h"
 #include "core/types.h"
 
@@ -61,6 +62,7 @@ public:
   // Sections added by later features, each its own record.
   CMapSettings m_map;       // "Map": the wiring map page
   CRemoteSettings m_remote; // "Remote": remote control
+  CPatternSettings m_patterns; // "Patterns": the 更多图案 tab and aging
 
 private:
   // Save's work; may throw (no memory, a path the platform cannot convert).

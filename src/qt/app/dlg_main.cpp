@@ -1,6 +1,8 @@
 #include "qt/app/dlg_main.h"
 
 #include <QApplication>
+#include <iterator>
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QGuiApplication>
@@ -30,8 +32,9 @@ constexpr const char* kRemoteCommand = "远程控制...";
 struct TabItem {
   const char* szLabel;
 };
-constexpr TabItem kTabs[] = {{"箱体模块"}, {"灰度测试"}, {"线条测试"}, {"色彩测试"}, {"接线检查"}};
-constexpr int kTabCount = static_cast<int>(std::size(kTabs));
+constexpr TabItem kTabs[] = {{"箱体模块"}, {"灰度测试"}, {"线条测试"}, {"色彩测试"}, {"接线检查"}, {"更多图案"}};
+static_assert(std::size(kTabs) == CDlgMain::kPageCount);
+constexpr int kTabCount = CDlgMain::kPageCount;
 
 // Pages sit inside the tab control, inset from its client rectangle.
 constexpr int kPageInsetLeft = 8;
@@ -159,6 +162,7 @@ void CDlgMain::OnInitDialog() {
   m_pPages[2] = &m_dlgGrid;
   m_pPages[3] = &m_dlgColor;
   m_pPages[4] = &m_dlgMap;
+  m_pPages[5] = &m_dlgMore;
   for (CDlgTestPage* pPage : m_pPages) {
     pPage->SetTestWindow(&m_wndLed);
     pPage->SetClock(&m_clock);
@@ -172,6 +176,7 @@ void CDlgMain::OnInitDialog() {
   m_dlgGrid.Create(&m_tab);
   m_dlgColor.Create(&m_tab);
   m_dlgMap.Create(&m_tab);
+  m_dlgMore.Create(&m_tab);
   // Tab goes in template order: the Close button, the tab control, then the
   // shown page's controls (made after both), and round again.
   QWidget::setTabOrder(&m_btnClose, &m_tab.Bar());
@@ -390,6 +395,7 @@ void CDlgMain::OnSelchangeTab() {
     return;
   }
   m_pActivePage = m_pPages[nIndex];
+  m_dlgMore.OnTabChanged(m_pActivePage == &m_dlgMore);
   m_pActivePage->show();
   RenderActive();
 }
@@ -488,6 +494,7 @@ void CDlgMain::OnDestroy() {
   qApp->removeEventFilter(this);
   m_remote.Stop();
   m_timer.stop();
+  m_dlgMore.StopAging();
   m_wndLed.DestroyWindow();
   m_settings.Save();
   m_banners.CloseBanners();

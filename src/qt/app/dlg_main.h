@@ -19,6 +19,7 @@
 #include "qt/pages/dlg_map.h"
 #include "qt/pages/dlg_module.h"
 #include "qt/remote/remote_control.h"
+#include "qt/pages/dlg_more.h"
 #include "qt/testwnd/led_wnd.h"
 
 // The control panel: owns the settings, the test window and the pattern
@@ -48,6 +49,8 @@ public:
   [[nodiscard]] CDlgTestPage* ActivePage() const noexcept { return m_pActivePage; }
   [[nodiscard]] CDlgTestPage* Page(int nIndex) const noexcept { return m_pPages[nIndex]; }
   [[nodiscard]] int PageCount() const noexcept { return static_cast<int>(std::size(m_pPages)); }
+  // The "更多图案" page (SelectPattern chooses what it shows).
+  [[nodiscard]] CDlgMore& MorePage() noexcept { return m_dlgMore; }
   [[nodiscard]] CBannerPanes& Banners() noexcept { return m_banners; }
   [[nodiscard]] QTimer& Timer() noexcept { return m_timer; }
   // One timer tick (the timer calls it every 20 ms).
@@ -97,7 +100,13 @@ private:
   CDlgGrid m_dlgGrid;
   CDlgColor m_dlgColor;
   CDlgMap m_dlgMap;
-  CDlgTestPage* m_pPages[5] = {};
+  CDlgMore m_dlgMore;
+
+public:
+  static constexpr int kPageCount = 6;
+
+private:
+  CDlgTestPage* m_pPages[kPageCount] = {};
   CBannerPanes m_banners;
 
   QPushButton m_btnClose;

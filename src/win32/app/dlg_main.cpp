@@ -1,5 +1,7 @@
 #include "win32/app/dlg_main.h"
 
+#include <iterator>
+
 #include <commctrl.h>
 #include <mshtml.h>
 #include <windowsx.h>
@@ -32,9 +34,10 @@ struct CTabInfo {
 };
 constexpr CTabInfo kTabs[] = {
     {L"箱体模块", IDD_DLG_MODULE}, {L"灰度测试", IDD_DLG_GRAYSCALE}, {L"线条测试", IDD_DLG_GRID},
-    {L"色彩测试", IDD_DLG_COLOR},  {L"接线检查", IDD_DLG_MAP},
+    {L"色彩测试", IDD_DLG_COLOR},  {L"接线检查", IDD_DLG_MAP},   {L"更多图案", IDD_DLG_MORE},
 };
-constexpr int kTabCount = static_cast<int>(std::size(kTabs));
+static_assert(std::size(kTabs) == CDlgMain::kPageCount);
+constexpr int kTabCount = CDlgMain::kPageCount;
 
 // The pages' rectangle inside the tab control's client area.
 constexpr int kPageInsetLeftPx = 8;
@@ -162,6 +165,7 @@ BOOL CDlgMain::OnInitDialog() {
   m_pPages[2] = &m_dlgGrid;
   m_pPages[3] = &m_dlgColor;
   m_pPages[4] = &m_dlgMap;
+  m_pPages[5] = &m_dlgMore;
   for (CDlgTestPage* pPage : m_pPages) {
     pPage->SetTestWindow(&m_wndLed);
   }
@@ -412,6 +416,7 @@ void CDlgMain::ShutDown() {
   }
   t_pKeyPanel = nullptr;
   ::KillTimer(m_hWnd, kTimerId);
+  m_dlgMore.StopAging();
   // No longer owned: destroying the test window must not take the panel.
   ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, 0);
   m_wndLed.DestroyWindow();
@@ -571,6 +576,7 @@ LRESULT CDlgMain::OnSelchangeTab(WPARAM, LPARAM) {
   if (nSel >= 0 && nSel < kTabCount) {
     m_pActivePage = m_pPages[nSel];
   }
+  m_dlgMore.OnTabChanged(m_pActivePage == &m_dlgMore);
   ::ShowWindow(m_pActivePage->GetSafeHwnd(), SW_SHOWNORMAL);
   m_pActivePage->Render();
   return 0;

@@ -17,13 +17,18 @@
 #include "win32/pages/dlg_grid.h"
 #include "win32/pages/dlg_map.h"
 #include "win32/pages/dlg_module.h"
+#include "win32/pages/dlg_more.h"
 #include "win32/testwnd/led_wnd.h"
 
 namespace gbw {
 
 class CDlgMain : public CDialog {
 public:
+  static constexpr int kPageCount = 6;
+
   explicit CDlgMain(CWnd* pParent = nullptr);
+  // The 更多图案 page (SelectPattern chooses what it shows).
+  [[nodiscard]] CDlgMore& MorePage() noexcept { return m_dlgMore; }
   ~CDlgMain() override;
 
 protected:
@@ -91,7 +96,8 @@ private:
   CDlgGrid m_dlgGrid;
   CDlgColor m_dlgColor;
   CDlgMap m_dlgMap;
-  CDlgTestPage* m_pPages[5] = {};
+  CDlgMore m_dlgMore;
+  CDlgTestPage* m_pPages[kPageCount] = {};
 
   CWebBrowser m_wndBannerBottom;
   CWebBrowser m_wndBannerTop;

@@ -99,3 +99,22 @@
 
 // The panel's off-screen notice (created at run time).
 #define IDC_OFFSCREEN_NOTICE 2500
+// The 更多图案 page (dialog 160) and its aging sequence (dialog 161).
+#define IDD_DLG_MORE 160
+#define IDD_DLG_AGING 161
+#define IDC_MORE_SOLID_FIRST 2201 // nine buttons, 2201 to 2209
+#define IDC_MORE_SOLID_LAST 2209
+#define IDC_MORE_CUSTOM 2210
+#define IDC_MORE_KIND 2211
+#define IDC_MORE_PIXEL_MODE 2212
+#define IDC_MORE_CHECKER_CELL 2213
+#define IDC_MORE_BARS75 2214
+#define IDC_MORE_WEDGE_CHANNEL 2215
+#define IDC_MORE_NUMBER_FIRST 2220 // edit 2220 + 2i, its up-down 2221 + 2i
+#define IDC_MORE_NUMBER_LAST 2233
+#define IDC_MORE_AGING 2240
+#define IDC_MORE_AGING_SETUP 2241
+#define IDC_MORE_AGING_STATUS 2242
+#define IDC_AGING_PATTERN_FIRST 2250 // eight lists, 2250 to 2257
+#define IDC_AGING_SECONDS_FIRST 2260 // eight edits, 2260 to 2267
+#define IDC_AGING_TOTAL 2270

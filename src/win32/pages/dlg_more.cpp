@@ -1,0 +1,258 @@
+#include "win32/pages/dlg_more.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "core/pages/more_patterns.h"
+#include "core/pages/patterns_model.h"
+#include "core/settings/led_settings.h"
+#include "win32/base/wide_text.h"
+#include "win32/pages/page_helpers.h"
+#include "win32/res/resource.h"
+#include "win32/testwnd/led_wnd.h"
+
+namespace gbw {
+
+namespace {
+
+using P = gb::CPatternSettings;
+
+constexpr const wchar_t* kKindLabels[gb::kMoreKindCount] = {L"纯色", L"棋盘格", L"彩条",  L"十字格",
+                                                            L"灰阶", L"点检",   L"移动条"};
+constexpr const wchar_t* kPixelLabels[] = {L"点阵", L"走点", L"走模块"};
+constexpr const wchar_t* kCellLabels[] = {L"像素", L"模块", L"箱体"};
+constexpr const wchar_t* kChannelLabels[] = {L"全部", L"红", L"绿", L"蓝"};
+
+gb::CLedSettings& Settings() {
+  return *gb::GetSettings();
+}
+
+template <std::size_t N> void FillList(HWND hDlg, int nId, const wchar_t* const (&items)[N]) {
+  for (const wchar_t* psz : items) {
+    ::SendDlgItemMessageW(hDlg, nId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(psz));
+  }
+}
+
+void SetSel(HWND hDlg, int nId, int nIndex) {
+  ::SendDlgItemMessageW(hDlg, nId, CB_SETCURSEL, static_cast<WPARAM>(nIndex), 0);
+}
+
+int GetSel(HWND hDlg, int nId) {
+  return std::max(0, static_cast<int>(::SendDlgItemMessageW(hDlg, nId, CB_GETCURSEL, 0, 0)));
+}
+
+// The aging sequence dialog (161): eight slots of a pattern (or none) and
+// its seconds, and the run's total length in minutes (0: until stopped).
+class CDlgAging : public CDialog {
+public:
+  explicit CDlgAging(CWnd* pParent) noexcept : CDialog(IDD_DLG_AGING, pParent) {}
+
+protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    const P& p = Settings().m_patterns;
+    for (int i = 0; i < gb::kAgingSlots; ++i) {
+      const int nList = IDC_AGING_PATTERN_FIRST + i;
+      ::SendDlgItemMessageW(m_hWnd, nList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"（不用）"));
+      for (const gb::CPatternEntry& entry : gb::PatternCatalog()) {
+        const std::wstring label = Widen(entry.szLabel);
+        ::SendDlgItemMessageW(m_hWnd, nList, CB_ADDSTRING, 0,
+                              reinterpret_cast<LPARAM>(label.c_str()));
+      }
+      SetSel(m_hWnd, nList, gb::AgingPatternSlot(p, i));
+      ::SetDlgItemInt(m_hWnd, IDC_AGING_SECONDS_FIRST + i,
+                      static_cast<UINT>(gb::AgingSecondsSlot(p, i)), FALSE);
+    }
+    ::SetDlgItemInt(m_hWnd, IDC_AGING_TOTAL, static_cast<UINT>(p.m_nAgingTotalMinutes), FALSE);
+    return TRUE;
+  }
+
+  void OnOK() override {
+    // The INI file's ranges: a number outside keeps the old value.
+    P& p = Settings().m_patterns;
+    for (int i = 0; i < gb::kAgingSlots; ++i) {
+      gb::AgingPatternSlot(p, i) = GetSel(m_hWnd, IDC_AGING_PATTERN_FIRST + i);
+      gb::AgingSecondsSlot(p, i) =
+          GetDlgItemIntInRange(m_hWnd, IDC_AGING_SECONDS_FIRST + i, 1, gb::kMaxAgingStepSeconds,
+                               gb::AgingSecondsSlot(p, i));
+    }
+    p.m_nAgingTotalMinutes = GetDlgItemIntInRange(
+        m_hWnd, IDC_AGING_TOTAL, 0, gb::kMaxAgingTotalMinutes, p.m_nAgingTotalMinutes);
+    CDialog::OnOK();
+  }
+};
+
+} // namespace
+
+const CMsgEntry<CDlgMore> CDlgMore::s_messageMap[] = {
+    CommandEntry(BN_CLICKED, IDC_MORE_SOLID_FIRST, IDC_MORE_SOLID_LAST, &CDlgMore::OnSolidClicked),
+    CommandEntry(BN_CLICKED, IDC_MORE_CUSTOM, IDC_MORE_CUSTOM, &CDlgMore::OnCustomColor),
+    CommandEntry(CBN_SELCHANGE, IDC_MORE_KIND, IDC_MORE_KIND, &CDlgMore::OnKindChanged),
+    CommandEntry(CBN_SELCHANGE, IDC_MORE_PIXEL_MODE, IDC_MORE_WEDGE_CHANNEL,
+                 &CDlgMore::OnChoiceChanged),
+    CommandEntry(BN_CLICKED, IDC_MORE_BARS75, IDC_MORE_BARS75, &CDlgMore::OnChoiceChanged),
+    CommandEntry(EN_CHANGE, IDC_MORE_NUMBER_FIRST, IDC_MORE_NUMBER_LAST,
+                 &CDlgMore::OnNumberChanged),
+    CommandEntry(BN_CLICKED, IDC_MORE_AGING, IDC_MORE_AGING, &CDlgMore::OnAgingClicked),
+    CommandEntry(BN_CLICKED, IDC_MORE_AGING_SETUP, IDC_MORE_AGING_SETUP, &CDlgMore::OnAgingSetup),
+};
+
+CDlgMore::CDlgMore(CWnd* pParent) noexcept : CDlgTestPage(IDD_DLG_MORE, pParent) {}
+
+bool CDlgMore::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
+  return DispatchMap(this, s_messageMap, msg, wParam, lParam, lResult) ||
+         CDlgTestPage::OnMessage(msg, wParam, lParam, lResult);
+}
+
+BOOL CDlgMore::OnInitDialog() {
+  CDlgTestPage::OnInitDialog();
+  FillList(m_hWnd, IDC_MORE_KIND, kKindLabels);
+  FillList(m_hWnd, IDC_MORE_PIXEL_MODE, kPixelLabels);
+  FillList(m_hWnd, IDC_MORE_CHECKER_CELL, kCellLabels);
+  FillList(m_hWnd, IDC_MORE_WEDGE_CHANNEL, kChannelLabels);
+  const P& p = Settings().m_patterns;
+  int nEdit = IDC_MORE_NUMBER_FIRST;
+  for (const gb::CPatternNumber& n : gb::PatternNumbers()) {
+    if (n.bSpin) {
+      SetSpinRange(m_hWnd, nEdit + 1, n.nLow, n.nHigh, n.nSpinStep);
+    }
+    ::SetDlgItemInt(m_hWnd, nEdit, static_cast<UINT>(p.*n.pnField), FALSE);
+    nEdit += 2;
+  }
+  ShowControls();
+  SetChecked(m_hWnd, IDC_MORE_BARS75, p.m_nBarsPercent == 75 ? 1 : 0);
+  m_state.Reselect(::GetTickCount());
+  ShowStatus();
+  m_bInited = 1;
+  return TRUE;
+}
+
+void CDlgMore::ShowControls() {
+  const P& p = Settings().m_patterns;
+  SetSel(m_hWnd, IDC_MORE_KIND, p.m_nKind);
+  SetSel(m_hWnd, IDC_MORE_PIXEL_MODE, p.m_nPixelMode);
+  SetSel(m_hWnd, IDC_MORE_CHECKER_CELL, p.m_nCheckerCell);
+  SetSel(m_hWnd, IDC_MORE_WEDGE_CHANNEL, p.m_nWedgeChannel);
+}
+
+bool CDlgMore::SelectPattern(int nPattern) {
+  if (!gb::SelectMorePattern(Settings().m_patterns, nPattern)) {
+    return false;
+  }
+  // CB_SETCURSEL sends no change notification: the lists just follow.
+  ShowControls();
+  m_state.Reselect(::GetTickCount());
+  m_bDirty = 1;
+  return true;
+}
+
+LRESULT CDlgMore::OnSolidClicked(WPARAM wParam, LPARAM) {
+  SelectPattern(gb::kPatternSolidFirst + static_cast<int>(LOWORD(wParam)) - IDC_MORE_SOLID_FIRST);
+  return 0;
+}
+
+LRESULT CDlgMore::OnCustomColor(WPARAM, LPARAM) {
+  P& p = Settings().m_patterns;
+  const COLORREF cr = PickColor(RGB(p.m_nCustomRed, p.m_nCustomGreen, p.m_nCustomBlue), m_hWnd);
+  p.m_nCustomRed = GetRValue(cr);
+  p.m_nCustomGreen = GetGValue(cr);
+  p.m_nCustomBlue = GetBValue(cr);
+  SelectPattern(gb::kPatternSolidFirst + static_cast<int>(gb::ESolidColor::kCustom));
+  return 0;
+}
+
+LRESULT CDlgMore::OnKindChanged(WPARAM, LPARAM) {
+  Settings().m_patterns.m_nKind = std::min(GetSel(m_hWnd, IDC_MORE_KIND), gb::kMoreKindCount - 1);
+  m_state.Reselect(::GetTickCount());
+  m_bDirty = 1;
+  return 0;
+}
+
+LRESULT CDlgMore::OnChoiceChanged(WPARAM, LPARAM) {
+  P& p = Settings().m_patterns;
+  p.m_nPixelMode = GetSel(m_hWnd, IDC_MORE_PIXEL_MODE);
+  p.m_nCheckerCell = GetSel(m_hWnd, IDC_MORE_CHECKER_CELL);
+  p.m_nWedgeChannel = GetSel(m_hWnd, IDC_MORE_WEDGE_CHANNEL);
+  p.m_nBarsPercent = IsChecked(m_hWnd, IDC_MORE_BARS75) != 0 ? 75 : 100;
+  m_state.Reselect(::GetTickCount());
+  m_bDirty = 1;
+  return 0;
+}
+
+LRESULT CDlgMore::OnNumberChanged(WPARAM, LPARAM) {
+  if (m_bInited == 0) {
+    return 0;
+  }
+  P& p = Settings().m_patterns;
+  int nEdit = IDC_MORE_NUMBER_FIRST;
+  for (const gb::CPatternNumber& n : gb::PatternNumbers()) {
+    p.*n.pnField = GetDlgItemIntInRange(m_hWnd, nEdit, n.nLow, n.nHigh, p.*n.pnField);
+    nEdit += 2;
+  }
+  m_bDirty = 1;
+  return 0;
+}
+
+LRESULT CDlgMore::OnAgingClicked(WPARAM, LPARAM) {
+  if (m_state.Aging().IsRunning()) {
+    StopAging();
+  } else {
+    m_state.StartAging(::GetTickCount(), std::time(nullptr), Settings());
+    ::SetDlgItemTextW(m_hWnd, IDC_MORE_AGING,
+                      m_state.Aging().IsRunning() ? L"停止老化" : L"开始老化");
+    ShowStatus();
+    m_bDirty = 1;
+  }
+  return 0;
+}
+
+void CDlgMore::StopAging() {
+  m_state.StopAging(std::time(nullptr));
+  m_state.Reselect(::GetTickCount());
+  if (m_hWnd != nullptr) {
+    ::SetDlgItemTextW(m_hWnd, IDC_MORE_AGING, L"开始老化");
+    ShowStatus();
+  }
+  m_bDirty = 1;
+}
+
+LRESULT CDlgMore::OnAgingSetup(WPARAM, LPARAM) {
+  CDlgAging dialog(this);
+  dialog.DoModal();
+  return 0;
+}
+
+void CDlgMore::OnTabChanged(bool bThisPage) {
+  if (bThisPage) {
+    m_state.Reselect(::GetTickCount());
+  } else if (m_state.Aging().IsRunning()) {
+    StopAging();
+  }
+}
+
+void CDlgMore::ShowStatus() {
+  std::string strStatus = m_state.StatusText();
+  if (strStatus != m_strShownStatus) {
+    ::SetDlgItemTextW(m_hWnd, IDC_MORE_AGING_STATUS, Widen(strStatus).c_str());
+    m_strShownStatus = std::move(strStatus);
+  }
+}
+
+void CDlgMore::Tick() {
+  const bool bWasRunning = m_state.Aging().IsRunning();
+  if (m_state.Tick(::GetTickCount(), std::time(nullptr), Settings())) {
+    m_bDirty = 1;
+  }
+  if (bWasRunning && !m_state.Aging().IsRunning()) {
+    ::SetDlgItemTextW(m_hWnd, IDC_MORE_AGING, L"开始老化");
+  }
+  ShowStatus();
+}
+
+void CDlgMore::Render() {
+  const gb::CLedSettings& s = Settings();
+  gb::RenderCatalogPattern(m_pLedWnd->GetBackBuffer(), s, m_state.Pattern(s), m_state.Step());
+  m_pLedWnd->Present();
+}
+
+} // namespace gbw
