@@ -91,8 +91,12 @@ TEST(PatternsModel, SectionSurvivesSaveAndLoadAfterTheOriginalFive) {
   first.Save();
 
   const std::string strText = test::ReadBytes(strPath);
-  EXPECT_EQ(strText.find("[Patterns]\r\nKind=4\r\n"), test::OriginalSectionsOf(strText).size());
+  // After the original five sections, among those of later features.
+  const std::size_t nSection = strText.find("[Patterns]\r\nKind=4\r\n");
+  ASSERT_NE(nSection, std::string::npos);
+  EXPECT_GE(nSection, test::OriginalSectionsOf(strText).size());
   EXPECT_NE(strText.find("WedgeSteps=256\r\n"), std::string::npos);
+  const std::string strSection = strText.substr(nSection);
 
   CLedSettings second(strPath.c_str());
   second.Load();
@@ -102,11 +106,12 @@ TEST(PatternsModel, SectionSurvivesSaveAndLoadAfterTheOriginalFive) {
   EXPECT_EQ(second.m_patterns.m_nAgingPattern8, 24);
   EXPECT_EQ(second.m_patterns.m_nAgingSeconds8, 7200);
   EXPECT_EQ(second.m_patterns.m_nCustomBlue, 9);
-  // Every key of the table is written once.
+  // Every key of the table is written once in the section (other sections
+  // may have keys of the same name).
   for (const auto& key : PatternIniKeys()) {
     const std::string strKey = std::string("\r\n") + key.szKey + "=";
-    EXPECT_NE(strText.find(strKey), std::string::npos) << key.szKey;
-    EXPECT_EQ(strText.find(strKey), strText.rfind(strKey)) << key.szKey;
+    EXPECT_NE(strSection.find(strKey), std::string::npos) << key.szKey;
+    EXPECT_EQ(strSection.find(strKey), strSection.rfind(strKey)) << key.szKey;
   }
 }
 

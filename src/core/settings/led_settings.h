@@ -60,8 +60,8 @@ public:
   int m_nBottom = 0; // set by Load
   char m_szIniPath[kMaxIniPath] = {};
   // Sections added by later features, each its own record.
-  CMapSettings m_map;       // "Map": the wiring map page
-  CRemoteSettings m_remote; // "Remote": remote control
+  CMapSettings m_map;          // "Map": the wiring map page
+  CRemoteSettings m_remote;    // "Remote": remote control
   CPatternSettings m_patterns; // "Patterns": the 更多图案 tab and aging
 
 private:

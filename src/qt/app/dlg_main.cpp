@@ -32,7 +32,8 @@ constexpr const char* kRemoteCommand = "远程控制...";
 struct TabItem {
   const char* szLabel;
 };
-constexpr TabItem kTabs[] = {{"箱体模块"}, {"灰度测试"}, {"线条测试"}, {"色彩测试"}, {"接线检查"}, {"更多图案"}};
+constexpr TabItem kTabs[] = {{"箱体模块"}, {"灰度测试"}, {"线条测试"},
+                             {"色彩测试"}, {"接线检查"}, {"更多图案"}};
 static_assert(std::size(kTabs) == CDlgMain::kPageCount);
 constexpr int kTabCount = CDlgMain::kPageCount;
 

@@ -34,7 +34,7 @@ struct CTabInfo {
 };
 constexpr CTabInfo kTabs[] = {
     {L"箱体模块", IDD_DLG_MODULE}, {L"灰度测试", IDD_DLG_GRAYSCALE}, {L"线条测试", IDD_DLG_GRID},
-    {L"色彩测试", IDD_DLG_COLOR},  {L"接线检查", IDD_DLG_MAP},   {L"更多图案", IDD_DLG_MORE},
+    {L"色彩测试", IDD_DLG_COLOR},  {L"接线检查", IDD_DLG_MAP},       {L"更多图案", IDD_DLG_MORE},
 };
 static_assert(std::size(kTabs) == CDlgMain::kPageCount);
 constexpr int kTabCount = CDlgMain::kPageCount;
