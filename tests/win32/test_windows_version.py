@@ -60,7 +60,7 @@ XP_NAMES = {
         WaitForSingleObject WideCharToMultiByte
     """,
     "msvcrt.dll": """
-        ___lc_codepage_func __iob_func __mb_cur_max __p__commode __p__fmode __p__wcmdln
+        ___lc_codepage_func __iob_func _localtime64 _time64 localtime time __mb_cur_max __p__commode __p__fmode __p__wcmdln
         __set_app_type __setusermatherr __wgetmainargs __winitenv _amsg_exit _beginthreadex
         _cexit _chsize _close _commit _commode _endthreadex _errno _fdopen _fileno _findclose
         _fmode _get_osfhandle _getpid _initterm _iob _lseeki64 _onexit _pgmptr _read _setjmp
