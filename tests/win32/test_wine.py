@@ -1,6 +1,10 @@
 """Glowbench.exe under Wine: what a user sees and what the INI file keeps."""
 
+import glob
+import http.client
+import json
 import os
+import socket
 import unittest
 
 from winehost import (App, EXE, PROBE, SCREEN, WineHost, imported_dlls, wait_until)
@@ -8,7 +12,8 @@ from winehost import (App, EXE, PROBE, SCREEN, WineHost, imported_dlls, wait_unt
 HOST = None
 
 # What every Windows installation has; the program imports nothing else.
-SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
+SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll",
+               "iphlpapi.dll", "kernel32.dll", "mswsock.dll", "ws2_32.dll",
                "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll",
                "user32.dll", "uxtheme.dll"}
 
@@ -463,6 +468,220 @@ class KeysTest(GlowbenchCase):
         HOST.xdo("key", "Escape")
         self.assertEqual(app.wait_exit(), 0)
         self.assertEqual(app.ini()["Gray"]["Level"], "201")
+
+
+def free_port():
+    """A TCP port on the loopback that nothing listens on now."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def port_open(port):
+    with socket.socket() as s:
+        s.settimeout(2)
+        return s.connect_ex(("127.0.0.1", port)) == 0
+
+
+def request(port, method, path, token=None, body=None, headers=None):
+    """(status, parsed JSON or text) of one request to the program."""
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+    h = dict(headers or {})
+    if token is not None:
+        h["Authorization"] = "Bearer " + token
+    data = json.dumps(body).encode() if body is not None else None
+    conn.request(method, path, body=data, headers=h)
+    r = conn.getresponse()
+    text = r.read().decode("utf-8")
+    conn.close()
+    ctype = r.getheader("Content-Type", "")
+    return r.status, json.loads(text) if ctype.startswith("application/json") else text
+
+
+class RemoteTest(GlowbenchCase):
+    """The remote control of the Windows program: the server started from
+    the INI file, the token file under the user's APPDATA, commands that
+    change the test window, refusals, and the dialog that switches it off."""
+
+    def token_files(self):
+        return glob.glob(os.path.join(HOST.env["WINEPREFIX"], "drive_c", "users", "*",
+                                      "AppData", "Roaming", "Glowbench", "remote-token"))
+
+    def remote_dialog(self, app):
+        wins = [w for w in HOST.windows() if w.title == "远程控制" and w.owner == app.panel.hwnd]
+        return wins[0] if wins else None
+
+    def open_remote_dialog(self, app):
+        # Wine's own system menu from the caption's icon; the command is the
+        # item before the About command (Up selects the last item first).
+        l, t, _, _ = app.refresh().panel.rect
+        app.click(l + 10, t + 11)
+        wait_until(lambda: [w for w in HOST.windows() if w.cls == "#32768"], "the system menu")
+        HOST.xdo("key", "Up", "Up", "Return")
+        return wait_until(lambda: self.remote_dialog(app), "the remote control dialog")
+
+    def test_commands_refusals_and_the_switch_in_the_dialog(self):
+        port = free_port()
+        rect = (20, 10, 340, 250)
+        app = self.launch(ini_text(*rect, PAGE_SETTINGS +
+                                   "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % port))
+        files = wait_until(self.token_files, "the token file")
+        self.assertEqual(len(files), 1)
+        with open(files[0], "rb") as f:
+            line = f.read()
+        self.assertRegex(line, rb"^[0-9a-f]{32}\n$")
+        token = line.decode().strip()
+        wait_until(lambda: port_open(port), "the server on port %d" % port)
+
+        status, state = request(port, "GET", "/api/v1/state", token)
+        self.assertEqual(status, 200, state)
+        self.assertEqual(state["tab"], 0)
+        self.assertEqual(state["window"], dict(zip(("left", "top", "right", "bottom"), rect)))
+        self.assertEqual(state["Gray"]["Level"], 200)
+        self.assertEqual(state["Remote"], {"Enabled": 1, "Port": port, "LoopbackOnly": 1})
+        # The query parameter serves as well as the header; the page is built in.
+        status, page = request(port, "GET", "/?token=" + token)
+        self.assertEqual(status, 200)
+        self.assertIn("远程控制", page)
+
+        # A point far from the gray page's label.
+        x, y = rect[0] + 3, rect[1] + 3
+        self.assertPatternShown(rect, "the module grid", **DEFAULT_MODULE)
+        for path, body, pixel in [("/api/v1/tab", {"tab": 1}, (200, 200, 0)),
+                                  ("/api/v1/gray/level", {"level": 90}, (90, 90, 0)),
+                                  ("/api/v1/gray/channels", {"red": False}, (0, 90, 0))]:
+            with self.subTest(path=path, body=body):
+                status, state = request(port, "POST", path, token, body)
+                self.assertEqual(status, 200, state)
+                wait_until(lambda: HOST.frame().pixel(x, y) == pixel,
+                           "%r on the test window after %s" % (pixel, path), timeout=10)
+        HOST.save_artifact(self.id() + "_gray", HOST.frame())
+        self.assertEqual((state["tab"], state["Gray"]["Level"], state["Gray"]["Red"]), (1, 90, 0))
+
+        # Refusals change nothing.
+        for what, token_sent, headers, want in [
+                ("a wrong token", "0" * 32, None, 401),
+                ("no token", None, None, 401),
+                ("the old token's neighbour", token[:-1] + ("0" if token[-1] != "0" else "1"),
+                 None, 401),
+                ("a foreign Host", token, {"Host": "glowbench.example"}, 403),
+                ("a foreign Origin", token, {"Origin": "http://glowbench.example"}, 403)]:
+            with self.subTest(what=what):
+                status, doc = request(port, "POST", "/api/v1/tab", token_sent, {"tab": 3},
+                                      headers)
+                self.assertEqual(status, want, doc)
+                self.assertIn("error", doc)
+        status, state = request(port, "GET", "/api/v1/state", token)
+        self.assertEqual(state["tab"], 1)
+        self.assertEqual(HOST.frame().pixel(x, y), (0, 90, 0))
+
+        # The dialog shows the address with the token; switching off frees
+        # the port at once.
+        dlg = self.open_remote_dialog(app)
+        address = HOST.probe("text", dlg.hwnd, 2313)[0][len("text "):]
+        self.assertTrue(address.startswith("http://127.0.0.1:%d/?token=" % port), address)
+        self.assertTrue(address.endswith(token), address)
+        self.assertEqual(HOST.probe("text", dlg.hwnd, 2314), ["text " + token])
+        HOST.save_artifact(self.id() + "_dialog", HOST.frame())
+        switch = HOST.probe("child", dlg.hwnd, 2310)[0]
+        app.click_center(tuple(int(v) for v in switch.split()[1].split(",")))
+        wait_until(lambda: not port_open(port), "the port closed")
+        with socket.socket() as s:
+            # Free for a new listener (the closed connections' TIME_WAIT
+            # aside, which a listener may reuse): nothing listens there.
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            s.bind(("127.0.0.1", port))
+            s.listen()
+        self.assertEqual(HOST.probe("text", dlg.hwnd, 2313), ["text （未启用）"])
+
+        # The close saves the remote settings with the others.
+        self.assertEqual(app.refresh().click_close(), 0)
+        ini = app.ini()
+        self.assertEqual(ini["Remote"], {"Enabled": "0", "Port": str(port), "LoopbackOnly": "1"})
+        self.assertEqual((ini["Gray"]["Level"], ini["Gray"]["Red"]), ("90", "0"))
+
+    def test_token_file_kept_replaced_and_renewed(self):
+        port = free_port()
+        ini = ini_text(20, 10, 340, 250, "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % port)
+        users = os.path.join(HOST.env["WINEPREFIX"], "drive_c", "users")
+        user = [d for d in os.listdir(users) if d != "Public"]
+        self.assertEqual(len(user), 1, user)
+        folder = os.path.join(users, user[0], "AppData", "Roaming", "Glowbench")
+        path = os.path.join(folder, "remote-token")
+        planted = "0123456789abcdef0123456789abcdef"
+        # (what lies in the file before the start and its mode, the notice
+        # the dialog shows at the start or None, whether the token it held
+        # stays). Wine gives a file of mode 0644 an access entry for everyone:
+        # one written by another program with the default access.
+        cases = [("missing", None, 0, None, False),
+                 ("kept", "same", 0, None, True),
+                 ("malformed", "not a token\n", 0o600, "令牌文件内容不对", False),
+                 ("exposed", planted + "\n", 0o644, "可被其他用户读取", False)]
+        before = None
+        for name, content, mode, notice, kept in cases:
+            with self.subTest(case=name):
+                if content is None and os.path.exists(path):
+                    os.remove(path)
+                elif content not in (None, "same"):
+                    os.makedirs(folder, exist_ok=True)
+                    if os.path.exists(path):
+                        os.remove(path)
+                    with open(path, "w") as f:
+                        f.write(content)
+                    os.chmod(path, mode)
+                old = before if content == "same" else content.strip() if content else None
+                app = self.launch(ini)
+                # A failed case leaves no program holding the port.
+                self.addCleanup(app.kill)
+                wait_until(lambda: port_open(port), "the server on port %d" % port)
+                token = read_text(path)
+                self.assertRegex(token, r"^[0-9a-f]{32}\n$")
+                token = token.strip()
+                self.assertEqual(request(port, "GET", "/api/v1/state", token)[0], 200)
+                if old:
+                    self.assertEqual(token == old, kept)
+                    self.assertEqual(request(port, "GET", "/api/v1/state", old)[0],
+                                     200 if kept else 401)
+                dlg = self.remote_dialog(app)
+                if notice is None:
+                    self.assertIsNone(dlg)
+                else:
+                    self.assertIsNotNone(dlg, "the dialog tells of the replaced file")
+                    self.assertIn(notice, HOST.probe("text", dlg.hwnd, 2315)[0])
+                    # Beside the panel, its Close button free.
+                    self.assertGreaterEqual(dlg.rect[0], app.refresh().panel.rect[2])
+                before = token
+                if name == "exposed":
+                    # 新令牌: the file gets a new token, the old one is refused.
+                    HOST.save_artifact(self.id() + "_notice", HOST.frame())
+                    button = HOST.probe("child", dlg.hwnd, 2316)[0]
+                    app.click_center(tuple(int(v) for v in button.split()[1].split(",")))
+                    wait_until(lambda: read_text(path).strip() != token, "a new token")
+                    renewed = read_text(path).strip()
+                    self.assertEqual(HOST.probe("text", dlg.hwnd, 2314), ["text " + renewed])
+                    self.assertEqual(request(port, "GET", "/api/v1/state", token)[0], 401)
+                    self.assertEqual(request(port, "GET", "/api/v1/state", renewed)[0], 200)
+                self.assertEqual(app.refresh().click_close(), 0)
+
+    def test_port_in_use_at_start_is_told_and_the_program_runs_on(self):
+        with socket.socket() as blocker:
+            blocker.bind(("127.0.0.1", 0))
+            blocker.listen()
+            port = blocker.getsockname()[1]
+            rect = (20, 10, 340, 250)
+            app = self.launch(ini_text(*rect, "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n"
+                                       % port))
+            dlg = wait_until(lambda: self.remote_dialog(app), "the dialog with the notice")
+            self.assertIn("端口 %d 无法使用" % port, HOST.probe("text", dlg.hwnd, 2315)[0])
+            self.assertEqual(HOST.probe("text", dlg.hwnd, 2313), ["text （未启用）"])
+            self.assertPatternShown(rect, "the module grid", **DEFAULT_MODULE)
+            self.assertEqual(app.refresh().click_close(), 0)
+            self.assertEqual(app.ini()["Remote"]["Enabled"], "1")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/app/dialog_units.h"
+#include "core/remote/remote_state.h"
 #include "core/testwnd/window_drag.h"
 #include "win32/app/dlg_about.h"
 #include "win32/app/ini_location.h"
@@ -91,10 +92,15 @@ const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
     NotifyEntry(TCN_SELCHANGE, IDC_TAB, &CDlgMain::OnSelchangeTab),
     MsgEntry(WM_ACTIVATE, &CDlgMain::OnActivate),
     MsgEntry(WM_SYSCOMMAND, &CDlgMain::OnSysCommand),
+    MsgEntry(kRemoteWakeMessage, &CDlgMain::OnRemoteWake),
 };
 
 CDlgMain::CDlgMain(CWnd* pParent)
-    : CDialog(IDD_DLG_MAIN, pParent), m_settings(IniLocation().c_str()) {
+    : CDialog(IDD_DLG_MAIN, pParent), m_settings(IniLocation().c_str()),
+      m_remote(
+          m_settings.m_remote, kTabCount, [this] { return RemoteState(); },
+          [this](const gb::CRemoteCommand& command) { RunRemoteCommand(command); }),
+      m_dlgRemote(m_settings.m_remote, m_remote) {
   m_hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_GLOWBENCH));
   m_pActivePage = nullptr;
   gb::SetSettings(&m_settings);
@@ -111,9 +117,15 @@ BOOL CDlgMain::OnInitDialog() {
   CDialog::OnInitDialog();
   m_tab = GetDlgItem(IDC_TAB);
 
-  // The About command at the end of the system menu.
+  // The remote control's command, then the About command at the end of
+  // the system menu.
   HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
   if (hSysMenu != nullptr) {
+    wchar_t szRemote[64] = {};
+    if (::LoadStringW(::GetModuleHandleW(nullptr), IDS_REMOTE, szRemote, 64) > 0) {
+      ::AppendMenuW(hSysMenu, MF_SEPARATOR, 0, nullptr);
+      ::AppendMenuW(hSysMenu, MF_STRING, gb::kRemoteCommandId, szRemote);
+    }
     wchar_t szAbout[64] = {};
     if (::LoadStringW(::GetModuleHandleW(nullptr), IDS_ABOUTBOX, szAbout, 64) > 0) {
       ::AppendMenuW(hSysMenu, MF_SEPARATOR, 0, nullptr);
@@ -177,6 +189,16 @@ BOOL CDlgMain::OnInitDialog() {
   m_hKeyFilter =
       ::SetWindowsHookExW(WH_MSGFILTER, &CDlgMain::PanelKeyFilter, nullptr, ::GetCurrentThreadId());
   InitBanners();
+  m_remote.SetWindow(m_hWnd);
+  if (m_settings.m_remote.m_bEnabled != 0) {
+    // A failure to start is told in the remote control's dialog, opened
+    // beside the panel; the program runs on.
+    const std::wstring strNotice = m_remote.Apply();
+    if (!strNotice.empty()) {
+      m_dlgRemote.Open(m_hWnd);
+      m_dlgRemote.SetNotice(strNotice);
+    }
+  }
   return TRUE;
 }
 
@@ -346,6 +368,7 @@ LRESULT CDlgMain::OnQueryDragIcon(WPARAM, LPARAM) {
 
 LRESULT CDlgMain::OnDestroy(WPARAM, LPARAM) {
   Default();
+  m_remote.Stop();
   if (m_hKeyFilter != nullptr) {
     ::UnhookWindowsHookEx(m_hKeyFilter);
     m_hKeyFilter = nullptr;
@@ -375,9 +398,18 @@ LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
 }
 
 LRESULT CALLBACK CDlgMain::PanelKeyFilter(int nCode, WPARAM wParam, LPARAM lParam) {
-  if (nCode == MSGF_DIALOGBOX && g_pKeyPanel != nullptr &&
-      g_pKeyPanel->OnPanelKey(*reinterpret_cast<const MSG*>(lParam))) {
-    return 1; // taken: the dialog manager does not see it
+  auto* pMsg = reinterpret_cast<MSG*>(lParam);
+  if (nCode == MSGF_DIALOGBOX && g_pKeyPanel != nullptr) {
+    // The modeless remote control dialog gets its Tab and Enter keys from
+    // the panel's loop.
+    const HWND hRemote = g_pKeyPanel->m_dlgRemote.GetSafeHwnd();
+    if (hRemote != nullptr && (pMsg->hwnd == hRemote || ::IsChild(hRemote, pMsg->hwnd)) &&
+        ::IsDialogMessageW(hRemote, pMsg)) {
+      return 1;
+    }
+    if (g_pKeyPanel->OnPanelKey(*pMsg)) {
+      return 1; // taken: the dialog manager does not see it
+    }
   }
   return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
@@ -450,6 +482,10 @@ LRESULT CDlgMain::OnActivate(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
+  if (gb::IsRemoteCommand(static_cast<unsigned>(wParam))) {
+    m_dlgRemote.Open(m_hWnd);
+    return 0;
+  }
   if (gb::IsAboutCommand(static_cast<unsigned>(wParam))) {
     // Owned by the panel, so the panel is disabled while the box is open.
     CDlgAbout dlgAbout(this);
@@ -457,6 +493,51 @@ LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
     return 0;
   }
   return Default();
+}
+
+LRESULT CDlgMain::OnRemoteWake(WPARAM, LPARAM) {
+  m_remote.RunQueued();
+  return 0;
+}
+
+std::string CDlgMain::RemoteState() const {
+  gb::CRemoteView view;
+  view.nTab = static_cast<int>(::SendMessageW(m_tab, TCM_GETCURSEL, 0, 0));
+  view.nTabCount = kTabCount;
+  view.nLineType = m_dlgGrid.LineType();
+  view.bLinesPaused = m_dlgGrid.IsPaused();
+  for (const CTabInfo& tab : kTabs) {
+    view.tabNames.push_back(Narrow(tab.pszLabel));
+  }
+  return gb::BuildStateDocument(m_settings, view);
+}
+
+void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
+  const auto& v = command.nValue;
+  const auto& p = command.bPresent;
+  switch (command.id) {
+  case gb::ERemoteCommand::kTab:
+    SelectTab(v[0]);
+    break;
+  case gb::ERemoteCommand::kGrayLevel:
+    m_dlgGrayScale.SetLevel(v[0]);
+    break;
+  case gb::ERemoteCommand::kGrayStep:
+    m_dlgGrayScale.StepLevel(v[0]);
+    break;
+  case gb::ERemoteCommand::kGrayChannels:
+    m_dlgGrayScale.SetChannels(p[0] ? v[0] : -1, p[1] ? v[1] : -1, p[2] ? v[2] : -1);
+    break;
+  case gb::ERemoteCommand::kGrayAuto:
+    m_dlgGrayScale.SetAuto(v[0] != 0);
+    break;
+  case gb::ERemoteCommand::kLinesType:
+    m_dlgGrid.SetLineType(v[0]);
+    break;
+  case gb::ERemoteCommand::kLinesPause:
+    m_dlgGrid.SetPaused(v[0] != 0);
+    break;
+  }
 }
 
 } // namespace gbw

@@ -16,6 +16,8 @@
 #include "win32/pages/dlg_gray_scale.h"
 #include "win32/pages/dlg_grid.h"
 #include "win32/pages/dlg_module.h"
+#include "win32/remote/dlg_remote.h"
+#include "win32/remote/remote_control.h"
 #include "win32/testwnd/led_wnd.h"
 
 namespace gbw {
@@ -37,6 +39,7 @@ private:
   LRESULT OnSelchangeTab(WPARAM, LPARAM);
   LRESULT OnActivate(WPARAM, LPARAM);
   LRESULT OnSysCommand(WPARAM, LPARAM);
+  LRESULT OnRemoteWake(WPARAM, LPARAM);
   static const CMsgEntry<CDlgMain> s_messageMap[];
 
   void PlaceBelowTestWindow();
@@ -46,6 +49,11 @@ private:
   static LRESULT CALLBACK PanelKeyFilter(int nCode, WPARAM wParam, LPARAM lParam);
   bool OnPanelKey(const MSG& msg);
   void SelectTab(int nIndex);
+
+  // The remote control: the state document and the commands, each run here
+  // on the GUI thread as the panel's own control would.
+  [[nodiscard]] std::string RemoteState() const;
+  void RunRemoteCommand(const gb::CRemoteCommand& command);
 
   // The banner panes: created, connected and sent to their built-in pages
   // at the end of OnInitDialog; disconnected at the end of WM_DESTROY.
@@ -79,6 +87,9 @@ private:
   int m_nBannerStateBottom = gb::kBannerStateBuiltIn;
   std::string m_bannerServer; // the advert server's base address
   HHOOK m_hKeyFilter = nullptr;
+  // Last, so that the server stops before anything it reaches goes.
+  CRemoteControl m_remote;
+  CDlgRemote m_dlgRemote;
 };
 
 } // namespace gbw
