@@ -587,7 +587,7 @@ class RemoteTest(GlowbenchCase):
         self.assertTrue(address.startswith("http://127.0.0.1:%d/?token=" % port), address)
         self.assertTrue(address.endswith(token), address)
         self.assertEqual(HOST.probe("text", dlg.hwnd, 2314), ["text " + token])
-        HOST.save_artifact(self.id() + "_dialog", HOST.frame())
+        HOST.save_artifact(self.id() + "_dialog", HOST.frame().crop(*dlg.rect))
         switch = HOST.probe("child", dlg.hwnd, 2310)[0]
         app.click_center(tuple(int(v) for v in switch.split()[1].split(",")))
         wait_until(lambda: not port_open(port), "the port closed")

@@ -48,10 +48,10 @@ void CDlgRemote::Open(HWND hOwner) {
     ::GetMonitorInfoW(::MonitorFromWindow(hOwner, MONITOR_DEFAULTTONEAREST), &mi);
     const int nWidth = rcSelf.right - rcSelf.left;
     const int nHeight = rcSelf.bottom - rcSelf.top;
-    const int x = rcOwner.right + nWidth <= mi.rcWork.right ? rcOwner.right
-                                                             : mi.rcWork.right - nWidth;
-    const int y = rcOwner.top + nHeight <= mi.rcWork.bottom ? rcOwner.top
-                                                             : mi.rcWork.bottom - nHeight;
+    const int x =
+        rcOwner.right + nWidth <= mi.rcWork.right ? rcOwner.right : mi.rcWork.right - nWidth;
+    const int y =
+        rcOwner.top + nHeight <= mi.rcWork.bottom ? rcOwner.top : mi.rcWork.bottom - nHeight;
     ::SetWindowPos(m_hWnd, nullptr, x > mi.rcWork.left ? x : mi.rcWork.left,
                    y > mi.rcWork.top ? y : mi.rcWork.top, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
