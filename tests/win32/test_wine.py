@@ -470,6 +470,11 @@ class KeysTest(GlowbenchCase):
         self.assertEqual(app.ini()["Gray"]["Level"], "201")
 
 
+# How long a socket waits for the program's answer at most (a bound, not a
+# measure: the checks are on what arrives).
+WAIT_LIMIT_S = 15
+
+
 def free_port():
     """A TCP port on the loopback that nothing listens on now."""
     with socket.socket() as s:
@@ -667,6 +672,34 @@ class RemoteTest(GlowbenchCase):
                     self.assertEqual(request(port, "GET", "/api/v1/state", token)[0], 401)
                     self.assertEqual(request(port, "GET", "/api/v1/state", renewed)[0], 200)
                 self.assertEqual(app.refresh().click_close(), 0)
+
+    def test_idle_and_surplus_connections_are_cut_off(self):
+        port = free_port()
+        app = self.launch(ini_text(20, 10, 340, 250,
+                                   "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % port))
+        wait_until(lambda: port_open(port), "the server on port %d" % port)
+        token = read_text(wait_until(self.token_files, "the token file")[0]).strip()
+
+        def closed_by_server(sock):
+            sock.settimeout(WAIT_LIMIT_S)  # a bound only: the server cuts first
+            try:
+                return sock.recv(1) == b""
+            except ConnectionResetError:
+                return True
+
+        # Eight clients that send nothing fill the server; a ninth is closed
+        # at once, the eight at their deadline; then the server serves again.
+        idle = [socket.create_connection(("127.0.0.1", port)) for _ in range(8)]
+        try:
+            with socket.create_connection(("127.0.0.1", port)) as extra:
+                self.assertTrue(closed_by_server(extra), "the ninth connection")
+            for sock in idle:
+                self.assertTrue(closed_by_server(sock), "an idle connection")
+        finally:
+            for sock in idle:
+                sock.close()
+        self.assertEqual(request(port, "GET", "/api/v1/state", token)[0], 200)
+        self.assertEqual(app.click_close(), 0)
 
     def test_port_in_use_at_start_is_told_and_the_program_runs_on(self):
         with socket.socket() as blocker:
