@@ -593,6 +593,23 @@ class RemoteTest(GlowbenchCase):
         self.assertTrue(address.endswith(token), address)
         self.assertEqual(HOST.probe("text", dlg.hwnd, 2314), ["text " + token])
         HOST.save_artifact(self.id() + "_dialog", HOST.frame().crop(*dlg.rect))
+        # The keyboard in the dialog: Tab from the switch into the port's edit
+        # (its text selected), a new port typed, Tab again: the server moves.
+        new_port = free_port()
+        HOST.xdo("key", "Tab")
+        HOST.xdo("type", str(new_port))
+        HOST.xdo("key", "Tab")
+        wait_until(lambda: port_open(new_port) and not port_open(port), "the server moved")
+        status, state = request(new_port, "GET", "/api/v1/state", token)
+        self.assertEqual((status, state["Remote"]["Port"]), (200, new_port))
+        self.assertEqual(HOST.probe("text", dlg.hwnd, 2313),
+                         ["text http://127.0.0.1:%d/?token=%s" % (new_port, token)])
+        # Esc closes the dialog, not the panel; the menu opens it again.
+        HOST.xdo("key", "Escape")
+        wait_until(lambda: not self.remote_dialog(app), "the dialog closed")
+        self.assertIsNone(app.proc.poll())
+        dlg = self.open_remote_dialog(app)
+        port = new_port
         switch = HOST.probe("child", dlg.hwnd, 2310)[0]
         app.click_center(tuple(int(v) for v in switch.split()[1].split(",")))
         wait_until(lambda: not port_open(port), "the port closed")
