@@ -5,6 +5,7 @@
 
 #include <iphlpapi.h>
 
+#include "core/remote/remote_notice.h"
 #include "core/remote/remote_token.h"
 #include "win32/base/wide_text.h"
 #include "win32/res/resource.h"
@@ -119,18 +120,7 @@ std::wstring CRemoteControl::LoadToken(bool bReplace) {
     std::lock_guard lock(m_mutex);
     m_strToken = result.strToken;
   }
-  switch (result.status) {
-  case gb::ETokenFile::kLoaded:
-  case gb::ETokenFile::kCreated:
-    return {};
-  case gb::ETokenFile::kReplacedMalformed:
-    return L"令牌文件内容不对，已换成新令牌，请重新输入地址。";
-  case gb::ETokenFile::kReplacedExposed:
-    return L"令牌文件可被其他用户读取，已换成新令牌，请重新输入地址。";
-  case gb::ETokenFile::kFailed:
-    break;
-  }
-  return L"无法读写令牌文件 " + Widen(strPath) + L"，远程控制未能启动。";
+  return Widen(gb::TokenNotice(result.status, strPath, false));
 }
 
 std::wstring CRemoteControl::Apply() {
@@ -167,8 +157,8 @@ std::wstring CRemoteControl::Apply() {
   m_strHostAddress = bLoopback ? L"127.0.0.1" : Widen(strLan);
   m_nPortRunning = m_settings.m_nPort;
   if (!strError.empty()) {
-    const std::wstring strFailed = L"端口 " + std::to_wstring(m_settings.m_nPort) + L" 无法使用（" +
-                                   FromCodePage(strError) + L"），远程控制未能启动。";
+    const std::wstring strFailed =
+        Widen(gb::PortNotice(m_settings.m_nPort, Narrow(FromCodePage(strError))));
     return strNotice.empty() ? strFailed : strNotice + L"\r\n" + strFailed;
   }
   return strNotice;
