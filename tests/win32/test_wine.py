@@ -585,6 +585,26 @@ class RemoteTest(GlowbenchCase):
         self.assertEqual(state["tab"], 1)
         self.assertEqual(HOST.frame().pixel(x, y), (0, 90, 0))
 
+        # The lines page: its tab, the pause and the type, each through the
+        # page's own controls.
+        w, h = rect[2] - rect[0], rect[3] - rect[1]
+        for path, body, lines, kind in [("/api/v1/tab", {"tab": 2}, None, 1),
+                                        ("/api/v1/lines/pause", {"paused": True},
+                                         {"type": "left", "paused": True}, 1),
+                                        ("/api/v1/lines/type", {"type": "vertical"},
+                                         {"type": "vertical", "paused": True}, 4),
+                                        ("/api/v1/lines/pause", {"paused": False},
+                                         {"type": "vertical", "paused": False}, 4)]:
+            with self.subTest(path=path, body=body):
+                status, state = request(port, "POST", path, token, body)
+                self.assertEqual(status, 200, state)
+                if lines:
+                    self.assertEqual(state["lines"], lines)
+                self.assertShownAmong(rect, "the lines of type %d after %s" % (kind, path),
+                                      HOST.render_grid_steps(w, h, 8, (0, 0, 64), (255, 255, 0),
+                                                             kind))
+        self.assertEqual(state["tab"], 2)
+
         # The dialog shows the address with the token; switching off frees
         # the port at once.
         dlg = self.open_remote_dialog(app)
