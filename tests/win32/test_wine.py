@@ -617,6 +617,15 @@ class RemoteTest(GlowbenchCase):
         # (its text selected), a new port typed, Tab again: the server moves.
         new_port = free_port()
         HOST.xdo("key", "Tab")
+        # Below the key's range (1024 to 65535): the edit shows the port in
+        # use again and the server stays.
+        HOST.xdo("type", "80")
+        wait_until(lambda: HOST.probe("text", dlg.hwnd, 2311) == ["text 80"], "80 typed")
+        HOST.xdo("key", "Tab")
+        wait_until(lambda: HOST.probe("text", dlg.hwnd, 2311) == ["text %d" % port],
+                   "the port in use shown again")
+        self.assertTrue(port_open(port))
+        HOST.xdo("key", "shift+Tab")
         HOST.xdo("type", str(new_port))
         HOST.xdo("key", "Tab")
         wait_until(lambda: port_open(new_port) and not port_open(port), "the server moved")
