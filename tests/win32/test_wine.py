@@ -4,10 +4,11 @@ import glob
 import http.client
 import json
 import os
+import shutil
 import socket
 import unittest
 
-from winehost import (App, EXE, PROBE, SCREEN, WineHost, imported_dlls, wait_until)
+from winehost import (App, ARTIFACTS, EXE, PROBE, SCREEN, WineHost, imported_dlls, wait_until)
 
 HOST = None
 
@@ -513,7 +514,8 @@ class RemoteTest(GlowbenchCase):
     the INI file, the token file under the user's APPDATA, commands that
     change the test window, refusals, and the dialog that switches it off."""
 
-    def token_files(self):
+    @staticmethod
+    def token_files():
         return glob.glob(os.path.join(HOST.env["WINEPREFIX"], "drive_c", "users", "*",
                                       "AppData", "Roaming", "Glowbench", "remote-token"))
 
@@ -761,6 +763,76 @@ class RemoteTest(GlowbenchCase):
             self.assertPatternShown(rect, "the module grid", **DEFAULT_MODULE)
             self.assertEqual(app.refresh().click_close(), 0)
             self.assertEqual(app.ini()["Remote"]["Enabled"], "1")
+
+
+class PhoneTest(GlowbenchCase):
+    """The phone page served by the Windows program, in Debian's Chromium
+    (headless, at a phone's size, driven through its driver): a tap changes
+    the test window's pixels; a change on the panel shows on the page."""
+
+    def phone(self):
+        try:
+            from selenium import webdriver
+        except ImportError:  # Debian's module beside another interpreter
+            import sys
+            sys.path.append("/usr/lib/python3/dist-packages")
+            from selenium import webdriver
+        opts = webdriver.ChromeOptions()
+        opts.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+        for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                    "--disable-dev-shm-usage", "--lang=zh-CN",
+                    "--user-data-dir=" + os.path.join(HOST.root, "chromium")):
+            opts.add_argument(arg)
+        opts.add_experimental_option("mobileEmulation", {
+            "deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 1.0, "touch": True}})
+        service = webdriver.chrome.service.Service(shutil.which("chromedriver") or
+                                                   "/usr/bin/chromedriver")
+        return webdriver.Chrome(service=service, options=opts)
+
+    def test_taps_drive_the_wall_and_the_page_follows_the_panel(self):
+        port = free_port()
+        rect = (20, 10, 340, 250)
+        app = self.launch(ini_text(*rect, PAGE_SETTINGS +
+                                   "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % port))
+        wait_until(lambda: port_open(port), "the server on port %d" % port)
+        token = read_text(wait_until(RemoteTest.token_files, "the token file")[0]).strip()
+        x, y = rect[0] + 3, rect[1] + 3
+        driver = self.phone()
+        try:
+            from selenium.webdriver.common.by import By
+            driver.get("http://127.0.0.1:%d/?token=%s" % (port, token))
+
+            def element(css):
+                return driver.find_element(By.CSS_SELECTOR, css)
+
+            wait_until(lambda: element("#status").text == "已连接", "the page connecting")
+            wait_until(lambda: len(driver.find_elements(By.CSS_SELECTOR, "#tabs button")) == 4,
+                       "the tab buttons")
+            for css, pixel in [('#tabs button[data-tab="1"]', (200, 200, 0)),
+                               ('[data-step="16"]', (216, 216, 0)),
+                               ("#green", (216, 0, 0))]:
+                with self.subTest(tap=css):
+                    element(css).click()
+                    wait_until(lambda: HOST.frame().pixel(x, y) == pixel,
+                               "%r on the test window after %s" % (pixel, css), timeout=10)
+            wait_until(lambda: element("#level").text == "216", "the page showing 216")
+            shot = os.path.join(HOST.root, "phone.png")
+            driver.save_screenshot(shot)
+            if ARTIFACTS:
+                os.makedirs(ARTIFACTS, exist_ok=True)
+                shutil.copy(shot, os.path.join(ARTIFACTS, self.id() + "_phone.png"))
+            # A change on the panel: its red box cleared with the mouse.
+            app.click_center(app.shown(1014)[1])
+            wait_until(lambda: "on" not in (element("#red").get_attribute("class") or ""),
+                       "the page following the panel")
+            wait_until(lambda: HOST.frame().pixel(x, y) == (0, 0, 0), "no channel left on")
+            element("#home").click()
+            self.assertPatternShown(rect, "the module grid after 回到箱体模块", **DEFAULT_MODULE)
+        finally:
+            driver.quit()
+        self.assertEqual(app.click_close(), 0)
+        gray = app.ini()["Gray"]
+        self.assertEqual((gray["Level"], gray["Red"], gray["Green"]), ("216", "0", "0"))
 
 
 if __name__ == "__main__":
