@@ -1,6 +1,7 @@
 #include "core/remote/flat_json.h"
 #include "core/remote/remote_access.h"
 #include "core/remote/remote_command.h"
+#include "core/remote/remote_notice.h"
 #include "core/remote/remote_settings.h"
 #include "core/remote/remote_state.h"
 #include "core/remote/remote_token.h"
@@ -337,6 +338,37 @@ TEST(RemoteState, DocumentHoldsViewWindowAndEverySection) {
         << value.szSection << "/" << value.szKey;
   }
   EXPECT_EQ(IniKeyValues(settings).size(), 33u);
+}
+
+TEST(RemoteNotice, TellsEveryReplacedOrFailedTokenFileAndNothingElse) {
+  const std::string path = "/home/u/.config/glowbench/remote-token";
+  const struct {
+    ETokenFile status;
+    const char* szCause; // in the notice; nullptr: no notice at all
+    bool bAgain;         // the notice asks to scan or type the address again
+  } kCases[] = {
+      {ETokenFile::kLoaded, nullptr, false},
+      {ETokenFile::kCreated, nullptr, false},
+      {ETokenFile::kReplacedMalformed, "内容不对", true},
+      {ETokenFile::kReplacedExposed, "可被其他用户读取", true},
+      {ETokenFile::kFailed, "无法读写令牌文件 /home/u/.config/glowbench/remote-token", false},
+  };
+  for (const auto& c : kCases) {
+    for (const bool bQr : {true, false}) {
+      SCOPED_TRACE(static_cast<int>(c.status) * 2 + (bQr ? 1 : 0));
+      const std::string notice = TokenNotice(c.status, path, bQr);
+      if (c.szCause == nullptr) {
+        EXPECT_EQ(notice, "");
+        continue;
+      }
+      EXPECT_NE(notice.find(c.szCause), std::string::npos) << notice;
+      EXPECT_EQ(notice.find("扫描二维码") != std::string::npos, c.bAgain && bQr) << notice;
+      EXPECT_EQ(notice.find("输入地址") != std::string::npos, c.bAgain && !bQr) << notice;
+    }
+  }
+  const std::string port = PortNotice(8642, "Address already in use");
+  EXPECT_NE(port.find("端口 8642 无法使用"), std::string::npos) << port;
+  EXPECT_NE(port.find("Address already in use"), std::string::npos) << port;
 }
 
 } // namespace

@@ -1,15 +1,21 @@
 """Glowbench.exe under Wine: what a user sees and what the INI file keeps."""
 
+import glob
+import http.client
+import json
 import os
+import shutil
+import socket
 import time
 import unittest
 
-from winehost import (App, EXE, PROBE, SCREEN, WineHost, imported_dlls, wait_until)
+from winehost import (App, ARTIFACTS, EXE, PROBE, SCREEN, WineHost, imported_dlls, wait_until)
 
 HOST = None
 
 # What every Windows installation has; the program imports nothing else.
-SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
+SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll",
+               "iphlpapi.dll", "kernel32.dll", "mswsock.dll", "ws2_32.dll",
                "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll",
                "user32.dll", "uxtheme.dll"}
 
@@ -717,6 +723,370 @@ class KeysTest(GlowbenchCase):
         HOST.xdo("key", "Escape")
         self.assertEqual(app.wait_exit(), 0)
         self.assertEqual(app.ini()["Gray"]["Level"], "201")
+
+
+# How long a socket waits for the program's answer at most (a bound, not a
+# measure: the checks are on what arrives).
+WAIT_LIMIT_S = 15
+
+
+def free_port():
+    """A TCP port on the loopback that nothing listens on now."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def port_open(port):
+    with socket.socket() as s:
+        s.settimeout(2)
+        return s.connect_ex(("127.0.0.1", port)) == 0
+
+
+def request(port, method, path, token=None, body=None, headers=None):
+    """(status, parsed JSON or text) of one request to the program."""
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+    h = dict(headers or {})
+    if token is not None:
+        h["Authorization"] = "Bearer " + token
+    data = json.dumps(body).encode() if body is not None else None
+    conn.request(method, path, body=data, headers=h)
+    r = conn.getresponse()
+    text = r.read().decode("utf-8")
+    conn.close()
+    ctype = r.getheader("Content-Type", "")
+    return r.status, json.loads(text) if ctype.startswith("application/json") else text
+
+
+class RemoteTest(GlowbenchCase):
+    """The remote control of the Windows program: the server started from
+    the INI file, the token file under the user's APPDATA, commands that
+    change the test window, refusals, and the dialog that switches it off."""
+
+    @staticmethod
+    def token_files():
+        return glob.glob(os.path.join(HOST.env["WINEPREFIX"], "drive_c", "users", "*",
+                                      "AppData", "Roaming", "Glowbench", "remote-token"))
+
+    def remote_dialog(self, app):
+        wins = [w for w in HOST.windows() if w.title == "远程控制" and w.owner == app.panel.hwnd]
+        return wins[0] if wins else None
+
+    def open_remote_dialog(self, app):
+        # Wine's own system menu from the caption's icon; the command is the
+        # item before the About command (Up selects the last item first).
+        l, t, _, _ = app.refresh().panel.rect
+        app.click(l + 10, t + 11)
+        wait_until(lambda: [w for w in HOST.windows() if w.cls == "#32768"], "the system menu")
+        HOST.xdo("key", "Up", "Up", "Return")
+        return wait_until(lambda: self.remote_dialog(app), "the remote control dialog")
+
+    def test_commands_refusals_and_the_switch_in_the_dialog(self):
+        port = free_port()
+        rect = (20, 10, 340, 250)
+        app = self.launch(ini_text(*rect, PAGE_SETTINGS +
+                                   "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % port))
+        files = wait_until(self.token_files, "the token file")
+        self.assertEqual(len(files), 1)
+        with open(files[0], "rb") as f:
+            line = f.read()
+        self.assertRegex(line, rb"^[0-9a-f]{32}\n$")
+        token = line.decode().strip()
+        wait_until(lambda: port_open(port), "the server on port %d" % port)
+
+        status, state = request(port, "GET", "/api/v1/state", token)
+        self.assertEqual(status, 200, state)
+        self.assertEqual(state["tab"], 0)
+        self.assertEqual(state["window"], dict(zip(("left", "top", "right", "bottom"), rect)))
+        self.assertEqual(state["Gray"]["Level"], 200)
+        self.assertEqual(state["Remote"], {"Enabled": 1, "Port": port, "LoopbackOnly": 1})
+        # The query parameter serves as well as the header; the page is built in.
+        status, page = request(port, "GET", "/?token=" + token)
+        self.assertEqual(status, 200)
+        self.assertIn("远程控制", page)
+
+        # A point far from the gray page's label.
+        x, y = rect[0] + 3, rect[1] + 3
+        self.assertPatternShown(rect, "the module grid", **DEFAULT_MODULE)
+        for path, body, pixel in [("/api/v1/tab", {"tab": 1}, (200, 200, 0)),
+                                  ("/api/v1/gray/level", {"level": 90}, (90, 90, 0)),
+                                  ("/api/v1/gray/channels", {"red": False}, (0, 90, 0))]:
+            with self.subTest(path=path, body=body):
+                status, state = request(port, "POST", path, token, body)
+                self.assertEqual(status, 200, state)
+                wait_until(lambda: HOST.frame().pixel(x, y) == pixel,
+                           "%r on the test window after %s" % (pixel, path), timeout=10)
+        HOST.save_artifact(self.id() + "_gray", HOST.frame())
+        self.assertEqual((state["tab"], state["Gray"]["Level"], state["Gray"]["Red"]), (1, 90, 0))
+
+        # Refusals change nothing.
+        for what, token_sent, headers, want in [
+                ("a wrong token", "0" * 32, None, 401),
+                ("no token", None, None, 401),
+                ("the old token's neighbour", token[:-1] + ("0" if token[-1] != "0" else "1"),
+                 None, 401),
+                ("a foreign Host", token, {"Host": "glowbench.example"}, 403),
+                ("a foreign Origin", token, {"Origin": "http://glowbench.example"}, 403)]:
+            with self.subTest(what=what):
+                status, doc = request(port, "POST", "/api/v1/tab", token_sent, {"tab": 3},
+                                      headers)
+                self.assertEqual(status, want, doc)
+                self.assertIn("error", doc)
+        status, state = request(port, "GET", "/api/v1/state", token)
+        self.assertEqual(state["tab"], 1)
+        self.assertEqual(HOST.frame().pixel(x, y), (0, 90, 0))
+
+        # The lines page: its tab, the pause and the type, each through the
+        # page's own controls.
+        w, h = rect[2] - rect[0], rect[3] - rect[1]
+        for path, body, lines, kind in [("/api/v1/tab", {"tab": 2}, None, 1),
+                                        ("/api/v1/lines/pause", {"paused": True},
+                                         {"type": "left", "paused": True}, 1),
+                                        ("/api/v1/lines/type", {"type": "vertical"},
+                                         {"type": "vertical", "paused": True}, 4),
+                                        ("/api/v1/lines/pause", {"paused": False},
+                                         {"type": "vertical", "paused": False}, 4)]:
+            with self.subTest(path=path, body=body):
+                status, state = request(port, "POST", path, token, body)
+                self.assertEqual(status, 200, state)
+                if lines:
+                    self.assertEqual(state["lines"], lines)
+                self.assertShownAmong(rect, "the lines of type %d after %s" % (kind, path),
+                                      HOST.render_grid_steps(w, h, 8, (0, 0, 64), (255, 255, 0),
+                                                             kind))
+        self.assertEqual(state["tab"], 2)
+
+        # The dialog shows the address with the token; switching off frees
+        # the port at once.
+        dlg = self.open_remote_dialog(app)
+        address = HOST.probe("text", dlg.hwnd, 2313)[0][len("text "):]
+        self.assertTrue(address.startswith("http://127.0.0.1:%d/?token=" % port), address)
+        self.assertTrue(address.endswith(token), address)
+        self.assertEqual(HOST.probe("text", dlg.hwnd, 2314), ["text " + token])
+        HOST.save_artifact(self.id() + "_dialog", HOST.frame().crop(*dlg.rect))
+        # The keyboard in the dialog: Tab from the switch into the port's edit
+        # (its text selected), a new port typed, Tab again: the server moves.
+        new_port = free_port()
+        HOST.xdo("key", "Tab")
+        # Below the key's range (1024 to 65535): the edit shows the port in
+        # use again and the server stays.
+        HOST.xdo("type", "80")
+        wait_until(lambda: HOST.probe("text", dlg.hwnd, 2311) == ["text 80"], "80 typed")
+        HOST.xdo("key", "Tab")
+        wait_until(lambda: HOST.probe("text", dlg.hwnd, 2311) == ["text %d" % port],
+                   "the port in use shown again")
+        self.assertTrue(port_open(port))
+        HOST.xdo("key", "shift+Tab")
+        HOST.xdo("type", str(new_port))
+        HOST.xdo("key", "Tab")
+        wait_until(lambda: port_open(new_port) and not port_open(port), "the server moved")
+        status, state = request(new_port, "GET", "/api/v1/state", token)
+        self.assertEqual((status, state["Remote"]["Port"]), (200, new_port))
+        self.assertEqual(HOST.probe("text", dlg.hwnd, 2313),
+                         ["text http://127.0.0.1:%d/?token=%s" % (new_port, token)])
+        # Esc closes the dialog, not the panel; the menu opens it again.
+        HOST.xdo("key", "Escape")
+        wait_until(lambda: not self.remote_dialog(app), "the dialog closed")
+        self.assertIsNone(app.proc.poll())
+        dlg = self.open_remote_dialog(app)
+        port = new_port
+        switch = HOST.probe("child", dlg.hwnd, 2310)[0]
+        app.click_center(tuple(int(v) for v in switch.split()[1].split(",")))
+        wait_until(lambda: not port_open(port), "the port closed")
+        with socket.socket() as s:
+            # Free for a new listener (the closed connections' TIME_WAIT
+            # aside, which a listener may reuse): nothing listens there.
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            s.bind(("127.0.0.1", port))
+            s.listen()
+        self.assertEqual(HOST.probe("text", dlg.hwnd, 2313), ["text （未启用）"])
+
+        # The close saves the remote settings with the others.
+        self.assertEqual(app.refresh().click_close(), 0)
+        ini = app.ini()
+        self.assertEqual(ini["Remote"], {"Enabled": "0", "Port": str(port), "LoopbackOnly": "1"})
+        self.assertEqual((ini["Gray"]["Level"], ini["Gray"]["Red"]), ("90", "0"))
+
+    def test_token_file_kept_replaced_and_renewed(self):
+        port = free_port()
+        ini = ini_text(20, 10, 340, 250, "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % port)
+        users = os.path.join(HOST.env["WINEPREFIX"], "drive_c", "users")
+        user = [d for d in os.listdir(users) if d != "Public"]
+        self.assertEqual(len(user), 1, user)
+        folder = os.path.join(users, user[0], "AppData", "Roaming", "Glowbench")
+        path = os.path.join(folder, "remote-token")
+        planted = "0123456789abcdef0123456789abcdef"
+        # (what lies in the file before the start and its mode, the notice
+        # the dialog shows at the start or None, whether the token it held
+        # stays). Wine gives a file of mode 0644 an access entry for everyone:
+        # one written by another program with the default access.
+        cases = [("missing", None, 0, None, False),
+                 ("kept", "same", 0, None, True),
+                 ("malformed", "not a token\n", 0o600, "令牌文件内容不对", False),
+                 ("exposed", planted + "\n", 0o644, "可被其他用户读取", False)]
+        before = None
+        for name, content, mode, notice, kept in cases:
+            with self.subTest(case=name):
+                if content is None and os.path.exists(path):
+                    os.remove(path)
+                elif content not in (None, "same"):
+                    os.makedirs(folder, exist_ok=True)
+                    if os.path.exists(path):
+                        os.remove(path)
+                    with open(path, "w") as f:
+                        f.write(content)
+                    os.chmod(path, mode)
+                old = before if content == "same" else content.strip() if content else None
+                app = self.launch(ini)
+                # A failed case leaves no program holding the port.
+                self.addCleanup(app.kill)
+                wait_until(lambda: port_open(port), "the server on port %d" % port)
+                token = read_text(path)
+                self.assertRegex(token, r"^[0-9a-f]{32}\n$")
+                token = token.strip()
+                self.assertEqual(request(port, "GET", "/api/v1/state", token)[0], 200)
+                if old:
+                    self.assertEqual(token == old, kept)
+                    self.assertEqual(request(port, "GET", "/api/v1/state", old)[0],
+                                     200 if kept else 401)
+                dlg = self.remote_dialog(app)
+                if notice is None:
+                    self.assertIsNone(dlg)
+                else:
+                    self.assertIsNotNone(dlg, "the dialog tells of the replaced file")
+                    self.assertIn(notice, HOST.probe("text", dlg.hwnd, 2315)[0])
+                    # Beside the panel, its Close button free.
+                    self.assertGreaterEqual(dlg.rect[0], app.refresh().panel.rect[2])
+                before = token
+                if name == "exposed":
+                    # 新令牌: the file gets a new token, the old one is refused.
+                    HOST.save_artifact(self.id() + "_notice", HOST.frame())
+                    button = HOST.probe("child", dlg.hwnd, 2316)[0]
+                    app.click_center(tuple(int(v) for v in button.split()[1].split(",")))
+                    wait_until(lambda: read_text(path).strip() != token, "a new token")
+                    renewed = read_text(path).strip()
+                    self.assertEqual(HOST.probe("text", dlg.hwnd, 2314), ["text " + renewed])
+                    self.assertEqual(request(port, "GET", "/api/v1/state", token)[0], 401)
+                    self.assertEqual(request(port, "GET", "/api/v1/state", renewed)[0], 200)
+                self.assertEqual(app.refresh().click_close(), 0)
+
+    def test_idle_and_surplus_connections_are_cut_off(self):
+        port = free_port()
+        app = self.launch(ini_text(20, 10, 340, 250,
+                                   "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % port))
+        wait_until(lambda: port_open(port), "the server on port %d" % port)
+        token = read_text(wait_until(self.token_files, "the token file")[0]).strip()
+
+        def closed_by_server(sock):
+            sock.settimeout(WAIT_LIMIT_S)  # a bound only: the server cuts first
+            try:
+                return sock.recv(1) == b""
+            except ConnectionResetError:
+                return True
+
+        # Eight clients that send nothing fill the server; a ninth is closed
+        # at once, the eight at their deadline; then the server serves again.
+        idle = [socket.create_connection(("127.0.0.1", port)) for _ in range(8)]
+        try:
+            with socket.create_connection(("127.0.0.1", port)) as extra:
+                self.assertTrue(closed_by_server(extra), "the ninth connection")
+            for sock in idle:
+                self.assertTrue(closed_by_server(sock), "an idle connection")
+        finally:
+            for sock in idle:
+                sock.close()
+        self.assertEqual(request(port, "GET", "/api/v1/state", token)[0], 200)
+        self.assertEqual(app.click_close(), 0)
+
+    def test_port_in_use_at_start_is_told_and_the_program_runs_on(self):
+        with socket.socket() as blocker:
+            blocker.bind(("127.0.0.1", 0))
+            blocker.listen()
+            port = blocker.getsockname()[1]
+            rect = (20, 10, 340, 250)
+            app = self.launch(ini_text(*rect, "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n"
+                                       % port))
+            dlg = wait_until(lambda: self.remote_dialog(app), "the dialog with the notice")
+            self.assertIn("端口 %d 无法使用" % port, HOST.probe("text", dlg.hwnd, 2315)[0])
+            self.assertEqual(HOST.probe("text", dlg.hwnd, 2313), ["text （未启用）"])
+            self.assertPatternShown(rect, "the module grid", **DEFAULT_MODULE)
+            self.assertEqual(app.refresh().click_close(), 0)
+            self.assertEqual(app.ini()["Remote"]["Enabled"], "1")
+
+
+class PhoneTest(GlowbenchCase):
+    """The phone page served by the Windows program, in Debian's Chromium
+    (headless, at a phone's size, driven through its driver): a tap changes
+    the test window's pixels; a change on the panel shows on the page."""
+
+    def phone(self):
+        try:
+            from selenium import webdriver
+        except ImportError:  # Debian's module beside another interpreter
+            import sys
+            sys.path.append("/usr/lib/python3/dist-packages")
+            from selenium import webdriver
+        opts = webdriver.ChromeOptions()
+        opts.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+        for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                    "--disable-dev-shm-usage", "--lang=zh-CN",
+                    "--user-data-dir=" + os.path.join(HOST.root, "chromium")):
+            opts.add_argument(arg)
+        opts.add_experimental_option("mobileEmulation", {
+            "deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 1.0, "touch": True}})
+        service = webdriver.chrome.service.Service(shutil.which("chromedriver") or
+                                                   "/usr/bin/chromedriver")
+        return webdriver.Chrome(service=service, options=opts)
+
+    def test_taps_drive_the_wall_and_the_page_follows_the_panel(self):
+        port = free_port()
+        rect = (20, 10, 340, 250)
+        app = self.launch(ini_text(*rect, PAGE_SETTINGS +
+                                   "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % port))
+        wait_until(lambda: port_open(port), "the server on port %d" % port)
+        token = read_text(wait_until(RemoteTest.token_files, "the token file")[0]).strip()
+        x, y = rect[0] + 3, rect[1] + 3
+        driver = self.phone()
+        try:
+            from selenium.webdriver.common.by import By
+            driver.get("http://127.0.0.1:%d/?token=%s" % (port, token))
+
+            def element(css):
+                return driver.find_element(By.CSS_SELECTOR, css)
+
+            wait_until(lambda: element("#status").text == "已连接", "the page connecting")
+            wait_until(lambda: len(driver.find_elements(By.CSS_SELECTOR, "#tabs button")) == 4,
+                       "the tab buttons")
+            for css, pixel in [('#tabs button[data-tab="1"]', (200, 200, 0)),
+                               ('[data-step="16"]', (216, 216, 0)),
+                               ("#green", (216, 0, 0))]:
+                with self.subTest(tap=css):
+                    element(css).click()
+                    wait_until(lambda: HOST.frame().pixel(x, y) == pixel,
+                               "%r on the test window after %s" % (pixel, css), timeout=10)
+            wait_until(lambda: element("#level").text == "216", "the page showing 216")
+            shot = os.path.join(HOST.root, "phone.png")
+            driver.save_screenshot(shot)
+            if ARTIFACTS:
+                os.makedirs(ARTIFACTS, exist_ok=True)
+                shutil.copy(shot, os.path.join(ARTIFACTS, self.id() + "_phone.png"))
+            # A change on the panel: its red box cleared with the mouse.
+            app.click_center(app.shown(1014)[1])
+            wait_until(lambda: "on" not in (element("#red").get_attribute("class") or ""),
+                       "the page following the panel")
+            wait_until(lambda: HOST.frame().pixel(x, y) == (0, 0, 0), "no channel left on")
+            element("#home").click()
+            self.assertPatternShown(rect, "the module grid after 回到箱体模块", **DEFAULT_MODULE)
+        finally:
+            driver.quit()
+        self.assertEqual(app.click_close(), 0)
+        gray = app.ini()["Gray"]
+        self.assertEqual((gray["Level"], gray["Red"], gray["Green"]), ("216", "0", "0"))
 
 
 if __name__ == "__main__":

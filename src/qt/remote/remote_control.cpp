@@ -6,6 +6,7 @@
 #include <QNetworkInterface>
 
 #include "core/remote/remote_access.h"
+#include "core/remote/remote_notice.h"
 #include "core/remote/remote_token.h"
 
 namespace {
@@ -68,19 +69,7 @@ QString CRemoteControl::LoadToken(bool bReplace) {
     std::lock_guard lock(m_mutex);
     m_strToken = result.strToken;
   }
-  switch (result.status) {
-  case gb::ETokenFile::kLoaded:
-  case gb::ETokenFile::kCreated:
-    return {};
-  case gb::ETokenFile::kReplacedMalformed:
-    return QString::fromUtf8("令牌文件内容不对，已换成新令牌，请重新扫描二维码。");
-  case gb::ETokenFile::kReplacedExposed:
-    return QString::fromUtf8("令牌文件可被其他用户读取，已换成新令牌，请重新扫描二维码。");
-  case gb::ETokenFile::kFailed:
-    break;
-  }
-  return QString::fromUtf8("无法读写令牌文件 %1，远程控制未能启动。")
-      .arg(QString::fromStdString(strPath));
+  return QString::fromStdString(gb::TokenNotice(result.status, strPath, true));
 }
 
 QString CRemoteControl::Apply() {
@@ -115,9 +104,7 @@ QString CRemoteControl::Apply() {
   m_nPortRunning = m_settings.m_nPort;
   emit Changed();
   if (!strError.empty()) {
-    const QString strFailed = QString::fromUtf8("端口 %1 无法使用（%2），远程控制未能启动。")
-                                  .arg(m_settings.m_nPort)
-                                  .arg(QString::fromStdString(strError));
+    const QString strFailed = QString::fromStdString(gb::PortNotice(m_settings.m_nPort, strError));
     return strNotice.isEmpty() ? strFailed : strNotice + QLatin1Char('\n') + strFailed;
   }
   return strNotice;

@@ -10,7 +10,7 @@
 
 #include "core/remote/remote_command.h"
 #include "core/remote/remote_settings.h"
-#include "qt/remote/http_server.h"
+#include "net/http_server.h"
 
 // The remote control's life on the GUI side: the token, the server started
 // and stopped to match the settings, and the road of every request. The

@@ -12,6 +12,7 @@
 
 #include "core/app/dialog_units.h"
 #include "core/testwnd/opening_rect.h"
+#include "core/remote/remote_state.h"
 #include "core/testwnd/window_drag.h"
 #include "win32/app/dlg_about.h"
 #include "win32/app/ini_location.h"
@@ -107,10 +108,15 @@ const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
     MsgEntry(WM_SYSCOMMAND, &CDlgMain::OnSysCommand),
     MsgEntry(WM_ENDSESSION, &CDlgMain::OnEndSession),
     MsgEntry(WM_CONTEXTMENU, &CDlgMain::OnContextMenu),
+    MsgEntry(kRemoteWakeMessage, &CDlgMain::OnRemoteWake),
 };
 
 CDlgMain::CDlgMain(CWnd* pParent)
-    : CDialog(IDD_DLG_MAIN, pParent), m_settings(IniLocation().c_str()) {
+    : CDialog(IDD_DLG_MAIN, pParent), m_settings(IniLocation().c_str()),
+      m_remote(
+          m_settings.m_remote, kTabCount, [this] { return RemoteState(); },
+          [this](const gb::CRemoteCommand& command) { RunRemoteCommand(command); }),
+      m_dlgRemote(m_settings.m_remote, m_remote) {
   m_hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_GLOWBENCH));
   m_pActivePage = nullptr;
   gb::SetSettings(&m_settings);
@@ -195,6 +201,16 @@ BOOL CDlgMain::OnInitDialog() {
   t_pKeyPanel = this;
   m_hMsgFilter =
       ::SetWindowsHookExW(WH_MSGFILTER, &CDlgMain::MsgFilterProc, nullptr, ::GetCurrentThreadId());
+  m_remote.SetWindow(m_hWnd);
+  if (m_settings.m_remote.m_bEnabled != 0) {
+    // A failure to start is told in the remote control's dialog, opened
+    // beside the panel; the program runs on.
+    const std::wstring strNotice = m_remote.Apply();
+    if (!strNotice.empty()) {
+      m_dlgRemote.Open(m_hWnd);
+      m_dlgRemote.SetNotice(strNotice);
+    }
+  }
   return TRUE;
 }
 
@@ -410,6 +426,7 @@ void CDlgMain::ShutDown() {
     return;
   }
   m_bShutDown = true;
+  m_remote.Stop();
   if (m_hMsgFilter != nullptr) {
     ::UnhookWindowsHookEx(m_hMsgFilter);
     m_hMsgFilter = nullptr;
@@ -499,7 +516,15 @@ bool CDlgMain::PreTranslateKey(const MSG& msg) {
 LRESULT CALLBACK CDlgMain::MsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam) {
   // The panel's own keys first (Ctrl+Tab is one), then the navigation keys.
   if (nCode == MSGF_DIALOGBOX && t_pKeyPanel != nullptr) {
-    const MSG& msg = *reinterpret_cast<const MSG*>(lParam);
+    auto* pMsg = reinterpret_cast<MSG*>(lParam);
+    // The modeless remote control dialog gets its Tab and Enter keys from
+    // the panel's loop.
+    const HWND hRemote = t_pKeyPanel->m_dlgRemote.GetSafeHwnd();
+    if (hRemote != nullptr && (pMsg->hwnd == hRemote || ::IsChild(hRemote, pMsg->hwnd)) &&
+        ::IsDialogMessageW(hRemote, pMsg)) {
+      return 1;
+    }
+    const MSG& msg = *pMsg;
     if (t_pKeyPanel->OnPanelKey(msg) || t_pKeyPanel->PreTranslateKey(msg)) {
       return 1; // taken: the dialog manager does not see it
     }
@@ -592,6 +617,10 @@ LRESULT CDlgMain::OnActivate(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
+  if (gb::IsRemoteCommand(static_cast<unsigned>(wParam))) {
+    m_dlgRemote.Open(m_hWnd);
+    return 0;
+  }
   if (gb::IsAboutCommand(static_cast<unsigned>(wParam))) {
     // Owned by the panel, so the panel is disabled while the box is open.
     CDlgAbout dlgAbout(this);
@@ -599,6 +628,51 @@ LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
     return 0;
   }
   return Default();
+}
+
+LRESULT CDlgMain::OnRemoteWake(WPARAM, LPARAM) {
+  m_remote.RunQueued();
+  return 0;
+}
+
+std::string CDlgMain::RemoteState() const {
+  gb::CRemoteView view;
+  view.nTab = static_cast<int>(::SendMessageW(m_tab, TCM_GETCURSEL, 0, 0));
+  view.nTabCount = kTabCount;
+  view.nLineType = m_dlgGrid.LineType();
+  view.bLinesPaused = m_dlgGrid.IsPaused();
+  for (const CTabInfo& tab : kTabs) {
+    view.tabNames.push_back(Narrow(tab.pszLabel));
+  }
+  return gb::BuildStateDocument(m_settings, view);
+}
+
+void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
+  const auto& v = command.nValue;
+  const auto& p = command.bPresent;
+  switch (command.id) {
+  case gb::ERemoteCommand::kTab:
+    SelectTab(v[0]);
+    break;
+  case gb::ERemoteCommand::kGrayLevel:
+    m_dlgGrayScale.SetLevel(v[0]);
+    break;
+  case gb::ERemoteCommand::kGrayStep:
+    m_dlgGrayScale.StepLevel(v[0]);
+    break;
+  case gb::ERemoteCommand::kGrayChannels:
+    m_dlgGrayScale.SetChannels(p[0] ? v[0] : -1, p[1] ? v[1] : -1, p[2] ? v[2] : -1);
+    break;
+  case gb::ERemoteCommand::kGrayAuto:
+    m_dlgGrayScale.SetAuto(v[0] != 0);
+    break;
+  case gb::ERemoteCommand::kLinesType:
+    m_dlgGrid.SetLineType(v[0]);
+    break;
+  case gb::ERemoteCommand::kLinesPause:
+    m_dlgGrid.SetPaused(v[0] != 0);
+    break;
+  }
 }
 
 } // namespace gbw

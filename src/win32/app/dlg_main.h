@@ -18,6 +18,8 @@
 #include "win32/pages/dlg_map.h"
 #include "win32/pages/dlg_module.h"
 #include "win32/pages/dlg_more.h"
+#include "win32/remote/dlg_remote.h"
+#include "win32/remote/remote_control.h"
 #include "win32/testwnd/led_wnd.h"
 
 namespace gbw {
@@ -48,6 +50,7 @@ private:
   LRESULT OnSysCommand(WPARAM, LPARAM);
   LRESULT OnEndSession(WPARAM, LPARAM);
   LRESULT OnContextMenu(WPARAM, LPARAM);
+  LRESULT OnRemoteWake(WPARAM, LPARAM);
   static const CMsgEntry<CDlgMain> s_messageMap[];
 
   // The shutdown steps (timer, test window, save, banner panes), once:
@@ -72,6 +75,11 @@ private:
   // modal loop by the same message filter, before the navigation keys.
   bool OnPanelKey(const MSG& msg);
   void SelectTab(int nIndex);
+
+  // The remote control: the state document and the commands, each run here
+  // on the GUI thread as the panel's own control would.
+  [[nodiscard]] std::string RemoteState() const;
+  void RunRemoteCommand(const gb::CRemoteCommand& command);
 
   // The banner panes: created, connected and sent to their built-in pages
   // at the end of OnInitDialog; disconnected at the end of WM_DESTROY.
@@ -106,6 +114,9 @@ private:
   int m_nBannerStateTop = gb::kBannerStateBuiltIn;
   int m_nBannerStateBottom = gb::kBannerStateBuiltIn;
   std::string m_bannerServer; // the advert server's base address
+  // Last, so that the server stops before anything it reaches goes.
+  CRemoteControl m_remote;
+  CDlgRemote m_dlgRemote;
 };
 
 } // namespace gbw

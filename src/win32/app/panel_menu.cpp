@@ -1,5 +1,6 @@
 #include "win32/app/panel_menu.h"
 
+#include "core/remote/remote_settings.h"
 #include "win32/res/resource.h"
 
 namespace gbw {
@@ -13,7 +14,8 @@ struct CPanelCommand {
 
 // In menu order. Other commands of the panel join here.
 constexpr CPanelCommand kPanelCommands[] = {
-    {IDM_ABOUTBOX, IDS_ABOUTBOX}, // "关于本软件(&A)..."
+    {gb::kRemoteCommandId, IDS_REMOTE}, // "远程控制..."
+    {IDM_ABOUTBOX, IDS_ABOUTBOX},       // "关于本软件(&A)..."
 };
 
 // Appends the commands whose texts load, after a separator when bSeparator

@@ -79,8 +79,29 @@ LRESULT CDlgGrayScale::OnAutoClicked(WPARAM, LPARAM) {
 }
 
 void CDlgGrayScale::StepLevel(int nDelta) {
-  const int nLevel = gb::StepGrayLevel(gb::GetSettings()->m_nGrayLevel, nDelta);
+  SetLevel(gb::StepGrayLevel(gb::GetSettings()->m_nGrayLevel, nDelta));
+}
+
+void CDlgGrayScale::SetLevel(int nLevel) {
   ::SetDlgItemInt(m_hWnd, IDC_GRAY_LEVEL, static_cast<UINT>(nLevel), TRUE);
+}
+
+void CDlgGrayScale::SetChannels(int nRed, int nGreen, int nBlue) {
+  const struct {
+    int nId;
+    int nValue;
+  } kBoxes[] = {{IDC_GRAY_RED, nRed}, {IDC_GRAY_GREEN, nGreen}, {IDC_GRAY_BLUE, nBlue}};
+  for (const auto& box : kBoxes) {
+    if (box.nValue >= 0) {
+      SetChecked(m_hWnd, box.nId, box.nValue != 0 ? 1 : 0);
+    }
+  }
+  OnChannelClicked(0, 0);
+}
+
+void CDlgGrayScale::SetAuto(bool bAuto) {
+  ::SendMessageW(m_btnAuto, BM_SETCHECK, bAuto ? BST_CHECKED : BST_UNCHECKED, 0);
+  OnAutoClicked(0, 0);
 }
 
 void CDlgGrayScale::Tick() {

@@ -19,6 +19,11 @@ public:
   // change handler stores it and raises m_bDirty, as a typed value does.
   [[nodiscard]] gb::EPageKind KeyKind() const noexcept override { return gb::EPageKind::kGray; }
   void StepLevel(int nDelta);
+  // The remote control's commands take the same road: each sets its
+  // control and runs that control's handler. A channel given as -1 stays.
+  void SetLevel(int nLevel);
+  void SetChannels(int nRed, int nGreen, int nBlue);
+  void SetAuto(bool bAuto);
 
 protected:
   BOOL OnInitDialog() override;

@@ -103,6 +103,27 @@ LRESULT CDlgGrid::OnTypeClicked(WPARAM, LPARAM) {
   return 0;
 }
 
+// The radio buttons in the order of gb::LineTypeNames().
+constexpr int kLineTypeRadios[] = {IDC_GRID_LEFT, IDC_GRID_RIGHT, IDC_GRID_VERTICAL,
+                                   IDC_GRID_HORIZONTAL};
+
+int CDlgGrid::LineType() const noexcept {
+  for (int i = 0; i < 4; ++i) {
+    if (IsChecked(m_hWnd, kLineTypeRadios[i])) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+void CDlgGrid::SetLineType(int nType) {
+  if (nType < 0 || nType >= 4) {
+    return;
+  }
+  ::CheckRadioButton(m_hWnd, IDC_GRID_LEFT, IDC_GRID_HORIZONTAL, kLineTypeRadios[nType]);
+  OnTypeClicked(0, 0);
+}
+
 void CDlgGrid::Tick() {
   const gb::CLedSettings* p = gb::GetSettings();
   if (m_stepper.Tick(::GetTickCount(), p->m_nRollSpan, p->m_nLineSpace)) {

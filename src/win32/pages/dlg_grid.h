@@ -18,6 +18,12 @@ public:
   // Space: the movement paused or resumed.
   [[nodiscard]] gb::EPageKind KeyKind() const noexcept override { return gb::EPageKind::kLines; }
   void TogglePause() noexcept { m_stepper.m_bPaused = !m_stepper.m_bPaused; }
+  [[nodiscard]] bool IsPaused() const noexcept { return m_stepper.m_bPaused; }
+  void SetPaused(bool bPaused) noexcept { m_stepper.m_bPaused = bPaused; }
+  // The line type as an index of gb::LineTypeNames() (-1: no button
+  // checked); setting it checks that button as a click does.
+  [[nodiscard]] int LineType() const noexcept;
+  void SetLineType(int nType);
 
 protected:
   BOOL OnInitDialog() override;

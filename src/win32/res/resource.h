@@ -118,3 +118,16 @@
 #define IDC_AGING_PATTERN_FIRST 2250 // eight lists, 2250 to 2257
 #define IDC_AGING_SECONDS_FIRST 2260 // eight edits, 2260 to 2267
 #define IDC_AGING_TOTAL 2270
+// Remote control: its dialog, its system menu text and the phone page. The
+// menu command's id is gb::kRemoteCommandId (core/remote/remote_settings.h).
+#define IDD_DLG_REMOTE 170
+#define IDC_REMOTE_ENABLED 2310
+#define IDC_REMOTE_PORT 2311
+#define IDC_REMOTE_LOOPBACK 2312
+#define IDC_REMOTE_ADDRESS 2313
+#define IDC_REMOTE_TOKEN 2314
+#define IDC_REMOTE_NOTICE 2315
+#define IDC_REMOTE_NEW_TOKEN 2316
+#define IDC_SPIN_REMOTE_PORT 2317
+#define IDS_REMOTE 2390
+#define IDR_REMOTE_PAGE 2391

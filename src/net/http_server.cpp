@@ -1,4 +1,4 @@
-#include "qt/remote/http_server.h"
+#include "net/http_server.h"
 
 #include <chrono>
 #include <list>
