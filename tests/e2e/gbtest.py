@@ -18,6 +18,7 @@ import unittest
 
 BUILD_BIN = os.environ.get("GLOWBENCH_BIN", "")
 ARTIFACTS = os.environ.get("GLOWBENCH_ARTIFACTS", "")
+HELPER_NAME = "glowbench-banner"
 
 
 class Frame:
@@ -54,6 +55,10 @@ class Session:
         self.tmp = tempfile.mkdtemp(prefix="gb-e2e-")
         self.exe = os.path.join(self.tmp, exe_name)
         shutil.copy2(BUILD_BIN, self.exe)
+        # The banner panes' helper lies beside the program.
+        helper = os.path.join(os.path.dirname(BUILD_BIN), HELPER_NAME)
+        if os.path.exists(helper):
+            shutil.copy2(helper, os.path.join(self.tmp, HELPER_NAME))
         self.ini = self.exe + ".ini"
         if ini_text is not None:
             with open(self.ini, "w", encoding="utf-8") as f:
