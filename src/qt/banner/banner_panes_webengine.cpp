@@ -52,6 +52,45 @@ constexpr const char* kStyleScript = R"JS((function () {
   s.overflow = 'hidden';
 })();)JS";
 
+// A marquee moves the way the classic control moves it: by its step
+// (scrollamount, 6 px) once every scroll delay (at least 60 ms), not in
+// the engine's 60 frames a second, which cost the pane a fifth of a core
+// for a crawl of 30 px a second. The common kind (scrolling to the left)
+// is replaced by a box of the same style whose content steps left and
+// comes in again from the right; it stands still under the pointer.
+constexpr const char* kMarqueeScript = R"JS((function () {
+  var list = document.querySelectorAll('marquee');
+  Array.prototype.forEach.call(list, function (m) {
+    var attr = function (n, d) { return (m.getAttribute(n) || d).toLowerCase(); };
+    if (attr('direction', 'left') !== 'left' || attr('behavior', 'scroll') !== 'scroll') return;
+    var step = parseInt(m.getAttribute('scrollamount'), 10);
+    if (!(step > 0)) step = 6;
+    var delay = parseInt(m.getAttribute('scrolldelay'), 10);
+    if (!(delay >= 60)) delay = 85;
+    var box = document.createElement('div');
+    box.style.cssText = m.style.cssText;
+    box.style.overflow = 'hidden';
+    box.style.position = 'relative';
+    box.style.whiteSpace = 'nowrap';
+    var mover = document.createElement('div');
+    mover.style.cssText = 'position:absolute;left:0;top:0;height:100%;display:inline-block;will-change:transform';
+    while (m.firstChild) mover.appendChild(m.firstChild);
+    box.appendChild(mover);
+    m.parentNode.replaceChild(box, m);
+    var x = box.clientWidth, still = false;
+    var place = function () { mover.style.transform = 'translateX(' + x + 'px)'; };
+    place();
+    box.addEventListener('mouseenter', function () { still = true; });
+    box.addEventListener('mouseleave', function () { still = false; });
+    setInterval(function () {
+      if (still) return;
+      x -= step;
+      if (x < -mover.offsetWidth) x = box.clientWidth;
+      place();
+    }, delay);
+  });
+})();)JS";
+
 [[nodiscard]] gb::RECT ToRect(const QRect& rc) {
   return {rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
 }
@@ -278,6 +317,7 @@ private:
   static void StyleBannerDocument(CWebBrowser* pPane) {
     if (pPane != nullptr) {
       pPane->RunHostScript(QString::fromLatin1(kStyleScript));
+      pPane->RunHostScript(QString::fromLatin1(kMarqueeScript));
     }
   }
 
