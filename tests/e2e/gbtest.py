@@ -223,6 +223,13 @@ class Session:
                            input=blob, check=False)
         return parse_ppm(blob)
 
+    def window_shot(self, wid):
+        """One window's pixels (window coordinates): a small request to the
+        X server, unlike a screenshot of the whole screen."""
+        blob = subprocess.run(["import", "-window", str(wid), "-depth", "8", "ppm:-"], env=self.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True).stdout
+        return parse_ppm(blob)
+
     def activate(self, wid):
         if self.wm:
             self.run_ok(["xdotool", "windowactivate", "--sync", str(wid)])

@@ -13,6 +13,7 @@
 // (the panel was minimised or hidden, and shown again: hidden panes draw
 // nothing), "quit". It ends when its input closes or the panel goes.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -205,6 +206,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // The panes never compete with the test window for a core: the helper
+  // and every engine process it starts run at the lowest priority.
+  errno = 0;
+  [[maybe_unused]] const int nNice = nice(19);
   PrepareBannerHelperEngine();
   PrepareBannerEngine();
   QApplication app(argc, argv);
