@@ -4,6 +4,7 @@ top pane's built-in picture, and the tick log."""
 
 import os
 import socket
+import time
 
 TOP_SPOT = (100 + 90, 20)       # inside NIMBA's dark blue, in panel pixels
 NIMBA_BG = (27, 58, 107)
@@ -91,3 +92,24 @@ def late_ticks(ticks, t0_us, t1_us, period_us=20000):
     periods: each is a tick that came more than one period late."""
     inside = [t for t in ticks if t0_us <= t <= t1_us]
     return [(a, b - a) for a, b in zip(inside, inside[1:]) if b - a > 2 * period_us]
+
+
+def process_cpu_s(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def renderer_cpu_busy(session, seconds=2.0, limit=0.5):
+    """Render processes that used more than limit of a core over seconds."""
+    before = {pid: process_cpu_s(pid) for pid in renderer_pids(session)}
+    time.sleep(seconds)  # a measurement interval, not a wait for a state
+    busy = []
+    for pid, t0 in before.items():
+        t1 = process_cpu_s(pid)
+        if t0 is not None and t1 is not None and (t1 - t0) / seconds > limit:
+            busy.append(pid)
+    return busy

@@ -173,7 +173,9 @@ class Session:
         subprocess.run(["xdotool", *args], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def wait_for(self, cond, timeout=15, what="condition"):
+    def wait_for(self, cond, timeout=15, what="condition", quiet=False):
+        """cond() until it is true (returned); quiet: False at the timeout
+        instead of a failure."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             v = cond()
@@ -183,6 +185,8 @@ class Session:
                 raise AssertionError("the program ended early (%s) waiting for %s:\n%s"
                                      % (self.proc.returncode, what, self.program_log()))
             time.sleep(0.05)
+        if quiet:
+            return False
         raise AssertionError("timed out waiting for " + what)
 
     def program_log(self):

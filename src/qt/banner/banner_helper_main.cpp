@@ -11,7 +11,8 @@
 // input the helper takes one command a line: "ping" (answered with
 // "pong <top state> <bottom state>" on standard output), "hide" and "show"
 // (the panel was minimised or hidden, and shown again: hidden panes draw
-// nothing), "quit". It ends when its input closes or the panel goes.
+// nothing), "moved" (the panel moved on the screen), "quit". It ends when its
+// input closes or the panel goes.
 
 #include <cerrno>
 #include <csignal>
@@ -26,6 +27,8 @@
 #include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
+#include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
@@ -138,13 +141,27 @@ public:
       h.pHost->windowHandle()->setParent(h.pParent);
       h.pHost->move(0, 0);
     }
-    for (QWidget* pHost : {&m_top, &m_bottom}) {
+    for (QWidget* pHost : {&m_bottom, &m_top}) {
       pHost->show();
       LeaveKeysToTheParent(*pHost);
     }
     m_pPanes->InitBanners(QRect(0, 0, args.top.nWidth, args.top.nHeight),
                           QRect(0, 0, args.bottom.nWidth, args.bottom.nHeight));
     connect(&m_input, &QSocketNotifier::activated, this, [this] { ReadCommands(); });
+    // The panes come a moment after the hosts' first pictures.
+    m_waitPanes.setInterval(50);
+    connect(&m_waitPanes, &QTimer::timeout, this, [this] {
+      if (m_pPanes->TopPane() != nullptr && m_pPanes->BottomPane() != nullptr) {
+        m_waitPanes.stop();
+        for (QWidget* pPane : {m_pPanes->TopPane(), m_pPanes->BottomPane()}) {
+          if (auto* pView = qobject_cast<QWebEngineView*>(pPane)) {
+            connect(pView, &QWebEngineView::loadFinished, this, [this] { PlacePanes(); });
+          }
+        }
+        PlacePanes();
+      }
+    });
+    m_waitPanes.start();
   }
 
   ~CHelper() override {
@@ -153,6 +170,20 @@ public:
   }
 
 private:
+  // Each host believes itself a window of its own at the screen's corner;
+  // only a move of a pane makes the engine work out again where the pane
+  // really is on the screen, which it needs to hit the pointer's target.
+  // So each pane is moved once it exists, after every page it loads, and
+  // whenever the panel reports that it moved.
+  void PlacePanes() {
+    for (QWidget* pPane : {m_pPanes->TopPane(), m_pPanes->BottomPane()}) {
+      if (pPane != nullptr) {
+        pPane->move(1, 0);
+        pPane->move(0, 0);
+      }
+    }
+  }
+
   void ReadCommands() {
     char buf[512];
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
@@ -183,6 +214,8 @@ private:
           pPane->setVisible(bShow);
         }
       }
+    } else if (line == "moved") {
+      PlacePanes();
     } else if (line == "quit") {
       QCoreApplication::quit();
     }
@@ -195,6 +228,7 @@ private:
   std::unique_ptr<CBannerPanes> m_pPanes;
   QSocketNotifier m_input;
   QByteArray m_pending;
+  QTimer m_waitPanes;
 };
 
 } // namespace

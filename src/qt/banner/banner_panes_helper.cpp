@@ -9,6 +9,8 @@
 // growing delay, fills them again. The helper's output (and the engine's)
 // reaches the program's log only with GLOWBENCH_BANNER_LOG set.
 
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -122,6 +124,9 @@ protected:
     case QEvent::WindowStateChange:
       SendShown();
       break;
+    case QEvent::Move:
+      Send("moved");
+      break;
     default:
       break;
     }
@@ -171,11 +176,17 @@ private:
         ReadAnswers();
       }
     });
-    connect(pHelper, &QProcess::finished, this, [this, pHelper] {
-      if (pHelper == m_pHelper) {
-        OnHelperGone();
-      }
-    });
+    connect(pHelper, &QProcess::finished, this,
+            [this, pHelper](int nExitCode, QProcess::ExitStatus status) {
+              if (pHelper != m_pHelper) {
+                return;
+              }
+              if (qEnvironmentVariableIsSet("GLOWBENCH_BANNER_LOG")) {
+                std::fprintf(stderr, "banner helper ended: %s %d\n",
+                             status == QProcess::CrashExit ? "signal" : "exit", nExitCode);
+              }
+              OnHelperGone();
+            });
     connect(pHelper, &QProcess::errorOccurred, this, [this, pHelper](QProcess::ProcessError e) {
       if (pHelper == m_pHelper && e == QProcess::FailedToStart) {
         OnHelperGone();
@@ -218,6 +229,9 @@ private:
     }
     const auto nNowMs = static_cast<std::uint64_t>(m_clock.elapsed());
     if (gb::IsHelperHung(nNowMs, m_nLastAnswerMs, m_bAnswered)) {
+      if (qEnvironmentVariableIsSet("GLOWBENCH_BANNER_LOG")) {
+        std::fprintf(stderr, "banner helper hung: killed\n");
+      }
       StopHelper();
       OnHelperGone();
       return;

@@ -45,6 +45,9 @@ protected:
     if (!IsWindowOfPane(pWidget)) {
       return false;
     }
+    // Never modal either: a modal window kept off the screen would leave
+    // the application's list of modal windows out of step.
+    pWidget->setWindowModality(Qt::NonModal);
     pWidget->setAttribute(Qt::WA_DontShowOnScreen);
     QPointer<QWidget> pGuard(pWidget);
     QTimer::singleShot(0, this, [pGuard] {
