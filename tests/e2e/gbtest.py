@@ -109,9 +109,14 @@ class Session:
         if self.wm:
             self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.wait_for(lambda: self.run_ok(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"])
-                          and "window id" in self.out(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
-                          what="openbox")
+            # Openbox is up once it announces itself on the root window. On
+            # a busy small machine that takes long: the wait ends on the
+            # condition, or when openbox has died, not after a guess.
+            def openbox_up():
+                if self.openbox.poll() is not None:
+                    raise AssertionError("openbox ended (%s) before it was up" % self.openbox.returncode)
+                return "window id" in self.out(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"])
+            self.wait_for(openbox_up, timeout=120, what="openbox")
 
     def start(self, args=(), wait=True):
         self.log = open(os.path.join(self.tmp, "program.log"), "w")
