@@ -60,4 +60,5 @@ void RegisterPatternBenchmarks();
 void RegisterPresentBenchmarks();
 void RegisterTickBenchmarks();
 void RegisterStartupBenchmarks();
+void RegisterIdleBenchmarks();
 void RegisterIniBenchmarks();

@@ -56,8 +56,15 @@ class EngineKilled(unittest.TestCase):
 
                 old_helper = bs.helper_pid(s)
                 t_kill = monotonic_us()
+                killed = []
                 for pid in pids:
-                    os.kill(pid, signal.SIGKILL)
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                        killed.append(pid)
+                    except ProcessLookupError:  # a renderer that ended by itself
+                        pass
+                self.assertTrue(killed, "nothing of the engine to kill")
+                pids = killed
                 # Restored later: a live helper shows the built-in page again
                 # (after a helper kill, a new one).
                 if name == "helper":

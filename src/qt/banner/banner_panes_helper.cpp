@@ -31,6 +31,9 @@ namespace {
 // this long after InitBanners all the same.
 constexpr int kCreateFallbackMs = 500;
 constexpr const char* kHelperName = "glowbench-banner";
+// A killed helper is gone at once; this is only the bound of the wait for
+// the system to report it.
+constexpr int kReapMs = 2000;
 
 [[nodiscard]] gb::RECT ToRect(const QRect& rc) {
   return {rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
@@ -75,7 +78,19 @@ public:
 
   ~CImpl() override {
     CloseBanners();
-    StopHelper();
+    // The panel goes: the helper ends now (it was told to; a kill makes
+    // sure), and is reaped here, so that nothing is left running.
+    if (m_pHelper != nullptr && m_pHelper->state() != QProcess::NotRunning) {
+      m_pHelper->disconnect(this);
+      m_pHelper->kill();
+      m_pHelper->waitForFinished(kReapMs);
+    }
+    for (QProcess* pOld : findChildren<QProcess*>()) {
+      if (pOld->state() != QProcess::NotRunning) {
+        pOld->kill();
+        pOld->waitForFinished(kReapMs);
+      }
+    }
   }
 
   void InitBanners(const QRect& rcTop, const QRect& rcBottom) {
