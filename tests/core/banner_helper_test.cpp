@@ -24,8 +24,8 @@ TEST(BannerHelperPolicy, HungAfterItsAllowance) {
     std::uint64_t nNow, nLast;
     bool bAnswered, bHung;
   } const kCases[] = {
-      {1000, 1000, true, false},  {6000, 1000, true, false},   {6001, 1000, true, true},
-      {6001, 1000, false, false}, {31000, 1000, false, false}, {31001, 1000, false, true},
+      {1000, 1000, true, false},   {16000, 1000, true, false},   {16001, 1000, true, true},
+      {16001, 1000, false, false}, {121000, 1000, false, false}, {121001, 1000, false, true},
       {500, 1000, true, false}, // a clock that went back is no hang
   };
   for (const auto& c : kCases) {

@@ -11,6 +11,9 @@ from gbtest import Session, ini
 import banner_support as bs
 
 RECT = (0, 0, 480, 320)
+# The engine starts at a low priority: beside CPU-bound work on two cores
+# its panes take a while.
+PANES_TIMEOUT = 180
 
 
 def lines_move(s):
@@ -41,9 +44,9 @@ class EngineKilled(unittest.TestCase):
                 s.env["GLOWBENCH_TICK_LOG"] = tick_log
                 s.start()
                 s.move_mouse(1500, 1100)
-                s.wait_for(lambda: bs.shows_top_builtin(s), timeout=60,
+                s.wait_for(lambda: bs.shows_top_builtin(s), timeout=PANES_TIMEOUT,
                            what="the top pane's built-in picture")
-                pids = s.wait_for(lambda: [p for p in victims(s) if p], timeout=30,
+                pids = s.wait_for(lambda: [p for p in victims(s) if p], timeout=PANES_TIMEOUT,
                                   what="the engine's %s" % name)
                 # The moving lines page: its tab, then Right twice.
                 s.activate(s.panel)
@@ -68,12 +71,12 @@ class EngineKilled(unittest.TestCase):
                 # Restored later: a live helper shows the built-in page again
                 # (after a helper kill, a new one).
                 if name == "helper":
-                    s.wait_for(lambda: bs.helper_pid(s) not in (None, old_helper), timeout=30,
+                    s.wait_for(lambda: bs.helper_pid(s) not in (None, old_helper), timeout=PANES_TIMEOUT,
                                what="a new helper")
                 else:
                     s.wait_for(lambda: not any(os.path.exists("/proc/%d" % p) for p in pids),
                                what="the render processes to go")
-                s.wait_for(lambda: bs.shows_top_builtin(s), timeout=60,
+                s.wait_for(lambda: bs.shows_top_builtin(s), timeout=PANES_TIMEOUT,
                            what="the top pane's picture to come back")
                 lines_move(s)
                 t_back = monotonic_us()

@@ -104,7 +104,7 @@ class HostilePages(unittest.TestCase):
                        env={"GLOWBENCH_BANNER_BASE": self.server.base})
 
     def wait_dialog_page(self, s):
-        s.wait_for(lambda: bs.near(panel_pixel(s, BOTTOM_SPOT), DIALOG_BG), timeout=60,
+        s.wait_for(lambda: bs.near(panel_pixel(s, BOTTOM_SPOT), DIALOG_BG), timeout=180,
                    what="the bottom pane's hostile page")
         s.wait_for(lambda: self.server.reports, what="the page's report of its dialogs")
 
@@ -142,7 +142,7 @@ class HostilePages(unittest.TestCase):
                         and bs.shows_top_builtin(s))
             # The busy top page: over half a core for 10 s, then its pane is
             # given its built-in page for good.
-            s.wait_for(settled, timeout=90, what="both panes back on their built-in pages")
+            s.wait_for(settled, timeout=240, what="both panes back on their built-in pages")
             s.screenshot("hostile_settled")
             self.assertEqual(self.server.hits.get("/softAD.aspx?id=glowbench_top"), 1)
             self.assertEqual(bs.renderer_cpu_busy(s), [], "no renderer still busy")

@@ -74,7 +74,7 @@ def pane_pixels(s):
     return f.pixel(px + TOP[0], py + TOP[1]), f.pixel(px + BOTTOM[0], py + BOTTOM[1])
 
 
-def wait_pixels(s, want_top, want_bottom, timeout=20):
+def wait_pixels(s, want_top, want_bottom, timeout=180):
     end = time.monotonic() + timeout
     got = None
     while time.monotonic() < end:

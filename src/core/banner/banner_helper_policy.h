@@ -13,9 +13,11 @@ namespace gb {
 
 inline constexpr int kHelperPingMs = 1000;
 // Silence allowed once the helper has answered, and before its first answer
-// (the engine's start-up on a slow machine).
-inline constexpr int kHelperAnswerMs = 5000;
-inline constexpr int kHelperFirstAnswerMs = 30000;
+// (the engine's start-up at its low priority on a small, busy machine).
+// A hung helper only freezes the panes' pictures, so the allowance is
+// generous: a slow helper must not be killed over and over.
+inline constexpr int kHelperAnswerMs = 15000;
+inline constexpr int kHelperFirstAnswerMs = 120000;
 inline constexpr int kHelperFirstRestartMs = 1000;
 inline constexpr int kHelperMaxRestartMs = 60000;
 

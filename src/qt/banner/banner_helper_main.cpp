@@ -240,10 +240,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::signal(SIGPIPE, SIG_IGN);
-  // The panes never compete with the test window for a core: the helper
-  // and every engine process it starts run at the lowest priority.
+  // The panes yield a core to the test window: the helper and every engine
+  // process it starts run at a low priority (not the lowest: beside
+  // CPU-bound work at the normal one the panes still come up, in seconds).
   errno = 0;
-  [[maybe_unused]] const int nNice = nice(19);
+  [[maybe_unused]] const int nNice = nice(10);
   PrepareBannerHelperEngine();
   PrepareBannerEngine();
   QApplication app(argc, argv);
