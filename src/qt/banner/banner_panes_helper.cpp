@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -154,6 +155,12 @@ private:
       return;
     }
     m_bCreated = true;
+    // The helper's windows go into the places as X11 windows: on any other
+    // platform (offscreen, a Wayland compositor chosen by hand) the places
+    // stay empty.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+      return;
+    }
     m_helperPath = FindHelper();
     for (auto [ppPlace, rc] : {std::pair{&m_pBottomPlace, m_rcBottom}, {&m_pTopPlace, m_rcTop}}) {
       auto* pPlace = new QWidget(m_pPanel);
