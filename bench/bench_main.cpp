@@ -53,6 +53,7 @@ int main(int argc, char* argv[]) {
 
   RegisterPatternBenchmarks();
   RegisterStartupBenchmarks();
+  RegisterIdleBenchmarks();
   RegisterPresentBenchmarks();
   RegisterTickBenchmarks();
   RegisterIniBenchmarks();

@@ -60,5 +60,6 @@ void RegisterPatternBenchmarks();
 void RegisterPresentBenchmarks();
 void RegisterTickBenchmarks();
 void RegisterStartupBenchmarks();
+void RegisterIdleBenchmarks();
 void RegisterIniBenchmarks();
 void RegisterRemoteBenchmarks();

@@ -16,9 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include <xcb/xcb.h>
-
 #include "bench_support.h"
+#include "screen_reader.h"
 #include "summary_reporter.h"
 
 extern char** environ;
@@ -29,58 +28,11 @@ constexpr double kStartupTarget = 1.5;
 constexpr auto kPollPause = std::chrono::microseconds(250);
 constexpr auto kTimeout = std::chrono::seconds(30);
 
-struct CProbe {
-  int x = 0;
-  int y = 0;
-  std::uint32_t rgb = 0;
-};
-
 // What the first picture is: the module grid's gray background at two
 // places and a black module line. The reference window is plain gray.
 constexpr std::uint32_t kGray = 0x7F7F7Fu;
 const std::vector<CProbe> kGridProbes = {{8, 8, kGray}, {300, 200, kGray}, {32, 8, 0}};
 const std::vector<CProbe> kPlainProbes = {{8, 8, kGray}, {300, 200, kGray}};
-
-class CScreenReader {
-public:
-  CScreenReader() : m_pConn(xcb_connect(nullptr, nullptr)) {
-    if (xcb_connection_has_error(m_pConn) == 0) {
-      m_root = xcb_setup_roots_iterator(xcb_get_setup(m_pConn)).data->root;
-    }
-  }
-  ~CScreenReader() { xcb_disconnect(m_pConn); }
-  CScreenReader(const CScreenReader&) = delete;
-  CScreenReader& operator=(const CScreenReader&) = delete;
-
-  [[nodiscard]] bool Ok() const { return m_root != 0; }
-
-  // True when every probe shows its colour now.
-  bool Shows(const std::vector<CProbe>& probes) {
-    std::vector<xcb_get_image_cookie_t> cookies;
-    for (const CProbe& p : probes) {
-      cookies.push_back(xcb_get_image(m_pConn, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root,
-                                      static_cast<std::int16_t>(p.x),
-                                      static_cast<std::int16_t>(p.y), 1, 1, ~0u));
-    }
-    bool bAll = true;
-    for (std::size_t i = 0; i < probes.size(); ++i) {
-      xcb_get_image_reply_t* pReply = xcb_get_image_reply(m_pConn, cookies[i], nullptr);
-      std::uint32_t px = 0xFFFFFFFFu;
-      if (pReply != nullptr && xcb_get_image_data_length(pReply) >= 4) {
-        const std::uint8_t* pData = xcb_get_image_data(pReply);
-        px = static_cast<std::uint32_t>(pData[0]) | (static_cast<std::uint32_t>(pData[1]) << 8) |
-             (static_cast<std::uint32_t>(pData[2]) << 16);
-      }
-      std::free(pReply);
-      bAll = bAll && px == probes[i].rgb;
-    }
-    return bAll;
-  }
-
-private:
-  xcb_connection_t* m_pConn = nullptr;
-  xcb_window_t m_root = 0;
-};
 
 // The program copied into a folder of its own, beside its INI file, so that
 // it reads that file and writes nothing into the build tree.
@@ -90,6 +42,10 @@ std::string PreparedGlowbench() {
     const std::string strDir = MakeTempDir();
     s_strExe = strDir + "/glowbench";
     std::filesystem::copy_file(GLOWBENCH_EXE, s_strExe);
+    // As shipped: with the banner panes' helper beside the program.
+    if (*GLOWBENCH_HELPER_EXE != '\0') {
+      std::filesystem::copy_file(GLOWBENCH_HELPER_EXE, strDir + "/glowbench-banner");
+    }
     std::ofstream(s_strExe + ".ini")
         << "[App]\r\nLeft=0\r\nTop=0\r\nRight=480\r\nBottom=320\r\n"
         << "[Module]\r\nModuleWidth=32\r\nModuleHeight=16\r\nBoxWidth=64\r\nBoxHeight=32\r\n";

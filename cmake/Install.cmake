@@ -22,6 +22,11 @@ if(TARGET glowbench)
 else()
   message(STATUS "Install: no glowbench target, the program itself is not installed")
 endif()
+# The banner panes' helper, in the program's private folder, where the
+# program looks for it (<prefix>/libexec/glowbench beside <prefix>/bin).
+if(TARGET glowbench_banner_helper)
+  install(TARGETS glowbench_banner_helper RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/glowbench)
+endif()
 
 install(FILES ${GLOWBENCH_PACKAGING_DIR}/glowbench.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

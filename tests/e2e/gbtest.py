@@ -18,6 +18,7 @@ import unittest
 
 BUILD_BIN = os.environ.get("GLOWBENCH_BIN", "")
 ARTIFACTS = os.environ.get("GLOWBENCH_ARTIFACTS", "")
+HELPER_NAME = "glowbench-banner"
 
 
 class Frame:
@@ -54,6 +55,10 @@ class Session:
         self.tmp = tempfile.mkdtemp(prefix="gb-e2e-")
         self.exe = os.path.join(self.tmp, exe_name)
         shutil.copy2(BUILD_BIN, self.exe)
+        # The banner panes' helper lies beside the program.
+        helper = os.path.join(os.path.dirname(BUILD_BIN), HELPER_NAME)
+        if os.path.exists(helper):
+            shutil.copy2(helper, os.path.join(self.tmp, HELPER_NAME))
         self.ini = self.exe + ".ini"
         if ini_text is not None:
             with open(self.ini, "w", encoding="utf-8") as f:
@@ -104,9 +109,14 @@ class Session:
         if self.wm:
             self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.wait_for(lambda: self.run_ok(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"])
-                          and "window id" in self.out(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
-                          what="openbox")
+            # Openbox is up once it announces itself on the root window. On
+            # a busy small machine that takes long: the wait ends on the
+            # condition, or when openbox has died, not after a guess.
+            def openbox_up():
+                if self.openbox.poll() is not None:
+                    raise AssertionError("openbox ended (%s) before it was up" % self.openbox.returncode)
+                return "window id" in self.out(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"])
+            self.wait_for(openbox_up, timeout=120, what="openbox")
 
     def start(self, args=(), wait=True):
         self.log = open(os.path.join(self.tmp, "program.log"), "w")
@@ -168,7 +178,9 @@ class Session:
         subprocess.run(["xdotool", *args], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def wait_for(self, cond, timeout=15, what="condition"):
+    def wait_for(self, cond, timeout=15, what="condition", quiet=False):
+        """cond() until it is true (returned); quiet: False at the timeout
+        instead of a failure."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             v = cond()
@@ -178,6 +190,8 @@ class Session:
                 raise AssertionError("the program ended early (%s) waiting for %s:\n%s"
                                      % (self.proc.returncode, what, self.program_log()))
             time.sleep(0.05)
+        if quiet:
+            return False
         raise AssertionError("timed out waiting for " + what)
 
     def program_log(self):
@@ -216,6 +230,13 @@ class Session:
             os.makedirs(ARTIFACTS, exist_ok=True)
             subprocess.run(["convert", "ppm:-", os.path.join(ARTIFACTS, name + ".png")],
                            input=blob, check=False)
+        return parse_ppm(blob)
+
+    def window_shot(self, wid):
+        """One window's pixels (window coordinates): a small request to the
+        X server, unlike a screenshot of the whole screen."""
+        blob = subprocess.run(["import", "-window", str(wid), "-depth", "8", "ppm:-"], env=self.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True).stdout
         return parse_ppm(blob)
 
     def activate(self, wid):

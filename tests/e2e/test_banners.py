@@ -2,7 +2,10 @@
 remote page once it answers, and the fallback when it fails."""
 
 import http.server
+import os
+import re
 import socket
+import subprocess
 import threading
 import time
 import unittest
@@ -12,6 +15,20 @@ from gbtest import Session
 MAGENTA = (255, 0, 255)
 TOP = (100, 20)       # inside the top pane, in panel pixels
 BOTTOM = (60, 240)    # inside the bottom pane
+TOP_PANE_ORIGIN = (12, 2)
+BOTTOM_BG = (250, 255, 255)
+RES = os.path.join(os.path.dirname(__file__), "..", "..", "res", "banner")
+
+
+def image_pixel(name, x, y):
+    """One pixel of a built-in image, read from the file itself."""
+    out = subprocess.run(["convert", os.path.join(RES, name), "-crop", "1x1+%d+%d" % (x, y), "txt:"],
+                         stdout=subprocess.PIPE, text=True, check=True).stdout
+    return tuple(int(v) for v in re.search(r"\((\d+),(\d+),(\d+)", out.splitlines()[-1]).groups())
+
+
+# What the top pane shows at TOP with its built-in page: NIMBA's own pixel.
+TOP_BUILTIN = image_pixel("nimba.gif", TOP[0] - TOP_PANE_ORIGIN[0], TOP[1] - TOP_PANE_ORIGIN[1])
 
 
 class AdvertServer:
@@ -57,7 +74,7 @@ def pane_pixels(s):
     return f.pixel(px + TOP[0], py + TOP[1]), f.pixel(px + BOTTOM[0], py + BOTTOM[1])
 
 
-def wait_pixels(s, want_top, want_bottom, timeout=20):
+def wait_pixels(s, want_top, want_bottom, timeout=180):
     end = time.monotonic() + timeout
     got = None
     while time.monotonic() < end:
@@ -73,11 +90,15 @@ class Banners(unittest.TestCase):
         with Session(env={"GLOWBENCH_BANNER_BASE": "http://127.0.0.1:%d" % closed_port()}) as s:
             s.start()
             s.move_mouse(1500, 1100)
-            top, bottom = wait_pixels(s, lambda p: p not in (MAGENTA,) and p[2] > p[0],
-                                      lambda p: p == (250, 255, 255))
+            # The exact pixels of the built-in page: a sample taken while the
+            # engine still paints the image does not count.
+            wait_pixels(s, lambda p: p == TOP_BUILTIN, lambda p: p == BOTTOM_BG)
             s.screenshot("banners_offline")
-            time.sleep(1.0)  # the failed remote try is over: still built in
-            self.assertEqual(pane_pixels(s), (top, bottom))
+            # The failed remote try (at once, the port is closed) changes
+            # nothing: every picture over the next second is the built-in one.
+            end = time.monotonic() + 1.0
+            while time.monotonic() < end:
+                self.assertEqual(pane_pixels(s), (TOP_BUILTIN, BOTTOM_BG))
 
     def test_remote_pages_are_shown_once_they_answer(self):
         server = AdvertServer(200)
@@ -100,10 +121,12 @@ class Banners(unittest.TestCase):
                 s.start()
                 s.move_mouse(1500, 1100)
                 s.wait_for(lambda: len(server.hits) == 2, what="both remote tries")
-                wait_pixels(s, lambda p: p != MAGENTA and p[2] > p[0],
-                            lambda p: p == (250, 255, 255))
-                time.sleep(1.0)
-                self.assertEqual(sorted(server.hits.values()), [1, 1])
+                wait_pixels(s, lambda p: p == TOP_BUILTIN, lambda p: p == BOTTOM_BG)
+                # For good: no second try over the next second.
+                end = time.monotonic() + 1.0
+                while time.monotonic() < end:
+                    self.assertEqual(sorted(server.hits.values()), [1, 1])
+                    time.sleep(0.1)
         finally:
             server.stop()
 

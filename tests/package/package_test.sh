@@ -78,6 +78,7 @@ do_contents() {
     grep -Eq "^$1 root/root .* \./$2\$" <<<"$listing" || fail "package lacks $1 root/root ./$2"
   }
   expect_file -rwxr-xr-x usr/bin/glowbench
+  expect_file -rwxr-xr-x usr/libexec/glowbench/glowbench-banner
   expect_file -rw-r--r-- usr/share/applications/glowbench.desktop
   expect_file -rw-r--r-- usr/share/icons/hicolor/scalable/apps/glowbench.svg
   local sizes="16 22 24 32 48 64 128 256"

@@ -18,6 +18,8 @@ inline constexpr int kBannerStateFallback = 3; // remote failed, built-in page a
 enum class BannerEvent {
   kDocumentComplete, // a document (top level or frame) finished loading
   kNavigateError,    // a navigation failed: no connection, DNS, HTTP error, timeout
+  kRendererBusy,     // the page kept its renderer busy (see banner_load_meter.h)
+  kRendererGone,     // the page's renderer crashed or was killed
 };
 
 enum class BannerNavigation {
@@ -63,6 +65,28 @@ inline constexpr CBannerTransition kBannerTransitions[] = {
     {kBannerStateFallback,
      BannerEvent::kNavigateError,
      {false, BannerNavigation::kNone, kBannerStateFallback}},
+    // A busy page is replaced by the built-in page for the rest of the run.
+    {kBannerStateBuiltIn,
+     BannerEvent::kRendererBusy,
+     {false, BannerNavigation::kFallback, kBannerStateFallback}},
+    {kBannerStateRemote,
+     BannerEvent::kRendererBusy,
+     {false, BannerNavigation::kFallback, kBannerStateFallback}},
+    {kBannerStateFallback,
+     BannerEvent::kRendererBusy,
+     {false, BannerNavigation::kFallback, kBannerStateFallback}},
+    // A lost renderer leaves the pane blank: the built-in page comes back.
+    // Before the remote try that page's completion still starts it; a
+    // remote page that lost its renderer counts as failed.
+    {kBannerStateBuiltIn,
+     BannerEvent::kRendererGone,
+     {false, BannerNavigation::kFallback, kBannerStateBuiltIn}},
+    {kBannerStateRemote,
+     BannerEvent::kRendererGone,
+     {false, BannerNavigation::kFallback, kBannerStateFallback}},
+    {kBannerStateFallback,
+     BannerEvent::kRendererGone,
+     {false, BannerNavigation::kFallback, kBannerStateFallback}},
 };
 
 [[nodiscard]] constexpr CBannerStep BannerStep(int nState, BannerEvent event) noexcept {

@@ -2,8 +2,15 @@
 
 #include <string_view>
 
+#include <QAuthenticator>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QWebEngineClientCertificateSelection>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineQuotaRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 
 #include "core/banner/banner_policy.h"
@@ -59,7 +66,53 @@ CBannerPage::CBannerPage(QWebEngineProfile* pProfile, QObject* pParent)
   // desktop; only web addresses ever leave the pane.
   pSettings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
   connect(this, &QWebEnginePage::newWindowRequested, this, &CBannerPage::OnNewWindowRequested);
+
+  // Every request that would ask the user is refused here, at once.
+  connect(this, &QWebEnginePage::featurePermissionRequested, this,
+          [this](const QUrl& origin, Feature feature) {
+            setFeaturePermission(origin, feature, PermissionDeniedByUser);
+          });
+  connect(this, &QWebEnginePage::fullScreenRequested, this,
+          [](QWebEngineFullScreenRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::quotaRequested, this,
+          [](QWebEngineQuotaRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+          [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+          [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::selectClientCertificate, this,
+          [](QWebEngineClientCertificateSelection selection) { selection.selectNone(); });
+  // A null authenticator cancels the login.
+  connect(this, &QWebEnginePage::authenticationRequired, this,
+          [](const QUrl&, QAuthenticator* pAuth) { *pAuth = QAuthenticator(); });
+  connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+          [](const QUrl&, QAuthenticator* pAuth, const QString&) { *pAuth = QAuthenticator(); });
 }
+
+void CBannerPage::javaScriptAlert(const QUrl& /*securityOrigin*/, const QString& /*msg*/) {}
+
+bool CBannerPage::javaScriptConfirm(const QUrl& /*securityOrigin*/, const QString& msg) {
+  // The engine asks its "leave this page?" question of a beforeunload
+  // handler through confirm, with its own text: that one is answered yes.
+  static const QString s_unload = QCoreApplication::translate(
+      "QWebEnginePage",
+      "Are you sure you want to leave this page? Changes that you made may not be saved.");
+  return msg == s_unload;
+}
+
+bool CBannerPage::javaScriptPrompt(const QUrl& /*securityOrigin*/, const QString& /*msg*/,
+                                   const QString& /*defaultValue*/, QString* /*pResult*/) {
+  return false; // the script sees null
+}
+
+QStringList CBannerPage::chooseFiles(FileSelectionMode /*mode*/, const QStringList& /*oldFiles*/,
+                                     const QStringList& /*acceptedMimeTypes*/) {
+  return {};
+}
+
+void CBannerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel /*level*/,
+                                           const QString& /*message*/, int /*nLineNumber*/,
+                                           const QString& /*sourceId*/) {}
 
 bool CBannerPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/,
                                           bool /*bMainFrame*/) {

@@ -6,12 +6,15 @@
 // panes look like part of the panel: no border, no scroll bars, no margins,
 // no context menu, no browser shortcuts.
 //
-// Two implementations share this header, chosen by the build: one over the
-// web engine, and one that leaves both places empty.
+// Three implementations share this header, chosen by the build: the
+// program's own, which keeps the panes in a helper process (the program never
+// loads the browser engine; see banner_panes_helper.cpp), the helper's, over
+// the web engine, and one that leaves both places empty.
 
 #include <memory>
 
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
@@ -23,6 +26,9 @@ class CBannerPanes {
 public:
   // The panel is the panes' parent and outlives this object's use.
   explicit CBannerPanes(QWidget* pPanel);
+  // Each pane in a parent of its own (the helper's two windows); the places
+  // given to InitBanners are then in each parent's own pixels.
+  CBannerPanes(QWidget* pTopParent, QWidget* pBottomParent);
   ~CBannerPanes();
   CBannerPanes(const CBannerPanes&) = delete;
   CBannerPanes& operator=(const CBannerPanes&) = delete;
@@ -35,6 +41,10 @@ public:
   // Disconnects both panes' events (bottom first); the panes keep their
   // last pictures until the panel goes.
   void CloseBanners();
+
+  // The program whose res: pages the panes show; the running program
+  // unless set (the helper shows the panel's). Set before InitBanners.
+  void SetProgramPath(const QString& path);
 
   // A remote navigation still unfinished after this long counts as failed.
   // Set before InitBanners; the default is 15 s.

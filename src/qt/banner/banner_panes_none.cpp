@@ -7,9 +7,11 @@ class CBannerPanes::CImpl {};
 void PrepareBannerEngine() {}
 
 CBannerPanes::CBannerPanes(QWidget* /*pPanel*/) {}
+CBannerPanes::CBannerPanes(QWidget* /*pTopParent*/, QWidget* /*pBottomParent*/) {}
 CBannerPanes::~CBannerPanes() = default;
 void CBannerPanes::InitBanners(const QRect& /*rcTop*/, const QRect& /*rcBottom*/) {}
 void CBannerPanes::CloseBanners() {}
+void CBannerPanes::SetProgramPath(const QString& /*path*/) {}
 void CBannerPanes::SetRemoteTimeoutMs(int /*nTimeoutMs*/) {}
 int CBannerPanes::TopState() const {
   return 0;

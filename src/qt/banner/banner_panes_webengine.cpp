@@ -1,18 +1,27 @@
 #include "qt/banner/banner_panes.h"
 
+#include <csignal>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QOpenGLWidget>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWidget>
 
 #include "core/banner/banner_address.h"
+#include "core/banner/banner_load_meter.h"
 #include "core/banner/banner_state.h"
 #include "qt/banner/banner_request_interceptor.h"
 #include "qt/banner/banner_sink.h"
@@ -43,6 +52,45 @@ constexpr const char* kStyleScript = R"JS((function () {
   s.overflow = 'hidden';
 })();)JS";
 
+// A marquee moves the way the classic control moves it: by its step
+// (scrollamount, 6 px) once every scroll delay (at least 60 ms), not in
+// the engine's 60 frames a second, which cost the pane a fifth of a core
+// for a crawl of 30 px a second. The common kind (scrolling to the left)
+// is replaced by a box of the same style whose content steps left and
+// comes in again from the right; it stands still under the pointer.
+constexpr const char* kMarqueeScript = R"JS((function () {
+  var list = document.querySelectorAll('marquee');
+  Array.prototype.forEach.call(list, function (m) {
+    var attr = function (n, d) { return (m.getAttribute(n) || d).toLowerCase(); };
+    if (attr('direction', 'left') !== 'left' || attr('behavior', 'scroll') !== 'scroll') return;
+    var step = parseInt(m.getAttribute('scrollamount'), 10);
+    if (!(step > 0)) step = 6;
+    var delay = parseInt(m.getAttribute('scrolldelay'), 10);
+    if (!(delay >= 60)) delay = 85;
+    var box = document.createElement('div');
+    box.style.cssText = m.style.cssText;
+    box.style.overflow = 'hidden';
+    box.style.position = 'relative';
+    box.style.whiteSpace = 'nowrap';
+    var mover = document.createElement('div');
+    mover.style.cssText = 'position:absolute;left:0;top:0;height:100%;display:inline-block;will-change:transform';
+    while (m.firstChild) mover.appendChild(m.firstChild);
+    box.appendChild(mover);
+    m.parentNode.replaceChild(box, m);
+    var x = box.clientWidth, still = false;
+    var place = function () { mover.style.transform = 'translateX(' + x + 'px)'; };
+    place();
+    box.addEventListener('mouseenter', function () { still = true; });
+    box.addEventListener('mouseleave', function () { still = false; });
+    setInterval(function () {
+      if (still) return;
+      x -= step;
+      if (x < -mover.offsetWidth) x = box.clientWidth;
+      place();
+    }, delay);
+  });
+})();)JS";
+
 [[nodiscard]] gb::RECT ToRect(const QRect& rc) {
   return {rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
 }
@@ -53,6 +101,23 @@ constexpr const char* kStyleScript = R"JS((function () {
 
 [[nodiscard]] QString FromStd(const std::string& s) {
   return QString::fromUtf8(s);
+}
+
+// The CPU time of a process in milliseconds, from /proc; empty when it is
+// gone or unreadable.
+[[nodiscard]] std::optional<std::uint64_t> ProcessCpuMs(qint64 nPid) {
+  QFile file(QStringLiteral("/proc/%1/stat").arg(nPid));
+  if (nPid <= 0 || !file.open(QIODevice::ReadOnly)) {
+    return std::nullopt;
+  }
+  const QByteArray stat = file.read(4096);
+  const std::optional<std::uint64_t> nTicks = gb::ProcStatCpuTicks(
+      std::string_view(stat.constData(), static_cast<std::size_t>(stat.size())));
+  static const long s_nTicksPerSecond = sysconf(_SC_CLK_TCK);
+  if (!nTicks || s_nTicksPerSecond <= 0) {
+    return std::nullopt;
+  }
+  return *nTicks * 1000 / static_cast<std::uint64_t>(s_nTicksPerSecond);
 }
 
 void EnsureBannerResources() {
@@ -82,8 +147,8 @@ void PrepareBannerEngine() {
 
 class CBannerPanes::CImpl : public QObject {
 public:
-  explicit CImpl(QWidget* pPanel)
-      : m_pPanel(pPanel),
+  CImpl(QWidget* pPanel, QWidget* pBottomParent)
+      : m_pPanel(pPanel), m_pBottomParent(pBottomParent != nullptr ? pBottomParent : pPanel),
         m_sinkBottom([this] { OnDocumentCompleteBottom(); }, [this] { OnNavigateErrorBottom(); }),
         m_sinkTop([this] { OnDocumentCompleteTop(); }, [this] { OnNavigateErrorTop(); }) {
     EnsureBannerResources();
@@ -91,12 +156,19 @@ public:
     // after it is shown gets a new native window (a visible flicker, and a
     // new window id for the window manager). A hidden OpenGL child from the
     // start makes the panel's window an OpenGL surface from its creation.
-    if (m_pPanel != nullptr) {
-      auto* pSurfaceHint = new QOpenGLWidget(m_pPanel);
-      pSurfaceHint->setObjectName(QStringLiteral("BannerSurfaceHint"));
-      pSurfaceHint->setGeometry(0, 0, 1, 1);
-      pSurfaceHint->hide();
+    // (Not when the panes are drawn in software: the hint would make the
+    // window a GL surface for nothing.)
+    const bool bSoftware = QQuickWindow::graphicsApi() == QSGRendererInterface::Software;
+    for (QWidget* pParent : {m_pPanel, m_pBottomParent}) {
+      if (!bSoftware && pParent != nullptr && pParent->findChild<QOpenGLWidget*>() == nullptr) {
+        auto* pSurfaceHint = new QOpenGLWidget(pParent);
+        pSurfaceHint->setObjectName(QStringLiteral("BannerSurfaceHint"));
+        pSurfaceHint->setGeometry(0, 0, 1, 1);
+        pSurfaceHint->hide();
+      }
     }
+    m_loadTimer.setInterval(gb::kBannerLoadSampleMs);
+    connect(&m_loadTimer, &QTimer::timeout, this, [this] { SampleLoad(); });
   }
 
   ~CImpl() override {
@@ -125,11 +197,13 @@ public:
 
   void CloseBanners() {
     m_bClosed = true;
+    m_loadTimer.stop();
     m_sinkBottom.Disconnect();
     m_sinkTop.Disconnect();
   }
 
   int m_nTimeoutMs = gb::kBannerRemoteTimeoutMs;
+  QString m_programPath;
   int m_nBannerStateTop = gb::kBannerStateBuiltIn;
   int m_nBannerStateBottom = gb::kBannerStateBuiltIn;
   QPointer<CWebBrowser> m_pWndBannerBottom;
@@ -152,7 +226,9 @@ private:
     m_bCreated = true;
     m_pPanel->removeEventFilter(this);
 
-    const std::string exePath = QCoreApplication::applicationFilePath().toStdString();
+    const std::string exePath =
+        (m_programPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_programPath)
+            .toStdString();
     m_serverBase = gb::BannerServerBase(qgetenv("GLOWBENCH_BANNER_BASE").constData());
 
     // A profile of the panes' own, kept in memory only: nothing of the
@@ -166,7 +242,7 @@ private:
     m_pProfile->installUrlSchemeHandler(CResSchemeHandler::kScheme, m_pResHandler);
     m_pProfile->setUrlRequestInterceptor(m_pInterceptor);
 
-    m_pWndBannerBottom = new CWebBrowser(m_pProfile, m_pPanel);
+    m_pWndBannerBottom = new CWebBrowser(m_pProfile, m_pBottomParent);
     m_pWndBannerBottom->setGeometry(m_rcBottom);
     m_pWndBannerTop = new CWebBrowser(m_pProfile, m_pPanel);
     m_pWndBannerTop->setGeometry(m_rcTop);
@@ -179,9 +255,57 @@ private:
     m_sinkBottom.Connect(m_pWndBannerBottom);
     m_sinkTop.Connect(m_pWndBannerTop);
 
+    // A renderer that crashed or was killed leaves its pane blank.
+    connect(m_pWndBannerTop->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this] { OnBannerEvent(gb::BannerPane::kTop, gb::BannerEvent::kRendererGone); });
+    connect(m_pWndBannerBottom->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this] { OnBannerEvent(gb::BannerPane::kBottom, gb::BannerEvent::kRendererGone); });
+
     NavigateBanner(m_pWndBannerTop, FromStd(gb::BuiltInAddress(exePath, gb::BannerPane::kTop)));
     NavigateBanner(m_pWndBannerBottom,
                    FromStd(gb::BuiltInAddress(exePath, gb::BannerPane::kBottom)));
+    m_loadTimer.start();
+  }
+
+  // One sample of each pane's renderer. A busy one is killed (a page in an
+  // endless loop would not let go of its process otherwise) and its pane
+  // goes to its built-in page for good. Two panes that share a renderer
+  // share its verdict.
+  struct CLoadWatch {
+    qint64 nPid = 0;
+    gb::CBannerLoadMeter meter;
+  };
+  void SampleLoad() {
+    if (m_bClosed) {
+      return;
+    }
+    const std::uint64_t nNowMs = static_cast<std::uint64_t>(m_clock.elapsed());
+    const struct {
+      gb::BannerPane pane;
+      CWebBrowser* pView;
+      CLoadWatch* pWatch;
+    } kPanes[] = {{gb::BannerPane::kTop, m_pWndBannerTop.data(), &m_watchTop},
+                  {gb::BannerPane::kBottom, m_pWndBannerBottom.data(), &m_watchBottom}};
+    for (const auto& p : kPanes) {
+      if (p.pView == nullptr) {
+        continue;
+      }
+      const qint64 nPid = p.pView->page()->renderProcessPid();
+      if (nPid != p.pWatch->nPid) {
+        p.pWatch->nPid = nPid;
+        p.pWatch->meter.Reset();
+      }
+      const std::optional<std::uint64_t> nCpuMs = ProcessCpuMs(nPid);
+      if (!nCpuMs || !p.pWatch->meter.Sample(nNowMs, *nCpuMs)) {
+        continue;
+      }
+      p.pWatch->meter.Reset();
+      p.pWatch->nPid = 0;
+      if (nPid != getpid()) {
+        ::kill(static_cast<pid_t>(nPid), SIGKILL);
+      }
+      OnBannerEvent(p.pane, gb::BannerEvent::kRendererBusy);
+    }
   }
 
   static void NavigateBanner(CWebBrowser* pPane, const QString& address) {
@@ -193,6 +317,7 @@ private:
   static void StyleBannerDocument(CWebBrowser* pPane) {
     if (pPane != nullptr) {
       pPane->RunHostScript(QString::fromLatin1(kStyleScript));
+      pPane->RunHostScript(QString::fromLatin1(kMarqueeScript));
     }
   }
 
@@ -231,6 +356,7 @@ private:
   }
 
   QWidget* m_pPanel = nullptr;
+  QWidget* m_pBottomParent = nullptr;
   CBannerSink m_sinkBottom;
   CBannerSink m_sinkTop;
   QWebEngineProfile* m_pProfile = nullptr;             // child of this
@@ -242,9 +368,21 @@ private:
   bool m_bInitRequested = false;
   bool m_bCreated = false;
   bool m_bClosed = false;
+  QTimer m_loadTimer;
+  QElapsedTimer m_clock = StartedClock();
+  CLoadWatch m_watchTop;
+  CLoadWatch m_watchBottom;
+
+  static QElapsedTimer StartedClock() {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }
 };
 
-CBannerPanes::CBannerPanes(QWidget* pPanel) : m_pImpl(std::make_unique<CImpl>(pPanel)) {}
+CBannerPanes::CBannerPanes(QWidget* pPanel) : m_pImpl(std::make_unique<CImpl>(pPanel, nullptr)) {}
+CBannerPanes::CBannerPanes(QWidget* pTopParent, QWidget* pBottomParent)
+    : m_pImpl(std::make_unique<CImpl>(pTopParent, pBottomParent)) {}
 CBannerPanes::~CBannerPanes() = default;
 
 void CBannerPanes::InitBanners(const QRect& rcTop, const QRect& rcBottom) {
@@ -252,6 +390,9 @@ void CBannerPanes::InitBanners(const QRect& rcTop, const QRect& rcBottom) {
 }
 void CBannerPanes::CloseBanners() {
   m_pImpl->CloseBanners();
+}
+void CBannerPanes::SetProgramPath(const QString& path) {
+  m_pImpl->m_programPath = path;
 }
 void CBannerPanes::SetRemoteTimeoutMs(int nTimeoutMs) {
   m_pImpl->m_nTimeoutMs = nTimeoutMs;

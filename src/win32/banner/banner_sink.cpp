@@ -109,6 +109,11 @@ void CBannerSink::Connect(IWebBrowser2* pBrowser) {
     return;
   }
   m_pBrowser->AddRef();
+  // A banner page opens no window of its own: the control shows none of
+  // its dialogs (script alerts, confirmations, prompts, script errors) for
+  // it. The result does not matter: a control without the property simply
+  // keeps its dialogs.
+  m_pBrowser->put_Silent(VARIANT_TRUE);
   IConnectionPointContainer* pContainer = nullptr;
   if (SUCCEEDED(m_pBrowser->QueryInterface(__uuidof(IConnectionPointContainer),
                                            reinterpret_cast<void**>(&pContainer)))) {
