@@ -11,6 +11,10 @@
 
 #include "core/remote/remote_access.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
+
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -18,6 +22,18 @@ using tcp = asio::ip::tcp;
 
 namespace {
 constexpr std::size_t kHeaderLimitBytes = std::size_t{8} * 1024;
+
+// A socket that no program this one starts may keep: a child (the banner
+// panes' helper, restarted at any time) would otherwise hold the listening
+// port open after the server closed it, and the port stayed taken.
+template <class TSocket> void KeepFromChildren([[maybe_unused]] TSocket& socket) {
+#ifndef _WIN32
+  const int nFd = socket.native_handle();
+  const int nFlags = ::fcntl(nFd, F_GETFD);
+  if (nFlags >= 0)
+    ::fcntl(nFd, F_SETFD, nFlags | FD_CLOEXEC);
+#endif
+}
 } // namespace
 
 struct CHttpServer::CState : std::enable_shared_from_this<CHttpServer::CState> {
@@ -143,6 +159,7 @@ void Accept(const std::shared_ptr<CHttpServer::CState>& pState) {
     if (!pLive || !pLive->acceptor.is_open())
       return;
     if (!ec) {
+      KeepFromChildren(socket);
       if (pLive->nConnections >= CHttpServer::kMaxConnections) {
         beast::error_code ecClose;
         socket.close(ecClose);
@@ -172,6 +189,8 @@ std::string CHttpServer::Start(const std::string& strAddress, unsigned short nPo
   if (ec)
     return ec.message();
   pState->acceptor.open(endpoint.protocol(), ec);
+  if (!ec)
+    KeepFromChildren(pState->acceptor);
   if (!ec)
     pState->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec)
