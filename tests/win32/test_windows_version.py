@@ -40,36 +40,43 @@ XP_NAMES = {
         GetStockObject SelectObject SetBkColor
     """,
     "kernel32.dll": """
-        AddVectoredExceptionHandler CloseHandle CreateEventA CreateFileW CreateHardLinkW
-        CreateSemaphoreA DeleteCriticalSection DeleteFileW DuplicateHandle EnterCriticalSection
-        FileTimeToSystemTime FindFirstVolumeW FindNextVolumeW FindVolumeClose FormatMessageA
-        FreeLibrary GetCurrentProcess GetCurrentProcessId GetCurrentThread GetCurrentThreadId
+        AddVectoredExceptionHandler CloseHandle CreateDirectoryW CreateEventA CreateEventW
+        CreateFileW CreateHardLinkW CreateIoCompletionPort CreateSemaphoreA CreateWaitableTimerA
+        DeleteCriticalSection DeleteFileW DuplicateHandle EnterCriticalSection
+        FileTimeToSystemTime FindFirstVolumeW FindNextVolumeW FindResourceW FindVolumeClose
+        FlushFileBuffers FormatMessageA FormatMessageW FreeLibrary GetComputerNameExW
+        GetCurrentProcess GetCurrentProcessId GetCurrentThread GetCurrentThreadId
         GetDiskFreeSpaceExW GetFileAttributesW GetFileInformationByHandle GetFileSizeEx
         GetFileType GetFullPathNameW GetHandleInformation GetLastError GetModuleFileNameW
         GetModuleHandleA GetModuleHandleW GetProcAddress GetProcessAffinityMask GetProcessTimes
-        GetStartupInfoW GetSystemTimeAdjustment GetSystemTimeAsFileTime GetTempPathW
-        GetThreadContext GetThreadPriority GetThreadTimes GetTickCount GetVolumeInformationW
-        InitializeCriticalSection IsDBCSLeadByteEx IsDebuggerPresent LeaveCriticalSection
-        LoadLibraryA LoadLibraryW LocalFree lstrcmpiW MoveFileExW MultiByteToWideChar
-        OpenProcess OutputDebugStringA QueryPerformanceCounter QueryPerformanceFrequency
-        RaiseException ReleaseSemaphore RemoveDirectoryW RemoveVectoredExceptionHandler
-        ResetEvent ResumeThread RtlCaptureContext SetEndOfFile SetEvent SetFilePointer
-        SetLastError SetProcessAffinityMask SetSystemTime SetThreadContext SetThreadPriority
-        SetUnhandledExceptionFilter Sleep SuspendThread TlsAlloc TlsGetValue TlsSetValue
-        TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects
-        WaitForSingleObject WideCharToMultiByte
+        GetQueuedCompletionStatus GetStartupInfoW GetSystemTimeAdjustment
+        GetSystemTimeAsFileTime GetTempPathW GetThreadContext GetThreadPriority GetThreadTimes
+        GetTickCount GetVolumeInformationW InitializeCriticalSection
+        InitializeCriticalSectionAndSpinCount IsDBCSLeadByteEx IsDebuggerPresent
+        LeaveCriticalSection LoadLibraryA LoadLibraryW LoadResource LocalFree LockResource
+        lstrcmpiW MoveFileExW MultiByteToWideChar OpenProcess OutputDebugStringA
+        PostQueuedCompletionStatus QueryPerformanceCounter QueryPerformanceFrequency
+        QueueUserAPC RaiseException ReadFile ReleaseSemaphore RemoveDirectoryW
+        RemoveVectoredExceptionHandler ResetEvent ResumeThread RtlCaptureContext SetEndOfFile
+        SetEvent SetFilePointer SetLastError SetProcessAffinityMask SetSystemTime
+        SetThreadContext SetThreadPriority SetUnhandledExceptionFilter SetWaitableTimer
+        SizeofResource Sleep SleepEx SuspendThread TerminateThread TlsAlloc TlsFree TlsGetValue
+        TlsSetValue TryEnterCriticalSection VerifyVersionInfoA VerSetConditionMask
+        VirtualProtect VirtualQuery WaitForMultipleObjects WaitForSingleObject
+        WideCharToMultiByte WriteFile
     """,
     "msvcrt.dll": """
-        ___lc_codepage_func __iob_func _localtime64 _time64 localtime time __mb_cur_max __p__commode __p__fmode __p__wcmdln
+        ___lc_codepage_func __iob_func __mb_cur_max __p__commode __p__fmode __p__wcmdln
         __set_app_type __setusermatherr __wgetmainargs __winitenv _amsg_exit _beginthreadex
         _cexit _chsize _close _commit _commode _endthreadex _errno _fdopen _fileno _findclose
-        _fmode _get_osfhandle _getpid _initterm _iob _lseeki64 _onexit _pgmptr _read _setjmp
-        _setjmp3 _strdup _telli64 _ultoa _waccess _wchdir _wchmod _wcmdln _wfindfirst _wfindnext
-        _wfopen _wfullpath _wgetcwd _wmkdir _wopen _wremove _write _wsopen _wutime abort atoi
-        calloc exit fclose fflush fopen fprintf fputc fputs free fwrite getenv iswctype
-        localeconv longjmp malloc memchr memcmp memcpy memmove memset printf realloc setlocale
-        setvbuf signal strchr strcmp strcoll strerror strftime strlen strncmp strtoul strxfrm
-        towlower towupper vfprintf wcscat wcscmp wcscoll wcscpy wcsftime wcslen wcsxfrm
+        _fmode _get_osfhandle _getpid _initterm _iob _localtime64 _lseeki64 _onexit _pgmptr
+        _read _setjmp _setjmp3 _strdup _telli64 _time64 _ultoa _waccess _wchdir _wchmod _wcmdln
+        _wfindfirst _wfindnext _wfopen _wfullpath _wgetcwd _wmkdir _wopen _wremove _write
+        _wsopen _wutime abort atoi calloc exit fclose fflush fopen fprintf fputc fputs fputwc
+        free fwprintf fwrite getenv iswctype localeconv localtime longjmp malloc memchr memcmp
+        memcpy memmove memset printf realloc setlocale setvbuf signal strchr strcmp strcoll
+        strerror strftime strlen strncmp strncpy strtoul strxfrm time towlower towupper vfprintf
+        wcscat wcscmp wcscoll wcscpy wcsftime wcslen wcsxfrm
     """,
     "ole32.dll": """
         CoCreateInstance CoTaskMemFree OleInitialize OleSetContainedObject OleUninitialize
@@ -83,16 +90,34 @@ XP_NAMES = {
     "user32.dll": """
         AppendMenuW BeginPaint CallNextHookEx CallWindowProcW CheckDlgButton CheckRadioButton
         CreateDialogParamW CreatePopupMenu CreateWindowExW DefWindowProcW DestroyMenu
-        DestroyWindow DialogBoxParamW DrawIcon EndDialog EndPaint EnumDisplayMonitors
-        EnumThreadWindows FillRect GetAncestor GetAsyncKeyState GetClassNameW GetClientRect
-        GetCursorPos GetDC GetDlgCtrlID GetDlgItem GetFocus GetKeyState GetMonitorInfoW
-        GetParent GetPropW GetSystemMenu GetSystemMetrics GetWindow GetWindowLongW GetWindowRect
-        GetWindowTextLengthW GetWindowTextW InvalidateRect IsChild IsDlgButtonChecked IsIconic
-        IsWindowVisible KillTimer LoadCursorW LoadIconW LoadStringW MapDialogRect
-        MapWindowPoints MessageBoxW MonitorFromPoint MoveWindow RegisterClassExW ReleaseDC
+        DestroyWindow DialogBoxParamW DrawIcon EnableWindow EndDialog EndPaint
+        EnumDisplayMonitors EnumThreadWindows FillRect GetAncestor GetAsyncKeyState
+        GetClassNameW GetClientRect GetCursorPos GetDC GetDlgCtrlID GetDlgItem GetDlgItemInt
+        GetFocus GetKeyState GetMonitorInfoW GetParent GetPropW GetSystemMenu GetSystemMetrics
+        GetWindow GetWindowLongW GetWindowRect GetWindowTextLengthW GetWindowTextW
+        InvalidateRect IsChild IsDialogMessageW IsDlgButtonChecked IsIconic IsWindowVisible
+        KillTimer LoadCursorW LoadIconW LoadStringW MapDialogRect MapWindowPoints MessageBoxW
+        MonitorFromPoint MonitorFromWindow MoveWindow PostMessageW RegisterClassExW ReleaseDC
         RemovePropW ScreenToClient SendDlgItemMessageW SendMessageW SetDlgItemInt
-        SetDlgItemTextW SetPropW SetTimer SetWindowLongPtrW SetWindowLongW SetWindowPos
-        SetWindowsHookExW ShowWindow TrackPopupMenu UnhookWindowsHookEx WindowFromPoint
+        SetDlgItemTextW SetFocus SetForegroundWindow SetPropW SetTimer SetWindowLongPtrW
+        SetWindowLongW SetWindowPos SetWindowsHookExW ShowWindow TrackPopupMenu
+        UnhookWindowsHookEx WindowFromPoint
+    """,
+    "advapi32.dll": """
+        ConvertSidToStringSidW ConvertStringSecurityDescriptorToSecurityDescriptorW CopySid
+        CreateWellKnownSid EqualSid GetAce GetLengthSid GetSecurityInfo GetTokenInformation
+        OpenProcessToken
+    """,
+    "iphlpapi.dll": """
+        GetAdaptersAddresses
+    """,
+    "mswsock.dll": """
+        AcceptEx GetAcceptExSockaddrs
+    """,
+    "ws2_32.dll": """
+        bind closesocket htonl htons ioctlsocket listen ntohl setsockopt shutdown WSACleanup
+        WSAGetLastError WSARecv WSASend WSASetLastError WSASocketW WSAStartup
+        WSAStringToAddressA
     """,
 }
 
@@ -110,6 +135,8 @@ LATER = {
     ("msvcrt.dll", "_wstat64"): VISTA,
     ("msvcrt.dll", "_wutime64"): VISTA,
     ("shell32.dll", "SHGetKnownFolderPath"): VISTA,
+    ("bcrypt.dll", "BCryptGenRandom"): VISTA,
+    ("ws2_32.dll", "inet_ntop"): VISTA,
 }
 
 

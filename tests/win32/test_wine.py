@@ -1060,7 +1060,8 @@ class PhoneTest(GlowbenchCase):
                 return driver.find_element(By.CSS_SELECTOR, css)
 
             wait_until(lambda: element("#status").text == "已连接", "the page connecting")
-            wait_until(lambda: len(driver.find_elements(By.CSS_SELECTOR, "#tabs button")) == 4,
+            wait_until(lambda: len(driver.find_elements(By.CSS_SELECTOR, "#tabs button")) ==
+                       TAB_COUNT,
                        "the tab buttons")
             for css, pixel in [('#tabs button[data-tab="1"]', (200, 200, 0)),
                                ('[data-step="16"]', (216, 216, 0)),
