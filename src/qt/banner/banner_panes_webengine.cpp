@@ -77,13 +77,19 @@ constexpr const char* kMarqueeScript = R"JS((function () {
     while (m.firstChild) mover.appendChild(m.firstChild);
     box.appendChild(mover);
     m.parentNode.replaceChild(box, m);
-    var x = box.clientWidth, still = false;
+    var x = box.clientWidth, still = false, held = false;
     var place = function () { mover.style.transform = 'translateX(' + x + 'px)'; };
     place();
     box.addEventListener('mouseenter', function () { still = true; });
     box.addEventListener('mouseleave', function () { still = false; });
+    // The host may take the stepping over (it then draws the steps itself).
+    window.__gbMarquees = window.__gbMarquees || [];
+    window.__gbMarquees.push({box: box, mover: mover, step: step, delay: delay,
+      getX: function () { return x; },
+      setX: function (v) { x = v; place(); },
+      hold: function (h) { held = h; }});
     setInterval(function () {
-      if (still) return;
+      if (still || held) return;
       x -= step;
       if (x < -mover.offsetWidth) x = box.clientWidth;
       place();
