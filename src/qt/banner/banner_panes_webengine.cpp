@@ -87,13 +87,20 @@ constexpr const char* kMarqueeScript = R"JS((function () {
     window.__gbMarquees.push({box: box, mover: mover, step: step, delay: delay,
       getX: function () { return x; },
       setX: function (v) { x = v; place(); },
-      hold: function (h) { held = h; }});
-    setInterval(function () {
-      if (still || held) return;
+      hold: function (h) { held = h; run(); }});
+    // A held marquee has no timer at all: the page then wakes for nothing.
+    var timer = null;
+    var run = function () {
+      if (held && timer !== null) { clearInterval(timer); timer = null; }
+      if (!held && timer === null) timer = setInterval(tick, delay);
+    };
+    var tick = function () {
+      if (still) return;
       x -= step;
       if (x < -mover.offsetWidth) x = box.clientWidth;
       place();
-    }, delay);
+    };
+    run();
   });
 })();)JS";
 
