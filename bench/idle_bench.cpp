@@ -126,10 +126,14 @@ int Run(const std::vector<std::string>& args) {
   return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
 }
 
-// The lines page: a click on the panel's tab row, then Right twice.
+// The lines page: a click on the panel's tab row, then Right twice. The
+// panel comes a moment after the test window's first picture: it is waited
+// for (up to 30 s).
 bool ShowLinesPage() {
   return Run({"sh", "-c",
-              "w=$(xdotool search --name '^ZarvexLED调试器$' | head -1) && "
+              "for i in $(seq 600); do "
+              "w=$(xdotool search --onlyvisible --name '^ZarvexLED调试器$' 2>/dev/null | head -1); "
+              "[ -n \"$w\" ] && break; sleep 0.05; done; [ -n \"$w\" ] && "
               "xdotool windowfocus --sync $w mousemove 40 386 click 1 key Right Right "
               "mousemove 3000 2000"}) == 0;
 }

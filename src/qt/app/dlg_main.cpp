@@ -98,6 +98,7 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
   m_hIcon.addFile(QStringLiteral(":/icons/glowbench-32.png"));
   m_hIcon.addFile(QStringLiteral(":/icons/glowbench-16.png"));
   gb::SetSettings(&m_settings);
+  OpenTestWindow();
 
   // Template 102: 243 x 152 dialog units in the 9-point dialog font.
   setObjectName(QStringLiteral("102"));
@@ -146,12 +147,26 @@ CDlgMain::~CDlgMain() {
   }
 }
 
-void CDlgMain::OnInitDialog() {
-  setWindowIcon(m_hIcon);
+// The test window with its module pattern comes first, before anything of
+// the panel: the panel's fonts (their configuration is read on first use),
+// its pages and its banner places cost more than the whole test window, and
+// the pattern is what the technician waits for.
+void CDlgMain::OpenTestWindow() {
+  if (m_bTestWindowOpen) {
+    return;
+  }
+  m_bTestWindowOpen = true;
   m_settings.Load();
-
   m_wndLed.Create(m_settings.m_nLeft, m_settings.m_nTop, m_settings.m_nRight - m_settings.m_nLeft,
                   m_settings.m_nBottom - m_settings.m_nTop);
+  m_dlgModule.SetTestWindow(&m_wndLed);
+  m_dlgModule.Render();
+  m_wndLed.PrepareTip();
+}
+
+void CDlgMain::OnInitDialog() {
+  setWindowIcon(m_hIcon);
+  OpenTestWindow();
   ShowOffScreenNotice();
   PlaceBelowTestWindow();
 

@@ -84,6 +84,7 @@ private:
   void OnDestroy();
   void RenderActive();
   void PlaceBelowTestWindow();
+  void OpenTestWindow();
   void SelectTab(int nIndex);
   bool OnPanelKey(QWidget* pReceiver, const QKeyEvent& event);
   void ShowKeys();
@@ -118,6 +119,7 @@ private:
   CTickLog m_tickLog;
   bool m_bDestroyed = false;
   bool m_bFramePlaced = false;
+  bool m_bTestWindowOpen = false;
   long m_nRenders = 0;
   CRemoteControl m_remote;
   class CDlgRemote* m_pDlgRemote = nullptr; // made when first opened, owned as a child

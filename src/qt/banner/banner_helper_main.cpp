@@ -17,12 +17,21 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSocketNotifier>
@@ -115,6 +124,285 @@ void LeaveKeysToTheParent(QWidget& host) {
   xcb_flush(pConn);
 }
 
+// A stepping marquee drawn by the helper itself. Each step through the
+// engine (a frame of its renderer, its compositor, Qt Quick and the X
+// server) cost about 6 ms of CPU, 5 times a second, for a box whose content
+// only moves: the helper takes the pictures of the content once, from the
+// engine, and then draws the steps from them (a copy of two small images).
+// Under the pointer the marquee stands still, as it does in the page: the
+// overlay then steps aside and the engine's own picture, placed at the same
+// offset, takes the pointer (hover, click) as before.
+class CMarqueeOverlay : public QWidget {
+public:
+  CMarqueeOverlay(QWidget* pHost, QWebEngineView* pView)
+      : QWidget(pHost), m_pHost(pHost), m_pView(pView) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    m_step.setTimerType(Qt::CoarseTimer);
+    connect(&m_step, &QTimer::timeout, this, [this] { Step(); });
+    m_wait.setSingleShot(true);
+    connect(&m_wait, &QTimer::timeout, this, [this] { OnWait(); });
+  }
+
+  // A new page: whatever was taken over ends; a page with one stepping
+  // marquee is taken over again once its picture is there.
+  void Reset() {
+    m_step.stop();
+    m_wait.stop();
+    hide();
+    m_bActive = false;
+    m_bCovering = false;
+    m_pieces.clear();
+    ++m_nGeneration;
+    m_nProbes = 0;
+  }
+
+  void Arm() {
+    Reset();
+    m_wait.start(kProbeDelayMs);
+    m_phase = Phase::kProbe;
+  }
+
+  void SetShown(bool bShown) {
+    m_bShown = bShown;
+    if (!m_bActive) {
+      if (m_bCovering) {
+        setVisible(bShown);
+      }
+      return;
+    }
+    if (bShown) {
+      m_step.start();
+      if (!m_bStill) {
+        show();
+      }
+    } else {
+      m_step.stop();
+      hide();
+    }
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_background);
+    for (int i = 0; i < static_cast<int>(m_pieces.size()); ++i) {
+      const int nLeft = m_nX + i * m_rcBox.width();
+      if (nLeft < width() && nLeft + m_rcBox.width() > 0) {
+        painter.drawImage(nLeft, 0, m_pieces[static_cast<std::size_t>(i)]);
+      }
+    }
+  }
+
+private:
+  enum class Phase { kProbe, kBackground, kPiece };
+  static constexpr int kProbeDelayMs = 400;
+  static constexpr int kProbeTries = 10;
+  static constexpr int kFrameWaitMs = 300;
+  static constexpr int kMaxPieces = 16;
+
+  void Js(const QString& script, const std::function<void(const QVariant&)>& done = {}) {
+    if (!m_pView) {
+      return;
+    }
+    const int nGeneration = m_nGeneration;
+    m_pView->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                   [this, nGeneration, done](const QVariant& v) {
+                                     if (nGeneration == m_nGeneration && done) {
+                                       done(v);
+                                     }
+                                   });
+  }
+
+  void OnWait() {
+    switch (m_phase) {
+    case Phase::kProbe:
+      Probe();
+      break;
+    case Phase::kBackground:
+    case Phase::kPiece:
+      Capture();
+      break;
+    }
+  }
+
+  // The page's marquee, held still with its content out of the box: the
+  // box's rectangle, the content's width, the step and the delay.
+  void Probe() {
+    Js(QStringLiteral(
+           "(function(){var l=window.__gbMarquees;if(!l||l.length!==1)return null;"
+           "var q=l[0];if(!q.box.isConnected)return null;var r=q.box.getBoundingClientRect();"
+           "q.hold(true);q.setX(r.width);"
+           "return [r.left,r.top,r.width,r.height,q.mover.offsetWidth,q.step,q.delay];})()"),
+       [this](const QVariant& v) {
+         const QVariantList l = v.toList();
+         if (l.size() != 7) {
+           if (++m_nProbes < kProbeTries) {
+             m_wait.start(kProbeDelayMs);
+           }
+           return;
+         }
+         m_rcBox = QRect(qRound(l[0].toDouble()), qRound(l[1].toDouble()), qRound(l[2].toDouble()),
+                         qRound(l[3].toDouble()));
+         m_nContent = qRound(l[4].toDouble());
+         m_nStepPx = l[5].toInt();
+         // The crawl starts again from the right edge, the content out of
+         // the box, as it was when the page came: nothing of it jumps.
+         m_nX = m_rcBox.width();
+         const int nPieces =
+             m_rcBox.width() > 0 ? (m_nContent + m_rcBox.width() - 1) / m_rcBox.width() : 0;
+         if (m_rcBox.isEmpty() || nPieces < 1 || nPieces > kMaxPieces || m_nStepPx <= 0 ||
+             !m_pView->rect().contains(m_rcBox)) {
+           Release();
+           return;
+         }
+         m_nPieces = nPieces;
+         m_step.setInterval(l[6].toInt());
+         m_phase = Phase::kBackground;
+         m_wait.start(kFrameWaitMs);
+       });
+  }
+
+  // One picture of the box per call, taken once two grabs a moment apart
+  // agree (the engine's frame for the new offset has arrived).
+  void Capture() {
+    const QImage image = m_pView->grab(m_rcBox).toImage();
+    if (image.isNull() || image.size() != m_rcBox.size()) {
+      Release();
+      return;
+    }
+    if (image != m_last) {
+      m_last = image;
+      m_wait.start(kFrameWaitMs);
+      return;
+    }
+    m_last = QImage();
+    if (m_phase == Phase::kBackground) {
+      m_background = image;
+      m_phase = Phase::kPiece;
+      // The box as it looks now covers the engine's picture while the
+      // content is moved through the box for its pictures.
+      setGeometry(QRect(m_pView->mapTo(m_pHost, m_rcBox.topLeft()), m_rcBox.size()));
+      raise();
+      m_bCovering = true;
+      setVisible(m_bShown);
+    } else {
+      // The first piece holds the start of the content: a picture equal to
+      // the background means the engine's frame has not come yet.
+      if (m_pieces.empty() && image == m_background) {
+        m_wait.start(kFrameWaitMs);
+        return;
+      }
+      m_pieces.push_back(image);
+    }
+    if (static_cast<int>(m_pieces.size()) == m_nPieces) {
+      Start();
+      return;
+    }
+    const int nX = -static_cast<int>(m_pieces.size()) * m_rcBox.width();
+    Js(QStringLiteral("window.__gbMarquees[0].setX(%1)").arg(nX));
+    m_wait.start(kFrameWaitMs);
+  }
+
+  // The content as it was when the helper took over; the overlay draws it.
+  void Start() {
+    Js(QStringLiteral("window.__gbMarquees[0].setX(%1)").arg(m_nX));
+    m_bActive = true;
+    m_bStill = false;
+    SetShown(m_bShown);
+  }
+
+  // Anything unexpected: the page's own stepping goes on.
+  void Release() {
+    Js(QStringLiteral(
+        "window.__gbMarquees&&window.__gbMarquees[0]&&window.__gbMarquees[0].hold(false)"));
+    Reset();
+  }
+
+  // The pointer over the box, in the host's coordinates (asked of the X
+  // server: the host's idea of its place on the screen is not the real one).
+  [[nodiscard]] bool PointerOverBox(QPoint& ptHost) const {
+    auto* pX11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (pX11 == nullptr) {
+      return false;
+    }
+    xcb_connection_t* pConn = pX11->connection();
+    xcb_query_pointer_reply_t* pReply = xcb_query_pointer_reply(
+        pConn, xcb_query_pointer(pConn, static_cast<xcb_window_t>(m_pHost->winId())), nullptr);
+    if (pReply == nullptr) {
+      return false;
+    }
+    ptHost = QPoint(pReply->win_x, pReply->win_y);
+    const bool bOver = pReply->same_screen != 0 && geometry().contains(ptHost);
+    std::free(pReply);
+    return bOver;
+  }
+
+  // The pointer came onto the box: the engine's picture of the content at
+  // the same offset comes up, and the engine is told of the pointer again
+  // once the content is there (so the link under it lights up as before).
+  void HoldUnderPointer(QPoint ptHost) {
+    m_bStill = true;
+    hide();
+    QPointer<QWebEngineView> pView = m_pView;
+    const QPoint ptView = m_pView->mapFrom(m_pHost, ptHost);
+    Js(QStringLiteral("window.__gbMarquees[0].setX(%1)").arg(m_nX),
+       [pView, ptView](const QVariant&) {
+         if (!pView) {
+           return;
+         }
+         QWidget* pTarget = pView->focusProxy() != nullptr ? pView->focusProxy() : pView.data();
+         QMouseEvent move(QEvent::MouseMove, QPointF(ptView), QPointF(pTarget->mapToGlobal(ptView)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(pTarget, &move);
+       });
+  }
+
+  void Step() {
+    QPoint ptHost;
+    const bool bStill = PointerOverBox(ptHost);
+    if (bStill != m_bStill) {
+      if (bStill) {
+        HoldUnderPointer(ptHost);
+      } else {
+        m_bStill = false;
+        show();
+      }
+      return;
+    }
+    if (bStill) {
+      return;
+    }
+    m_nX -= m_nStepPx;
+    if (m_nX < -m_nContent) {
+      m_nX = m_rcBox.width();
+    }
+    update();
+  }
+
+  QWidget* m_pHost;
+  QPointer<QWebEngineView> m_pView;
+  QTimer m_step;
+  QTimer m_wait;
+  Phase m_phase = Phase::kProbe;
+  QRect m_rcBox;
+  int m_nContent = 0;
+  int m_nStepPx = 0;
+  int m_nX = 0;
+  int m_nPieces = 0;
+  int m_nProbes = 0;
+  int m_nGeneration = 0;
+  bool m_bActive = false;
+  bool m_bCovering = false; // the background shown while the pictures are taken
+  bool m_bStill = false;
+  bool m_bShown = true;
+  QImage m_background;
+  QImage m_last;
+  std::vector<QImage> m_pieces;
+};
+
 class CHelper : public QObject {
 public:
   explicit CHelper(const CArgs& args)
@@ -156,6 +444,16 @@ public:
         for (QWidget* pPane : {m_pPanes->TopPane(), m_pPanes->BottomPane()}) {
           if (auto* pView = qobject_cast<QWebEngineView*>(pPane)) {
             connect(pView, &QWebEngineView::loadFinished, this, [this] { PlacePanes(); });
+            auto* pOverlay = new CMarqueeOverlay(pPane->parentWidget(), pView);
+            m_overlays.push_back(pOverlay);
+            connect(pView, &QWebEngineView::loadStarted, pOverlay, &CMarqueeOverlay::Reset);
+            connect(pView, &QWebEngineView::loadFinished, pOverlay, [pOverlay](bool bOk) {
+              if (bOk) {
+                pOverlay->Arm();
+              }
+            });
+            connect(pView->page(), &QWebEnginePage::renderProcessTerminated, pOverlay,
+                    &CMarqueeOverlay::Reset);
           }
         }
         PlacePanes();
@@ -214,6 +512,9 @@ private:
           pPane->setVisible(bShow);
         }
       }
+      for (CMarqueeOverlay* pOverlay : m_overlays) {
+        pOverlay->SetShown(bShow);
+      }
     } else if (line == "moved") {
       PlacePanes();
     } else if (line == "quit") {
@@ -229,6 +530,7 @@ private:
   QSocketNotifier m_input;
   QByteArray m_pending;
   QTimer m_waitPanes;
+  std::vector<CMarqueeOverlay*> m_overlays; // children of the hosts
 };
 
 } // namespace

@@ -77,17 +77,30 @@ constexpr const char* kMarqueeScript = R"JS((function () {
     while (m.firstChild) mover.appendChild(m.firstChild);
     box.appendChild(mover);
     m.parentNode.replaceChild(box, m);
-    var x = box.clientWidth, still = false;
+    var x = box.clientWidth, still = false, held = false;
     var place = function () { mover.style.transform = 'translateX(' + x + 'px)'; };
     place();
     box.addEventListener('mouseenter', function () { still = true; });
     box.addEventListener('mouseleave', function () { still = false; });
-    setInterval(function () {
+    // The host may take the stepping over (it then draws the steps itself).
+    window.__gbMarquees = window.__gbMarquees || [];
+    window.__gbMarquees.push({box: box, mover: mover, step: step, delay: delay,
+      getX: function () { return x; },
+      setX: function (v) { x = v; place(); },
+      hold: function (h) { held = h; run(); }});
+    // A held marquee has no timer at all: the page then wakes for nothing.
+    var timer = null;
+    var run = function () {
+      if (held && timer !== null) { clearInterval(timer); timer = null; }
+      if (!held && timer === null) timer = setInterval(tick, delay);
+    };
+    var tick = function () {
       if (still) return;
       x -= step;
       if (x < -mover.offsetWidth) x = box.clientWidth;
       place();
-    }, delay);
+    };
+    run();
   });
 })();)JS";
 

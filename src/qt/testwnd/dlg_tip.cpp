@@ -15,7 +15,17 @@ CDlgTip::CDlgTip(QWidget* pOwner)
   setPalette(QPalette());
   setBackgroundRole(QPalette::Window);
   setAutoFillBackground(true);
+  m_label.setObjectName(QStringLiteral("1013"));
+}
 
+// The tip's size comes from its font, and the first measure of a font reads
+// the system's font configuration: that waits until the test window shows
+// its first picture (the tip shows only later, over that picture).
+void CDlgTip::EnsureLayout() {
+  if (m_bLaidOut) {
+    return;
+  }
+  m_bLaidOut = true;
   const QFont font = DialogFont(8);
   setFont(font);
   const gb::DialogBaseUnits base = MeasureBaseUnits(font);
@@ -23,7 +33,6 @@ CDlgTip::CDlgTip(QWidget* pOwner)
   setFixedSize(rc.size());
   m_rcWindow = QRect(QPoint(0, 0), rc.size());
 
-  m_label.setObjectName(QStringLiteral("1013"));
   m_label.setGeometry(DluRect(2, 1, 76, 25, base));
   m_label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_label.setTextFormat(Qt::PlainText);
@@ -34,6 +43,7 @@ CDlgTip::CDlgTip(QWidget* pOwner)
 }
 
 void CDlgTip::SetPlan(const gb::CPortPlan* pPlan) {
+  EnsureLayout();
   if (pPlan == m_pPlan) {
     if (pPlan != nullptr) {
       ShowText(); // the plan itself may have changed
@@ -50,6 +60,7 @@ void CDlgTip::SetPlan(const gb::CPortPlan* pPlan) {
 }
 
 void CDlgTip::SetCells(int nBoxCol, int nBoxRow, int nModuleCol, int nModuleRow) {
+  EnsureLayout();
   m_cells = gb::CellNumbers{nBoxCol, nBoxRow, nModuleCol, nModuleRow};
   m_bCellsSet = true;
   ShowText();

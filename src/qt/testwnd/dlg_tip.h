@@ -21,7 +21,11 @@ public:
   // port and place in the chain, and the tip is one line taller.
   void SetPlan(const gb::CPortPlan* pPlan);
 
-  // The tip's window size, read when it was made.
+  // Sizes the tip and its label from the tip's font (once; later calls do
+  // nothing). Everything below calls it first.
+  void EnsureLayout();
+
+  // The tip's window size, set by EnsureLayout.
   QRect m_rcWindow;
 
 private:
@@ -31,6 +35,7 @@ private:
   const gb::CPortPlan* m_pPlan = nullptr;
   gb::CellNumbers m_cells;
   bool m_bCellsSet = false;
+  bool m_bLaidOut = false;
   int m_nBaseHeight = 0;      // the template's height
   int m_nLabelBaseHeight = 0; // its label's
   int m_nLinePx = 0;          // one more line of text

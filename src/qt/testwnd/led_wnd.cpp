@@ -202,6 +202,7 @@ void CLedWnd::UpdateTip() {
   gb::TipInputs in;
   in.ptScreen = ToPoint(ptPointer);
   in.rcWindow = m_rcScreen;
+  m_dlgTip.EnsureLayout();
   in.nWidth = m_dlgTip.m_rcWindow.width();
   in.nHeight = m_dlgTip.m_rcWindow.height();
   // Asked only while the pointer lies over the window: the answer costs the

@@ -48,6 +48,8 @@ public:
   // The wiring map whose port and place the tip adds as its fourth line;
   // null for the three lines alone. The plan must outlive its use here.
   void SetTipPlan(const gb::CPortPlan* pPlan) { m_dlgTip.SetPlan(pPlan); }
+  // Sizes the tip (its font's first measure), once the first picture is out.
+  void PrepareTip() { m_dlgTip.EnsureLayout(); }
 
   [[nodiscard]] gb::CellNumbers Cells() const noexcept {
     return gb::CellNumbers{m_nBoxCol, m_nBoxRow, m_nModuleCol, m_nModuleRow};
