@@ -22,6 +22,9 @@
 //                                  picture at STEP (WALK 1 by cabinets, 2 by
 //                                  modules), lit in white
 //   gb_probe settings INI          the 30 settings as Load reads them
+//   gb_probe combo HWND            a drop-down list's state: whether its list
+//                                  is open and the item selected (in the open
+//                                  list: the item the keys have reached)
 
 #include <cstdio>
 #include <algorithm>
@@ -349,6 +352,18 @@ int Map(char** argv) {
   return WritePpm(*buffer.GetBitmap(), argv[12]);
 }
 
+// No pointers cross: both messages answer in their result.
+int Combo(const char* pszHwnd) {
+  HWND hCombo = ParseHwnd(pszHwnd);
+  if (!IsWindow(hCombo)) {
+    return 2;
+  }
+  const LRESULT nDropped = SendMessageW(hCombo, CB_GETDROPPEDSTATE, 0, 0);
+  const LRESULT nSel = SendMessageW(hCombo, CB_GETCURSEL, 0, 0);
+  std::printf("combo dropped=%d sel=%d\n", nDropped != 0 ? 1 : 0, static_cast<int>(nSel));
+  return 0;
+}
+
 int Settings(const char* pszIni) {
   gb::CLedSettings s(pszIni);
   s.Load();
@@ -395,6 +410,8 @@ int main(int argc, char** argv) {
     nResult = Color(argv + 2);
   } else if (cmd == "map" && argc == 15) {
     nResult = Map(argv + 2);
+  } else if (cmd == "combo" && argc == 3) {
+    nResult = Combo(argv[2]);
   } else if (cmd == "settings" && argc == 3) {
     nResult = Settings(argv[2]);
   } else {

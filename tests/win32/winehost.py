@@ -42,6 +42,13 @@ def wait_until(fn, what, timeout=WAIT_S):
         time.sleep(0.05)
 
 
+def launch_failed(stderr):
+    """True when Wine's start.exe could not start the program (it never ran)."""
+    if isinstance(stderr, bytes):
+        stderr = stderr.decode("utf-8", "replace")
+    return "ShellExecuteEx failed" in (stderr or "")
+
+
 class Frame:
     """A screenshot: RGB tuples by (x, y)."""
 
@@ -200,15 +207,27 @@ class WineHost:
         # Read by each program at its start.
         self.reg_set(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", dpi)
 
+    def wine_run(self, cmd, **kw):
+        """Runs a program under Wine as subprocess.run does. `wine` with a
+        Unix path starts the program through Wine's start.exe; under load
+        its ShellExecuteEx now and then fails ("Internal error") before the
+        program runs at all: such a start is made again, a few times."""
+        env = kw.pop("env", self.env)
+        for _ in range(4):
+            r = subprocess.run(["wine", *cmd], env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, **kw)
+            if not launch_failed(r.stderr):
+                return r
+        return r
+
     def probe(self, *args):
         """Runs gb_probe.exe; its last line proves that it really ran."""
-        r = subprocess.run(["wine", PROBE, *[str(a) for a in args]], env=self.env,
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                           encoding="utf-8", timeout=60)
+        r = self.wine_run([PROBE, *[str(a) for a in args]], text=True, encoding="utf-8",
+                          errors="replace", timeout=60)
         lines = r.stdout.splitlines()
         if not lines or lines[-1] != "probe-done 0" or r.returncode != 0:
-            raise AssertionError("gb_probe %s did not run: %r" % (" ".join(map(str, args)),
-                                                                  r.stdout[-300:]))
+            raise AssertionError("gb_probe %s did not run: %r %r" % (
+                " ".join(map(str, args)), r.stdout[-300:], r.stderr[-300:]))
         return lines[:-1]
 
     def windows(self):
@@ -296,16 +315,23 @@ class App:
         self.proc = None
 
     def start(self):
-        self.proc = subprocess.Popen(["wine", "Glowbench.exe"], cwd=self.folder,
-                                     env=self.env, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        # Wine may exit 0 after failing to load a program: it ran only when
-        # its panel and its test window are there.
-        wait_until(lambda: self.proc.poll() is not None or self.find_windows(),
-                   "the control panel and the test window")
-        if self.proc.poll() is not None:
-            raise AssertionError("Glowbench.exe ended at start with %d" % self.proc.returncode)
-        return self
+        for _ in range(4):
+            # Wine's messages go to a file outside the program's folder (the
+            # suite checks what the folder holds).
+            log_path = self.folder + ".wine-stderr"
+            with open(log_path, "wb") as log:
+                self.proc = subprocess.Popen(["wine", "Glowbench.exe"], cwd=self.folder,
+                                             env=self.env, stdout=subprocess.DEVNULL, stderr=log)
+            # Wine may exit 0 after failing to load a program: it ran only
+            # when its panel and its test window are there.
+            wait_until(lambda: self.proc.poll() is not None or self.find_windows(),
+                       "the control panel and the test window")
+            if self.proc.poll() is None:
+                return self
+            with open(log_path, "rb") as log:
+                if not launch_failed(log.read()):
+                    break
+        raise AssertionError("Glowbench.exe ended at start with %d" % self.proc.returncode)
 
     def find_windows(self):
         ws = self.host.windows()
@@ -369,6 +395,45 @@ class App:
             return self.proc.wait(WAIT_S)
         except subprocess.TimeoutExpired:
             raise AssertionError("Glowbench.exe did not end")
+
+    def drag(self, start, end, steps=8):
+        """A left-button drag in steps, as a hand makes it, pressed once the
+        program has seen the pointer there (its tip shows beside it).
+
+        Under Wine the window manager runs the move or size (Wine hands the
+        drag over to it): the window's own rectangle changes only at the
+        release, so no step can wait for the one before here; the callers
+        wait for the rectangle after the release."""
+        (x0, y0), (x1, y1) = start, end
+        self.host.xdo("mousemove", x0, y0)
+        wait_until(lambda: (t := self.tip()) and t.rect[:2] == (x0 + 16, y0 + 16),
+                   "the tip at the press point")
+        self.host.xdo("mousedown", 1)
+        for i in range(1, steps + 1):
+            self.host.xdo("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+        self.host.xdo("mouseup", 1)
+
+    def choose(self, control_id, index):
+        """Picks an item of a drop-down list as the keyboard walks it: a
+        click opens the list, Home goes to the first item and Down on to
+        the item, Return takes it; each key is sent once the one before has
+        shown (the list open, the item reached, the list closed)."""
+        handle, rect, _ = self.shown(control_id)
+
+        def state():
+            line = self.host.probe("combo", handle)[0]
+            return {k: int(v) for k, v in (f.split("=") for f in line.split()[1:])}
+
+        self.click_center(rect)
+        wait_until(lambda: state()["dropped"] == 1, "the list of control %d open" % control_id)
+        self.host.xdo("key", "Home")
+        wait_until(lambda: state()["sel"] == 0, "the first item of control %d" % control_id)
+        for n in range(1, index + 1):
+            self.host.xdo("key", "Down")
+            wait_until(lambda: state()["sel"] == n, "item %d of control %d" % (n, control_id))
+        self.host.xdo("key", "Return")
+        wait_until(lambda: state() == {"dropped": 0, "sel": index},
+                   "item %d of control %d chosen, its list closed" % (index, control_id))
 
     def kill(self):
         if self.proc and self.proc.poll() is None:
