@@ -12,6 +12,8 @@ renders, so that the suite compares against the core instead of against
 numbers of its own.
 """
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import struct
@@ -47,6 +49,116 @@ def launch_failed(stderr):
     if isinstance(stderr, bytes):
         stderr = stderr.decode("utf-8", "replace")
     return "ShellExecuteEx failed" in (stderr or "")
+
+
+_X = None
+
+
+def _xlib():
+    """libX11 through ctypes: the suite asks the window manager itself."""
+    global _X
+    if _X is None:
+        _X = _load_xlib()
+    return _X
+
+
+def _load_xlib():
+    X = ctypes.CDLL(ctypes.util.find_library("X11"))
+    X.XOpenDisplay.restype = ctypes.c_void_p
+    X.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    X.XDefaultRootWindow.restype = ctypes.c_ulong
+    X.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    X.XCreateSimpleWindow.restype = ctypes.c_ulong
+    X.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                      ctypes.c_ulong]
+    X.XInternAtom.restype = ctypes.c_ulong
+    X.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    X.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    X.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.c_void_p]
+    X.XPending.argtypes = [ctypes.c_void_p]
+    X.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    X.XFlush.argtypes = [ctypes.c_void_p]
+    X.XDeleteProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+    X.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return X
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("l", ctypes.c_long * 5)]
+
+
+class XPropertyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("atom", ctypes.c_ulong), ("time", ctypes.c_ulong), ("state", ctypes.c_int)]
+
+
+ClientMessage, PropertyNotify = 33, 28
+PropertyChangeMask = 1 << 22
+SubstructureNotifyMask, SubstructureRedirectMask = 1 << 19, 1 << 20
+
+class WindowManager:
+    """A connection of the suite's own to the X server, to ask the window
+    manager. Under Wine the window manager runs a move of the test window
+    (Wine hands it over at the press), so a move's steps wait on it:
+    sync() returns once the window manager has handled every event sent
+    before the call (it answers a frame-extents request of a window of
+    ours, and handles its events in order). Nothing here grabs: a grab of
+    the suite's own would make the window manager refuse a drag."""
+
+    def __init__(self, display):
+        X = _xlib()
+        self.x = X
+        self.dpy = X.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise RuntimeError("no display " + display)
+        self.root = X.XDefaultRootWindow(self.dpy)
+        self.win = X.XCreateSimpleWindow(self.dpy, self.root, 0, 0, 1, 1, 0, 0, 0)
+        X.XSelectInput(self.dpy, self.win, PropertyChangeMask)
+        self.request = X.XInternAtom(self.dpy, b"_NET_REQUEST_FRAME_EXTENTS", 0)
+        self.extents = X.XInternAtom(self.dpy, b"_NET_FRAME_EXTENTS", 0)
+
+    def sync(self, timeout=WAIT_S):
+        if not self._ask(timeout):
+            raise AssertionError("timed out waiting for the window manager's answer")
+
+    def wait_running(self):
+        """Until the window manager answers: asked again while it is not
+        yet listening (a request sent before then reaches nobody)."""
+        deadline = time.monotonic() + WAIT_S
+        while not self._ask(0.5):
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for the window manager")
+
+    def _ask(self, timeout):
+        X = self.x
+        X.XDeleteProperty(self.dpy, self.win, self.extents)
+        ev = XClientMessageEvent(type=ClientMessage, send_event=1, display=self.dpy,
+                                 window=self.win, message_type=self.request, format=32)
+        X.XSendEvent(self.dpy, self.root, 0, SubstructureNotifyMask | SubstructureRedirectMask,
+                     ctypes.byref(ev))
+        X.XFlush(self.dpy)
+        buf = ctypes.create_string_buffer(192)
+        deadline = time.monotonic() + timeout
+        while True:
+            while X.XPending(self.dpy):
+                X.XNextEvent(self.dpy, buf)
+                p = XPropertyEvent.from_buffer(buf)
+                if p.type == PropertyNotify and p.atom == self.extents and p.state == 0:
+                    return True
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.01)
+
+    def close(self):
+        if self.dpy:
+            self.x.XCloseDisplay(self.dpy)
+            self.dpy = None
 
 
 class Frame:
@@ -139,7 +251,7 @@ class WineHost:
         self.root = tempfile.mkdtemp(prefix="gb-wine-")
         self.fbdir = os.path.join(self.root, "fb")
         os.mkdir(self.fbdir)
-        self.xvfb = self.openbox = None
+        self.xvfb = self.openbox = self.wm = None
         self.runs = 0
 
     # -- lifecycle -------------------------------------------------------
@@ -164,6 +276,8 @@ class WineHost:
         })
         self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wm = WindowManager(self.env["DISPLAY"])
+        self.wm.wait_running()
         # A server that stays between the runs, then the prefix.
         os.mkdir(self.env["WINEPREFIX"])
         self.quiet(["wineserver", "-p"])
@@ -180,6 +294,8 @@ class WineHost:
         return self
 
     def stop(self):
+        if self.wm:
+            self.wm.close()
         subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         for p in (self.openbox, self.xvfb):
@@ -396,22 +512,58 @@ class App:
         except subprocess.TimeoutExpired:
             raise AssertionError("Glowbench.exe did not end")
 
-    def drag(self, start, end, steps=8):
-        """A left-button drag in steps, as a hand makes it, pressed once the
-        program has seen the pointer there (its tip shows beside it).
+    def movesize(self):
+        """True while the test window's thread runs Wine's own move or size
+        loop."""
+        line = self.host.probe("gui", self.led.hwnd)[0]
+        return dict(f.split("=") for f in line.split()[1:])["movesize"] == "1"
 
-        Under Wine the window manager runs the move or size (Wine hands the
-        drag over to it): the window's own rectangle changes only at the
-        release, so no step can wait for the one before here; the callers
-        wait for the rectangle after the release."""
+    def drag(self, start, end, steps=8):
+        """A left-button drag in steps, as a hand makes it: pressed once the
+        program has seen the pointer there (its tip shows beside it), each
+        move made once the one before has been handled. Under Wine a move
+        of the window (a press on the interior) is run by the window
+        manager (Wine hands it over at the press; the window's own
+        rectangle changes only at the end): each move waits until the
+        window manager has handled it. A resize (a press on an edge band)
+        runs in Wine's own loop: the moves begin once that loop runs, each
+        waits until the window has the rectangle the core's drag rule gives
+        for that point, and the drag is done when the loop has ended. The
+        callers wait for the window's rectangle after the release."""
         (x0, y0), (x1, y1) = start, end
+        rect = self.refresh().led.rect
+
+        def core_rect(x, y):
+            fields = self.host.probe("drag", *rect, x0, y0, x, y)[0].split()
+            return tuple(int(v) for v in fields[1].split(",")), int(fields[2].split("=")[1])
+
+        points = [(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+                  for i in range(1, steps + 1)]
+        _, hit = core_rect(x0, y0)
+        by_wine = hit != 2  # not the interior (the caption code)
+        expected = [core_rect(x, y)[0] for x, y in points] if by_wine else []
         self.host.xdo("mousemove", x0, y0)
         wait_until(lambda: (t := self.tip()) and t.rect[:2] == (x0 + 16, y0 + 16),
                    "the tip at the press point")
         self.host.xdo("mousedown", 1)
-        for i in range(1, steps + 1):
-            self.host.xdo("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
-        self.host.xdo("mouseup", 1)
+        try:
+            if by_wine:
+                wait_until(self.movesize, "the size loop of the press at %r" % (start,))
+            for i, (x, y) in enumerate(points):
+                self.host.xdo("mousemove", x, y)
+                if not by_wine:
+                    self.host.wm.sync()
+                    continue
+                try:
+                    wait_until(lambda: self.refresh().led.rect == expected[i], "the drag step")
+                except AssertionError:
+                    raise AssertionError("the drag from %r to %r: at (%d, %d) the window is at "
+                                         "%r, not %r" % (start, end, x, y, self.led.rect,
+                                                         expected[i]))
+        finally:
+            self.host.xdo("mouseup", 1)
+        if by_wine:
+            wait_until(lambda: not self.movesize(), "the end of the size loop")
 
     def choose(self, control_id, index):
         """Picks an item of a drop-down list as the keyboard walks it: a
