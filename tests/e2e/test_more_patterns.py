@@ -108,9 +108,13 @@ class MorePatterns(unittest.TestCase):
                     return lit[0]
                 return None
 
-            first = open_more_tab(s, lambda f: frame_number(f) is not None)
+            open_more_tab(s, lambda f: frame_number(f) is not None)
+            # The clock starts before the screenshot that gives the first
+            # frame number: the frame was on screen at some moment of it.
             t0 = time.monotonic()
+            first = s.screenshot()
             n0 = frame_number(first)
+            self.assertIsNotNone(n0, "the bar left the screen")
             # The screen equals the export of the same frame number, the
             # counter included.
             want = window_bytes(render_png("moving-bar", s.ini, (bw, bh), n0), bw, bh)

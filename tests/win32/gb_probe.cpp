@@ -22,6 +22,13 @@
 //                                  picture at STEP (WALK 1 by cabinets, 2 by
 //                                  modules), lit in white
 //   gb_probe settings INI          the 30 settings as Load reads them
+//   gb_probe drag L T R B X0 Y0 X Y   the test window's rectangle, by the
+//                                  core's rule, for a drag pressed at (X0, Y0)
+//                                  with the window at L T R B, now at (X, Y),
+//                                  and the hit code of the press
+//   gb_probe combo HWND            a drop-down list's state: whether its list
+//                                  is open and the item selected (in the open
+//                                  list: the item the keys have reached)
 
 #include <cstdio>
 #include <algorithm>
@@ -43,6 +50,8 @@
 #include "core/raster/back_buffer.h"
 #include "core/raster/bitmap.h"
 #include "core/settings/led_settings.h"
+#include "core/testwnd/hit_test.h"
+#include "core/testwnd/window_drag.h"
 
 namespace {
 
@@ -349,6 +358,29 @@ int Map(char** argv) {
   return WritePpm(*buffer.GetBitmap(), argv[12]);
 }
 
+// No pointers cross: both messages answer in their result.
+int Combo(const char* pszHwnd) {
+  HWND hCombo = ParseHwnd(pszHwnd);
+  if (!IsWindow(hCombo)) {
+    return 2;
+  }
+  const LRESULT nDropped = SendMessageW(hCombo, CB_GETDROPPEDSTATE, 0, 0);
+  const LRESULT nSel = SendMessageW(hCombo, CB_GETCURSEL, 0, 0);
+  std::printf("combo dropped=%d sel=%d\n", nDropped != 0 ? 1 : 0, static_cast<int>(nSel));
+  return 0;
+}
+
+int Drag(char** argv) {
+  const gb::RECT rc{std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])};
+  const gb::POINT ptPress{std::atoi(argv[4]), std::atoi(argv[5])};
+  const gb::POINT ptNow{std::atoi(argv[6]), std::atoi(argv[7])};
+  const int nHit = gb::HitTest(rc, ptPress);
+  const gb::RECT r = gb::DragRect(nHit, rc, ptPress, ptNow);
+  std::printf("drag %d,%d,%d,%d hit=%d\n", static_cast<int>(r.left), static_cast<int>(r.top),
+              static_cast<int>(r.right), static_cast<int>(r.bottom), nHit);
+  return 0;
+}
+
 int Settings(const char* pszIni) {
   gb::CLedSettings s(pszIni);
   s.Load();
@@ -395,6 +427,10 @@ int main(int argc, char** argv) {
     nResult = Color(argv + 2);
   } else if (cmd == "map" && argc == 15) {
     nResult = Map(argv + 2);
+  } else if (cmd == "combo" && argc == 3) {
+    nResult = Combo(argv[2]);
+  } else if (cmd == "drag" && argc == 10) {
+    nResult = Drag(argv + 2);
   } else if (cmd == "settings" && argc == 3) {
     nResult = Settings(argv[2]);
   } else {

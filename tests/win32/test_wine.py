@@ -116,16 +116,8 @@ class GlowbenchCase(unittest.TestCase):
                       (what, frame.crop(left, top, right, bottom).first_difference(candidates[0])))
 
     def drag(self, app, start, end, steps=8):
-        """A left-button drag in steps, as a hand makes it, pressed once the
-        program has seen the pointer there (its tip shows beside it)."""
-        (x0, y0), (x1, y1) = start, end
-        HOST.xdo("mousemove", x0, y0)
-        wait_until(lambda: (t := app.tip()) and t.rect[:2] == (x0 + 16, y0 + 16),
-                   "the tip at the press point")
-        HOST.xdo("mousedown", 1)
-        for i in range(1, steps + 1):
-            HOST.xdo("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
-        HOST.xdo("mouseup", 1)
+        """A left-button drag in steps (App.drag)."""
+        return app.drag(start, end, steps)
 
 
 class ImportsTest(unittest.TestCase):
@@ -370,8 +362,7 @@ class MapTest(GlowbenchCase):
         self.assertShownAmong(rect, "the map after stop", [plan])
 
         # Another order from the list, kept over a restart.
-        self.click_control(app, 2101)
-        HOST.xdo("key", "Down", "Return")
+        app.choose(2101, 1)
         self.assertShownAmong(rect, "rows from the top-right", [self.map_picture(order=1)])
         self.assertEqual(app.click_close(), 0)
         ini = app.ini()
@@ -421,21 +412,18 @@ class MorePatternsTest(GlowbenchCase):
         # The kind list: Home, then Down to the kind, as the keyboard walks it.
         for downs, name in ((1, "checker"), (3, "crosshatch"), (4, "wedges"), (5, "pixel-check")):
             with self.subTest(name):
-                app.click_center(app.shown(2211)[1])
-                HOST.xdo("key", "Home", *(["Down"] * downs), "Return")
+                app.choose(2211, downs)
                 self.assertShownAmong(rect, name + " (module-sized cells for the checker)",
                                       [picture(name)])
 
         # The pixel check's list: the walking module at its first step (it
         # steps once a minute here).
-        app.click_center(app.shown(2212)[1])
-        HOST.xdo("key", "Home", "Down", "Down", "Return")
+        app.choose(2212, 2)
         self.assertShownAmong(rect, "the walking module", [picture("walk-module")])
 
         # The moving bar: its left edge is its frame number (one pixel a
         # frame), and the whole picture, counter included, is that frame's.
-        app.click_center(app.shown(2211)[1])
-        HOST.xdo("key", "Home", *(["Down"] * 6), "Return")
+        app.choose(2211, 6)
         HOST.park_pointer()
 
         def bar_frame():

@@ -12,6 +12,8 @@ renders, so that the suite compares against the core instead of against
 numbers of its own.
 """
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import struct
@@ -40,6 +42,123 @@ def wait_until(fn, what, timeout=WAIT_S):
         if time.monotonic() > deadline:
             raise AssertionError("timed out waiting for " + what)
         time.sleep(0.05)
+
+
+def launch_failed(stderr):
+    """True when Wine's start.exe could not start the program (it never ran)."""
+    if isinstance(stderr, bytes):
+        stderr = stderr.decode("utf-8", "replace")
+    return "ShellExecuteEx failed" in (stderr or "")
+
+
+_X = None
+
+
+def _xlib():
+    """libX11 through ctypes: the suite asks the window manager itself."""
+    global _X
+    if _X is None:
+        _X = _load_xlib()
+    return _X
+
+
+def _load_xlib():
+    X = ctypes.CDLL(ctypes.util.find_library("X11"))
+    X.XOpenDisplay.restype = ctypes.c_void_p
+    X.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    X.XDefaultRootWindow.restype = ctypes.c_ulong
+    X.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    X.XCreateSimpleWindow.restype = ctypes.c_ulong
+    X.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                      ctypes.c_ulong]
+    X.XInternAtom.restype = ctypes.c_ulong
+    X.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    X.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    X.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.c_void_p]
+    X.XPending.argtypes = [ctypes.c_void_p]
+    X.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    X.XFlush.argtypes = [ctypes.c_void_p]
+    X.XDeleteProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+    X.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return X
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("l", ctypes.c_long * 5)]
+
+
+class XPropertyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("atom", ctypes.c_ulong), ("time", ctypes.c_ulong), ("state", ctypes.c_int)]
+
+
+ClientMessage, PropertyNotify = 33, 28
+PropertyChangeMask = 1 << 22
+SubstructureNotifyMask, SubstructureRedirectMask = 1 << 19, 1 << 20
+
+class WindowManager:
+    """A connection of the suite's own to the X server, to ask the window
+    manager. Under Wine the window manager runs a move of the test window
+    (Wine hands it over at the press), so a move's steps wait on it:
+    sync() returns once the window manager has handled every event sent
+    before the call (it answers a frame-extents request of a window of
+    ours, and handles its events in order). Nothing here grabs: a grab of
+    the suite's own would make the window manager refuse a drag."""
+
+    def __init__(self, display):
+        X = _xlib()
+        self.x = X
+        self.dpy = X.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise RuntimeError("no display " + display)
+        self.root = X.XDefaultRootWindow(self.dpy)
+        self.win = X.XCreateSimpleWindow(self.dpy, self.root, 0, 0, 1, 1, 0, 0, 0)
+        X.XSelectInput(self.dpy, self.win, PropertyChangeMask)
+        self.request = X.XInternAtom(self.dpy, b"_NET_REQUEST_FRAME_EXTENTS", 0)
+        self.extents = X.XInternAtom(self.dpy, b"_NET_FRAME_EXTENTS", 0)
+
+    def sync(self, timeout=WAIT_S):
+        if not self._ask(timeout):
+            raise AssertionError("timed out waiting for the window manager's answer")
+
+    def wait_running(self):
+        """Until the window manager answers: asked again while it is not
+        yet listening (a request sent before then reaches nobody)."""
+        deadline = time.monotonic() + WAIT_S
+        while not self._ask(0.5):
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for the window manager")
+
+    def _ask(self, timeout):
+        X = self.x
+        X.XDeleteProperty(self.dpy, self.win, self.extents)
+        ev = XClientMessageEvent(type=ClientMessage, send_event=1, display=self.dpy,
+                                 window=self.win, message_type=self.request, format=32)
+        X.XSendEvent(self.dpy, self.root, 0, SubstructureNotifyMask | SubstructureRedirectMask,
+                     ctypes.byref(ev))
+        X.XFlush(self.dpy)
+        buf = ctypes.create_string_buffer(192)
+        deadline = time.monotonic() + timeout
+        while True:
+            while X.XPending(self.dpy):
+                X.XNextEvent(self.dpy, buf)
+                p = XPropertyEvent.from_buffer(buf)
+                if p.type == PropertyNotify and p.atom == self.extents and p.state == 0:
+                    return True
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.01)
+
+    def close(self):
+        if self.dpy:
+            self.x.XCloseDisplay(self.dpy)
+            self.dpy = None
 
 
 class Frame:
@@ -132,7 +251,7 @@ class WineHost:
         self.root = tempfile.mkdtemp(prefix="gb-wine-")
         self.fbdir = os.path.join(self.root, "fb")
         os.mkdir(self.fbdir)
-        self.xvfb = self.openbox = None
+        self.xvfb = self.openbox = self.wm = None
         self.runs = 0
 
     # -- lifecycle -------------------------------------------------------
@@ -157,6 +276,8 @@ class WineHost:
         })
         self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wm = WindowManager(self.env["DISPLAY"])
+        self.wm.wait_running()
         # A server that stays between the runs, then the prefix.
         os.mkdir(self.env["WINEPREFIX"])
         self.quiet(["wineserver", "-p"])
@@ -173,6 +294,8 @@ class WineHost:
         return self
 
     def stop(self):
+        if self.wm:
+            self.wm.close()
         subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         for p in (self.openbox, self.xvfb):
@@ -200,15 +323,27 @@ class WineHost:
         # Read by each program at its start.
         self.reg_set(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", dpi)
 
+    def wine_run(self, cmd, **kw):
+        """Runs a program under Wine as subprocess.run does. `wine` with a
+        Unix path starts the program through Wine's start.exe; under load
+        its ShellExecuteEx now and then fails ("Internal error") before the
+        program runs at all: such a start is made again, a few times."""
+        env = kw.pop("env", self.env)
+        for _ in range(4):
+            r = subprocess.run(["wine", *cmd], env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, **kw)
+            if not launch_failed(r.stderr):
+                return r
+        return r
+
     def probe(self, *args):
         """Runs gb_probe.exe; its last line proves that it really ran."""
-        r = subprocess.run(["wine", PROBE, *[str(a) for a in args]], env=self.env,
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                           encoding="utf-8", timeout=60)
+        r = self.wine_run([PROBE, *[str(a) for a in args]], text=True, encoding="utf-8",
+                          errors="replace", timeout=60)
         lines = r.stdout.splitlines()
         if not lines or lines[-1] != "probe-done 0" or r.returncode != 0:
-            raise AssertionError("gb_probe %s did not run: %r" % (" ".join(map(str, args)),
-                                                                  r.stdout[-300:]))
+            raise AssertionError("gb_probe %s did not run: %r %r" % (
+                " ".join(map(str, args)), r.stdout[-300:], r.stderr[-300:]))
         return lines[:-1]
 
     def windows(self):
@@ -296,16 +431,23 @@ class App:
         self.proc = None
 
     def start(self):
-        self.proc = subprocess.Popen(["wine", "Glowbench.exe"], cwd=self.folder,
-                                     env=self.env, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        # Wine may exit 0 after failing to load a program: it ran only when
-        # its panel and its test window are there.
-        wait_until(lambda: self.proc.poll() is not None or self.find_windows(),
-                   "the control panel and the test window")
-        if self.proc.poll() is not None:
-            raise AssertionError("Glowbench.exe ended at start with %d" % self.proc.returncode)
-        return self
+        for _ in range(4):
+            # Wine's messages go to a file outside the program's folder (the
+            # suite checks what the folder holds).
+            log_path = self.folder + ".wine-stderr"
+            with open(log_path, "wb") as log:
+                self.proc = subprocess.Popen(["wine", "Glowbench.exe"], cwd=self.folder,
+                                             env=self.env, stdout=subprocess.DEVNULL, stderr=log)
+            # Wine may exit 0 after failing to load a program: it ran only
+            # when its panel and its test window are there.
+            wait_until(lambda: self.proc.poll() is not None or self.find_windows(),
+                       "the control panel and the test window")
+            if self.proc.poll() is None:
+                return self
+            with open(log_path, "rb") as log:
+                if not launch_failed(log.read()):
+                    break
+        raise AssertionError("Glowbench.exe ended at start with %d" % self.proc.returncode)
 
     def find_windows(self):
         ws = self.host.windows()
@@ -369,6 +511,81 @@ class App:
             return self.proc.wait(WAIT_S)
         except subprocess.TimeoutExpired:
             raise AssertionError("Glowbench.exe did not end")
+
+    def movesize(self):
+        """True while the test window's thread runs Wine's own move or size
+        loop."""
+        line = self.host.probe("gui", self.led.hwnd)[0]
+        return dict(f.split("=") for f in line.split()[1:])["movesize"] == "1"
+
+    def drag(self, start, end, steps=8):
+        """A left-button drag in steps, as a hand makes it: pressed once the
+        program has seen the pointer there (its tip shows beside it), each
+        move made once the one before has been handled. Under Wine a move
+        of the window (a press on the interior) is run by the window
+        manager (Wine hands it over at the press; the window's own
+        rectangle changes only at the end): each move waits until the
+        window manager has handled it. A resize (a press on an edge band)
+        runs in Wine's own loop: the moves begin once that loop runs, each
+        waits until the window has the rectangle the core's drag rule gives
+        for that point, and the drag is done when the loop has ended. The
+        callers wait for the window's rectangle after the release."""
+        (x0, y0), (x1, y1) = start, end
+        rect = self.refresh().led.rect
+
+        def core_rect(x, y):
+            fields = self.host.probe("drag", *rect, x0, y0, x, y)[0].split()
+            return tuple(int(v) for v in fields[1].split(",")), int(fields[2].split("=")[1])
+
+        points = [(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+                  for i in range(1, steps + 1)]
+        _, hit = core_rect(x0, y0)
+        by_wine = hit != 2  # not the interior (the caption code)
+        expected = [core_rect(x, y)[0] for x, y in points] if by_wine else []
+        self.host.xdo("mousemove", x0, y0)
+        wait_until(lambda: (t := self.tip()) and t.rect[:2] == (x0 + 16, y0 + 16),
+                   "the tip at the press point")
+        self.host.xdo("mousedown", 1)
+        try:
+            if by_wine:
+                wait_until(self.movesize, "the size loop of the press at %r" % (start,))
+            for i, (x, y) in enumerate(points):
+                self.host.xdo("mousemove", x, y)
+                if not by_wine:
+                    self.host.wm.sync()
+                    continue
+                try:
+                    wait_until(lambda: self.refresh().led.rect == expected[i], "the drag step")
+                except AssertionError:
+                    raise AssertionError("the drag from %r to %r: at (%d, %d) the window is at "
+                                         "%r, not %r" % (start, end, x, y, self.led.rect,
+                                                         expected[i]))
+        finally:
+            self.host.xdo("mouseup", 1)
+        if by_wine:
+            wait_until(lambda: not self.movesize(), "the end of the size loop")
+
+    def choose(self, control_id, index):
+        """Picks an item of a drop-down list as the keyboard walks it: a
+        click opens the list, Home goes to the first item and Down on to
+        the item, Return takes it; each key is sent once the one before has
+        shown (the list open, the item reached, the list closed)."""
+        handle, rect, _ = self.shown(control_id)
+
+        def state():
+            line = self.host.probe("combo", handle)[0]
+            return {k: int(v) for k, v in (f.split("=") for f in line.split()[1:])}
+
+        self.click_center(rect)
+        wait_until(lambda: state()["dropped"] == 1, "the list of control %d open" % control_id)
+        self.host.xdo("key", "Home")
+        wait_until(lambda: state()["sel"] == 0, "the first item of control %d" % control_id)
+        for n in range(1, index + 1):
+            self.host.xdo("key", "Down")
+            wait_until(lambda: state()["sel"] == n, "item %d of control %d" % (n, control_id))
+        self.host.xdo("key", "Return")
+        wait_until(lambda: state() == {"dropped": 0, "sel": index},
+                   "item %d of control %d chosen, its list closed" % (index, control_id))
 
     def kill(self):
         if self.proc and self.proc.poll() is None:
