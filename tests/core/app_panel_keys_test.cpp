@@ -41,6 +41,19 @@ TEST(PanelKeys, DecidesEveryKeyOnEveryPage) {
       {EPanelKey::kSpace, 0, EPageKind::kLines, true, EKeyAction::kNone},
       {EPanelKey::kSpace, 0, EPageKind::kGray, false, EKeyAction::kNone},
       {EPanelKey::kLeft, 0, EPageKind::kLines, false, EKeyAction::kNone},
+      // The wiring map page: Space runs the walk's button, the arrows step it;
+      // a focused edit keeps its caret keys and its spaces.
+      {EPanelKey::kSpace, 0, EPageKind::kWalk, false, EKeyAction::kWalkStartPause},
+      {EPanelKey::kLeft, 0, EPageKind::kWalk, false, EKeyAction::kWalkPrev},
+      {EPanelKey::kRight, 0, EPageKind::kWalk, false, EKeyAction::kWalkNext},
+      {EPanelKey::kSpace, 0, EPageKind::kWalk, true, EKeyAction::kNone},
+      {EPanelKey::kLeft, 0, EPageKind::kWalk, true, EKeyAction::kNone},
+      {EPanelKey::kRight, 0, EPageKind::kWalk, true, EKeyAction::kNone},
+      {EPanelKey::kLeft, kKeyCtrl, EPageKind::kWalk, false, EKeyAction::kNone},
+      {EPanelKey::kRight, kKeyShift, EPageKind::kWalk, false, EKeyAction::kNone},
+      {EPanelKey::kRight, 0, EPageKind::kOther, false, EKeyAction::kNone},
+      {EPanelKey::kPlus, 0, EPageKind::kWalk, false, EKeyAction::kNone},
+      {EPanelKey::kTab, kKeyCtrl, EPageKind::kWalk, true, EKeyAction::kNextTab},
       {EPanelKey::kOther, 0, EPageKind::kOther, false, EKeyAction::kNone},
   };
   for (const CKeyCase& c : cases) {

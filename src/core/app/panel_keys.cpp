@@ -24,6 +24,12 @@ constexpr CPanelKeyRow kRows[] = {
      "灰度测试：灰度级别减一"},
     {EPanelKey::kSpace, 0, EPageKind::kLines, true, EKeyAction::kLinesPause, "空格",
      "线条测试：暂停/继续走动"},
+    {EPanelKey::kSpace, 0, EPageKind::kWalk, true, EKeyAction::kWalkStartPause, "空格",
+     "接线检查：开始/暂停/继续走位"},
+    {EPanelKey::kLeft, 0, EPageKind::kWalk, true, EKeyAction::kWalkPrev, "←",
+     "接线检查：走位上一个"},
+    {EPanelKey::kRight, 0, EPageKind::kWalk, true, EKeyAction::kWalkNext, "→",
+     "接线检查：走位下一个"},
 };
 
 } // namespace

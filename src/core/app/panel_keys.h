@@ -34,7 +34,10 @@ enum class EKeyAction {
   kShowKeys,  // the box that lists every key
   kGrayUp,    // gray page: level one up (the up-down's range holds)
   kGrayDown,  // gray page: level one down
-  kLinesPause // lines page: pause or resume the movement
+  kLinesPause,    // lines page: pause or resume the movement
+  kWalkStartPause, // wiring map page: start, pause or resume the walk
+  kWalkPrev,       // wiring map page: the walk one unit back
+  kWalkNext        // wiring map page: the walk one unit on
 };
 
 // Modifier bits of a key press.

@@ -314,6 +314,15 @@ bool CDlgMain::OnPanelKey(QWidget* pReceiver, const QKeyEvent& event) {
   case gb::EKeyAction::kLinesPause:
     m_dlgGrid.SetPaused(!m_dlgGrid.IsPaused());
     break;
+  case gb::EKeyAction::kWalkStartPause:
+    m_dlgMap.WalkStartPause();
+    break;
+  case gb::EKeyAction::kWalkPrev:
+    m_dlgMap.WalkPrev();
+    break;
+  case gb::EKeyAction::kWalkNext:
+    m_dlgMap.WalkNext();
+    break;
   }
   return true;
 }
@@ -353,6 +362,13 @@ std::string CDlgMain::RemoteState() {
   for (const TabItem& item : kTabs) {
     view.tabNames.emplace_back(item.szLabel);
   }
+  const gb::CMapWalk& walk = m_dlgMap.Walk();
+  view.bWalkActive = walk.IsActive();
+  view.bWalkPaused = walk.IsPaused();
+  view.nWalkStep = walk.Step();
+  view.strWalkLabel = m_dlgMap.WalkLabel();
+  view.nMorePattern = gb::MorePatternOf(m_settings.m_patterns);
+  view.bAging = m_dlgMore.State().Aging().IsRunning();
   return gb::BuildStateDocument(m_settings, view);
 }
 
@@ -383,6 +399,35 @@ void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
     break;
   case gb::ERemoteCommand::kLinesPause:
     m_dlgGrid.SetPaused(v[0] != 0);
+    break;
+  case gb::ERemoteCommand::kWalkStartPause:
+    m_dlgMap.WalkStartPause();
+    break;
+  case gb::ERemoteCommand::kWalkPrev:
+    m_dlgMap.WalkPrev();
+    break;
+  case gb::ERemoteCommand::kWalkNext:
+    m_dlgMap.WalkNext();
+    break;
+  case gb::ERemoteCommand::kWalkStop:
+    m_dlgMap.WalkStop();
+    break;
+  case gb::ERemoteCommand::kMorePattern:
+    m_dlgMore.SelectPattern(v[0]);
+    break;
+  case gb::ERemoteCommand::kMoreAging:
+    // A run shows its patterns on the wall: its tab comes forward first
+    // (leaving that tab ends a run, as on the panel).
+    if (v[0] != 0 && m_pActivePage != &m_dlgMore) {
+      for (int i = 0; i < kTabCount; ++i) {
+        if (m_pPages[i] == &m_dlgMore) {
+          SelectTab(i);
+        }
+      }
+    }
+    if ((v[0] != 0) != m_dlgMore.State().Aging().IsRunning()) {
+      m_dlgMore.OnAgingClicked();
+    }
     break;
   }
 }

@@ -583,6 +583,15 @@ bool CDlgMain::OnPanelKey(const MSG& msg) {
   case gb::EKeyAction::kLinesPause:
     m_dlgGrid.TogglePause();
     break;
+  case gb::EKeyAction::kWalkStartPause:
+    m_dlgMap.WalkStartPause();
+    break;
+  case gb::EKeyAction::kWalkPrev:
+    m_dlgMap.WalkPrev();
+    break;
+  case gb::EKeyAction::kWalkNext:
+    m_dlgMap.WalkNext();
+    break;
   }
   return true;
 }
@@ -644,6 +653,13 @@ std::string CDlgMain::RemoteState() const {
   for (const CTabInfo& tab : kTabs) {
     view.tabNames.push_back(Narrow(tab.pszLabel));
   }
+  const gb::CMapWalk& walk = m_dlgMap.Walk();
+  view.bWalkActive = walk.IsActive();
+  view.bWalkPaused = walk.IsPaused();
+  view.nWalkStep = walk.Step();
+  view.strWalkLabel = m_dlgMap.WalkLabel();
+  view.nMorePattern = gb::MorePatternOf(m_settings.m_patterns);
+  view.bAging = m_dlgMore.State().Aging().IsRunning();
   return gb::BuildStateDocument(m_settings, view);
 }
 
@@ -671,6 +687,35 @@ void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
     break;
   case gb::ERemoteCommand::kLinesPause:
     m_dlgGrid.SetPaused(v[0] != 0);
+    break;
+  case gb::ERemoteCommand::kWalkStartPause:
+    m_dlgMap.WalkStartPause();
+    break;
+  case gb::ERemoteCommand::kWalkPrev:
+    m_dlgMap.WalkPrev();
+    break;
+  case gb::ERemoteCommand::kWalkNext:
+    m_dlgMap.WalkNext();
+    break;
+  case gb::ERemoteCommand::kWalkStop:
+    m_dlgMap.WalkStop();
+    break;
+  case gb::ERemoteCommand::kMorePattern:
+    m_dlgMore.SelectPattern(v[0]);
+    break;
+  case gb::ERemoteCommand::kMoreAging:
+    // A run shows its patterns on the wall: its tab comes forward first
+    // (leaving that tab ends a run, as on the panel).
+    if (v[0] != 0 && m_pActivePage != &m_dlgMore) {
+      for (int i = 0; i < kTabCount; ++i) {
+        if (m_pPages[i] == &m_dlgMore) {
+          SelectTab(i);
+        }
+      }
+    }
+    if ((v[0] != 0) != m_dlgMore.State().Aging().IsRunning()) {
+      m_dlgMore.ToggleAging();
+    }
     break;
   }
 }
