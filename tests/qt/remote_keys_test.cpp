@@ -89,9 +89,9 @@ TEST(RemoteOnThePanel, WalkAndPatternCommandsRunThePagesButtons) {
   std::string doc = dlg.RemoteState();
   const std::string label = map.WalkLabel();
   EXPECT_FALSE(label.empty());
-  EXPECT_NE(doc.find("\"walk\":{\"active\":true,\"paused\":true,\"step\":1,\"label\":\"" +
-                     label + "\"}"),
-            std::string::npos)
+  EXPECT_NE(
+      doc.find("\"walk\":{\"active\":true,\"paused\":true,\"step\":1,\"label\":\"" + label + "\"}"),
+      std::string::npos)
       << doc;
   dlg.RunRemoteCommand(Command("walk/stop", "{}"));
   EXPECT_FALSE(map.Walk().IsActive());

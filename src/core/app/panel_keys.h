@@ -28,13 +28,13 @@ enum class EPanelKey {
 enum class EPageKind { kOther, kGray, kLines, kWalk };
 
 enum class EKeyAction {
-  kNone,      // not ours: the key goes to the control that has it
-  kNextTab,   // the next tab, the last wrapping to the first
-  kPrevTab,   // the previous tab, the first wrapping to the last
-  kShowKeys,  // the box that lists every key
-  kGrayUp,    // gray page: level one up (the up-down's range holds)
-  kGrayDown,  // gray page: level one down
-  kLinesPause,    // lines page: pause or resume the movement
+  kNone,           // not ours: the key goes to the control that has it
+  kNextTab,        // the next tab, the last wrapping to the first
+  kPrevTab,        // the previous tab, the first wrapping to the last
+  kShowKeys,       // the box that lists every key
+  kGrayUp,         // gray page: level one up (the up-down's range holds)
+  kGrayDown,       // gray page: level one down
+  kLinesPause,     // lines page: pause or resume the movement
   kWalkStartPause, // wiring map page: start, pause or resume the walk
   kWalkPrev,       // wiring map page: the walk one unit back
   kWalkNext        // wiring map page: the walk one unit on

@@ -154,8 +154,9 @@ bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCo
     case ERemoteArg::kPattern: {
       nValue = member.kind == CJsonMember::EKind::kString ? MorePatternIndex(member.strText) : -1;
       if (nValue < 0) {
-        error = Error(422, "out_of_range",
-                      strWhere + " must name a pattern of the more-patterns tab (state: more.choices)");
+        error =
+            Error(422, "out_of_range",
+                  strWhere + " must name a pattern of the more-patterns tab (state: more.choices)");
         return false;
       }
       break;

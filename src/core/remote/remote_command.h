@@ -12,13 +12,13 @@ namespace gb {
 // its id and its arguments with their ranges. A new page's command is one
 // row there plus its id here and its binding in each shell.
 enum class ERemoteCommand {
-  kTab,          // {"tab": N}: select tab N (0 = the module page)
-  kGrayLevel,    // {"level": 0..255}
-  kGrayStep,     // {"delta": -255..255}: the level moved, held within 0..255
-  kGrayChannels, // {"red"?, "green"?, "blue"?: bool}: at least one of them
-  kGrayAuto,     // {"auto": bool}: automatic stepping on or off
-  kLinesType,    // {"type": "left" | "right" | "vertical" | "horizontal"}
-  kLinesPause,   // {"paused": bool}
+  kTab,            // {"tab": N}: select tab N (0 = the module page)
+  kGrayLevel,      // {"level": 0..255}
+  kGrayStep,       // {"delta": -255..255}: the level moved, held within 0..255
+  kGrayChannels,   // {"red"?, "green"?, "blue"?: bool}: at least one of them
+  kGrayAuto,       // {"auto": bool}: automatic stepping on or off
+  kLinesType,      // {"type": "left" | "right" | "vertical" | "horizontal"}
+  kLinesPause,     // {"paused": bool}
   kWalkStartPause, // {}: the walk test's start/pause button
   kWalkPrev,       // {}: the walk one unit back
   kWalkNext,       // {}: the walk one unit on
