@@ -63,6 +63,30 @@ TEST(PanelKeys, DecidesEveryKeyOnEveryPage) {
   }
 }
 
+TEST(PanelKeys, ArrowsStayWithAFocusedControlThatMovesWithThem) {
+  // The tab row, an option group or a list keeps Left and Right (the tab
+  // row walks on past the map page); every other key is decided as before.
+  struct CCase {
+    EPanelKey key;
+    unsigned nModifiers;
+    EPageKind page;
+    bool bArrowsHaveUse;
+    EKeyAction expected;
+  } cases[] = {
+      {EPanelKey::kRight, 0, EPageKind::kWalk, true, EKeyAction::kNone},
+      {EPanelKey::kLeft, 0, EPageKind::kWalk, true, EKeyAction::kNone},
+      {EPanelKey::kRight, 0, EPageKind::kWalk, false, EKeyAction::kWalkNext},
+      {EPanelKey::kSpace, 0, EPageKind::kWalk, true, EKeyAction::kWalkStartPause},
+      {EPanelKey::kSpace, 0, EPageKind::kLines, true, EKeyAction::kLinesPause},
+      {EPanelKey::kPlus, 0, EPageKind::kGray, true, EKeyAction::kGrayUp},
+      {EPanelKey::kTab, kKeyCtrl, EPageKind::kWalk, true, EKeyAction::kNextTab},
+      {EPanelKey::kF1, 0, EPageKind::kWalk, true, EKeyAction::kShowKeys},
+  };
+  for (const CCase& c : cases)
+    EXPECT_EQ(DecidePanelKey(c.key, c.nModifiers, c.page, false, c.bArrowsHaveUse), c.expected)
+        << "key " << static_cast<int>(c.key) << " page " << static_cast<int>(c.page);
+}
+
 TEST(PanelKeys, TabStepWrapsBothWays) {
   struct CCase {
     int nCur, nCount, nDir, nExpected;

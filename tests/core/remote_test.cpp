@@ -357,8 +357,9 @@ TEST(RemoteState, DocumentHoldsViewWindowAndEverySection) {
         "\"Remote\":{\"Enabled\":0,\"Port\":9000,\"LoopbackOnly\":0},",
         "\"walk\":{\"active\":true,\"paused\":true,\"step\":5,\"label\":\"2-01\"}",
         "\"more\":{\"pattern\":\"crosshatch\",\"aging\":true,\"choices\":[\"solid-red\",",
-        "\"walk-module\",\"moving-bar\"]}", "\"Map\":{\"Order\":0,", "\"WalkInterval\":250",
-        "\"Patterns\":{\"Kind\":0,", "\"BarWidth\":12"}) {
+        "\"walk-module\",\"moving-bar\"],\"labels\":[\"纯色 红\",", "\"移动条\"]}",
+        "\"Map\":{\"Order\":0,", "\"WalkInterval\":250", "\"Patterns\":{\"Kind\":0,",
+        "\"BarWidth\":12"}) {
     EXPECT_NE(doc.find(szPart), std::string::npos) << szPart << "\n" << doc;
   }
   // Every key once, under its section.

@@ -166,17 +166,20 @@ TEST(KeysOnThePanel, SpaceAndArrowsWalkTheMapButNotInAnEdit) {
   QWidget* pBar = &dlg.Tab().Bar();
   dlg.RunRemoteCommand(Command("tab", "{\"tab\":4}"));
   auto& map = static_cast<CDlgMap&>(f.Page(kMap));
-  Press(pBar, Qt::Key_Space);
+  // On a push button of the page (the walk's own start button).
+  QAbstractButton* pStart = f.Button(kMap, 2113);
+  ASSERT_NE(pStart, nullptr);
+  Press(pStart, Qt::Key_Space);
   EXPECT_TRUE(map.Walk().IsRunning());
-  Press(pBar, Qt::Key_Space);
+  Press(pStart, Qt::Key_Space);
   EXPECT_TRUE(map.Walk().IsPaused());
   EXPECT_EQ(map.Walk().Step(), 0);
-  Press(pBar, Qt::Key_Right);
-  Press(pBar, Qt::Key_Right);
+  Press(pStart, Qt::Key_Right);
+  Press(pStart, Qt::Key_Right);
   EXPECT_EQ(map.Walk().Step(), 2);
-  Press(pBar, Qt::Key_Left);
+  Press(pStart, Qt::Key_Left);
   EXPECT_EQ(map.Walk().Step(), 1);
-  EXPECT_EQ(dlg.Tab().GetCurSel(), 4); // the arrows did not switch tabs
+  EXPECT_EQ(dlg.Tab().GetCurSel(), 4);
   // In the interval edit the arrows move the caret and Space is typed.
   QLineEdit* pInterval = f.Edit(kMap, 2119);
   ASSERT_NE(pInterval, nullptr);
@@ -188,8 +191,19 @@ TEST(KeysOnThePanel, SpaceAndArrowsWalkTheMapButNotInAnEdit) {
   EXPECT_EQ(map.Walk().Step(), 1);
   EXPECT_TRUE(map.Walk().IsPaused());
   // Ctrl+arrows are no walk keys.
-  Press(pBar, Qt::Key_Right, Qt::ControlModifier);
+  Press(pStart, Qt::Key_Right, Qt::ControlModifier);
   EXPECT_EQ(map.Walk().Step(), 1);
+  // An option group and the tab row keep their arrows: the unit radio
+  // stays a radio key, the tab row walks on to the next tab.
+  QAbstractButton* pUnitBox = f.Button(kMap, 2117);
+  ASSERT_NE(pUnitBox, nullptr);
+  Press(pUnitBox, Qt::Key_Right);
+  EXPECT_EQ(map.Walk().Step(), 1);
+  Press(pBar, Qt::Key_Space);
+  EXPECT_TRUE(map.Walk().IsRunning());
+  Press(pBar, Qt::Key_Right);
+  EXPECT_EQ(map.Walk().Step(), 1);
+  EXPECT_EQ(dlg.Tab().GetCurSel(), 5);
 }
 
 } // namespace

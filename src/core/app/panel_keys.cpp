@@ -38,14 +38,16 @@ std::span<const CPanelKeyRow> PanelKeyRows() noexcept {
   return kRows;
 }
 
-EKeyAction DecidePanelKey(EPanelKey key, unsigned nModifiers, EPageKind page,
-                          bool bEditHasFocus) noexcept {
+EKeyAction DecidePanelKey(EPanelKey key, unsigned nModifiers, EPageKind page, bool bEditHasFocus,
+                          bool bArrowsHaveUse) noexcept {
   for (const CPanelKeyRow& row : kRows) {
     if (row.key != key || row.nModifiers != nModifiers)
       continue;
     if (row.page != EPageKind::kOther && row.page != page)
       continue;
     if (row.bPageKey && bEditHasFocus)
+      return EKeyAction::kNone;
+    if (row.bPageKey && bArrowsHaveUse && (key == EPanelKey::kLeft || key == EPanelKey::kRight))
       return EKeyAction::kNone;
     return row.action;
   }
@@ -61,7 +63,8 @@ std::string PanelKeysHelpText() {
     text += '\n';
   }
   text += "Esc\t关闭面板并保存设置\n";
-  text += "（页面上的按键只在没有编辑框取得焦点时有效）";
+  text +=
+      "（页面上的按键只在没有编辑框取得焦点时有效；标签页、单选按钮或列表取得焦点时，←→仍归它们）";
   return text;
 }
 

@@ -62,9 +62,11 @@ struct CPanelKeyRow {
 
 // The action of a key press: the first row whose key, modifiers and page
 // match; kNone when no row does, or when the row is a page key and an edit
-// has the focus.
+// has the focus. bArrowsHaveUse: the focused control moves with Left and
+// Right itself (the tab row, an option group, a list): a page's arrow keys
+// leave them to it, so the tab row still walks the tabs.
 [[nodiscard]] EKeyAction DecidePanelKey(EPanelKey key, unsigned nModifiers, EPageKind page,
-                                        bool bEditHasFocus) noexcept;
+                                        bool bEditHasFocus, bool bArrowsHaveUse = false) noexcept;
 
 // The tab after nCurrent in direction nDirection (+1 or -1) among nCount
 // tabs, wrapping at both ends; nCurrent itself when there are no tabs.

@@ -34,15 +34,17 @@ std::string BuildStateDocument(const CLedSettings& settings, const CRemoteView& 
   doc += ",\"more\":{\"pattern\":" +
          JsonQuote(bKnown ? catalog[static_cast<std::size_t>(view.nMorePattern)].szName : "none") +
          ",\"aging\":" + (view.bAging ? "true" : "false") + ",\"choices\":[";
-  bool bFirst = true;
+  // The names patterns/select takes, and what the panel calls them.
+  std::string strLabels;
   for (const CPatternEntry& entry : catalog) {
     CPatternSettings scratch;
     if (!SelectMorePattern(scratch, static_cast<int>(&entry - catalog.data())))
       continue;
-    doc += (bFirst ? "" : ",") + JsonQuote(entry.szName);
-    bFirst = false;
+    const char* szComma = strLabels.empty() ? "" : ",";
+    doc += szComma + JsonQuote(entry.szName);
+    strLabels += szComma + JsonQuote(entry.szLabel);
   }
-  doc += "]}";
+  doc += "],\"labels\":[" + strLabels + "]}";
   // Keys of one section follow each other in the table; a section opens
   // where its name changes.
   const char* szSection = nullptr;

@@ -31,9 +31,9 @@ struct CRemoteView {
 // "right", "bottom"} (physical pixels, right and bottom one past the
 // window), "lines": {"type", "paused"}, "walk": {"active", "paused", "step",
 // "label"}, "more": {"pattern" (its catalog name), "aging", "choices" (the
-// names patterns/select takes)}, then every INI section with its keys and
-// values ("Module": {"ModuleHeight": 16, ...}, ..., "Map": {...},
-// "Remote": {...}, "Patterns": {...})}.
+// names patterns/select takes), "labels" (the panel's names of the same)}, then every INI section
+// with its keys and values ("Module": {"ModuleHeight": 16, ...}, ..., "Map": {...}, "Remote":
+// {...}, "Patterns": {...})}.
 [[nodiscard]] std::string BuildStateDocument(const CLedSettings& settings, const CRemoteView& view);
 
 } // namespace gb

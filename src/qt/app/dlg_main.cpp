@@ -10,6 +10,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QScreen>
 
 #include <iterator>
@@ -81,6 +86,16 @@ gb::EPanelKey PanelKeyOf(const QKeyEvent& event, unsigned& nModifiers) {
   default:
     return gb::EPanelKey::kOther;
   }
+}
+
+// Whether the widget moves with Left and Right itself: the tab row, a list,
+// a slider or spin box, an option group's button.
+bool UsesArrows(const QWidget* pWidget) {
+  return qobject_cast<const QTabBar*>(pWidget) != nullptr ||
+         qobject_cast<const QComboBox*>(pWidget) != nullptr ||
+         qobject_cast<const QAbstractSlider*>(pWidget) != nullptr ||
+         qobject_cast<const QAbstractSpinBox*>(pWidget) != nullptr ||
+         qobject_cast<const QRadioButton*>(pWidget) != nullptr;
 }
 
 } // namespace
@@ -293,7 +308,8 @@ bool CDlgMain::OnPanelKey(QWidget* pReceiver, const QKeyEvent& event) {
   // A key goes to the focused widget: an edit receiving it has the focus.
   const bool bEdit = qobject_cast<QLineEdit*>(pReceiver) != nullptr ||
                      qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
-  switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), bEdit)) {
+  switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), bEdit,
+                             UsesArrows(pReceiver) || UsesArrows(QApplication::focusWidget()))) {
   case gb::EKeyAction::kNone:
     return false;
   case gb::EKeyAction::kNextTab:

@@ -89,6 +89,23 @@ gb::EPanelKey PanelKeyOf(WPARAM vk, unsigned& nModifiers) {
          ::lstrcmpiW(szClass, L"Edit") == 0;
 }
 
+// Whether the window moves with Left and Right itself: the tab row, a
+// list, an up-down, an option group's button (the dialog manager walks the
+// group with the arrows).
+[[nodiscard]] bool UsesArrows(HWND hWnd) {
+  wchar_t szClass[32] = {};
+  if (hWnd == nullptr || ::GetClassNameW(hWnd, szClass, 32) <= 0)
+    return false;
+  if (::lstrcmpiW(szClass, WC_TABCONTROLW) == 0 || ::lstrcmpiW(szClass, L"ComboBox") == 0 ||
+      ::lstrcmpiW(szClass, L"ListBox") == 0 || ::lstrcmpiW(szClass, UPDOWN_CLASSW) == 0 ||
+      ::lstrcmpiW(szClass, L"msctls_trackbar32") == 0)
+    return true;
+  if (::lstrcmpiW(szClass, L"Button") != 0)
+    return false;
+  const auto style = static_cast<UINT>(::GetWindowLongW(hWnd, GWL_STYLE)) & BS_TYPEMASK;
+  return style == BS_RADIOBUTTON || style == BS_AUTORADIOBUTTON;
+}
+
 // Collects every screen's rectangle.
 BOOL CALLBACK AddScreen(HMONITOR, HDC, LPRECT pRect, LPARAM lParam) {
   reinterpret_cast<std::vector<gb::RECT>*>(lParam)->push_back(
@@ -559,7 +576,8 @@ bool CDlgMain::OnPanelKey(const MSG& msg) {
   const gb::EPanelKey key = PanelKeyOf(msg.wParam, nModifiers);
   // A key message goes to the focused window: an edit receiving it has the focus.
   const bool bEdit = IsEdit(msg.hwnd) || IsEdit(::GetFocus());
-  switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), bEdit)) {
+  const bool bArrows = UsesArrows(msg.hwnd) || UsesArrows(::GetFocus());
+  switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), bEdit, bArrows)) {
   case gb::EKeyAction::kNone:
     return false;
   case gb::EKeyAction::kNextTab:
