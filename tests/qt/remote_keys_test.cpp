@@ -71,11 +71,13 @@ TEST(RemoteOnThePanel, CommandsChangeTheControlsAndTheSettings) {
 TEST(RemoteOnThePanel, WalkAndPatternCommandsRunThePagesButtons) {
   CPanelFixture f("");
   CDlgMain& dlg = f.Dlg();
-  dlg.RunRemoteCommand(Command("tab", "{\"tab\":4}"));
   auto& map = static_cast<CDlgMap&>(f.Page(kMap));
   QAbstractButton* pStart = f.Button(kMap, 2113);
   ASSERT_NE(pStart, nullptr);
+  // The walk is for the wall: its command brings the map's tab forward.
+  EXPECT_EQ(dlg.Tab().GetCurSel(), 0);
   dlg.RunRemoteCommand(Command("walk/startpause", "{}"));
+  EXPECT_EQ(dlg.ActivePage(), &f.Page(kMap));
   EXPECT_TRUE(map.Walk().IsRunning());
   EXPECT_EQ(pStart->text(), QString::fromUtf8("暂停"));
   dlg.RunRemoteCommand(Command("walk/startpause", "{}"));

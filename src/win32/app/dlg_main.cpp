@@ -681,6 +681,17 @@ std::string CDlgMain::RemoteState() const {
   return gb::BuildStateDocument(m_settings, view);
 }
 
+void CDlgMain::BringForward(const CDlgTestPage& page) {
+  if (m_pActivePage == &page) {
+    return;
+  }
+  for (int i = 0; i < kTabCount; ++i) {
+    if (m_pPages[i] == &page) {
+      SelectTab(i);
+    }
+  }
+}
+
 void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
   const auto& v = command.nValue;
   const auto& p = command.bPresent;
@@ -707,12 +718,15 @@ void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
     m_dlgGrid.SetPaused(v[0] != 0);
     break;
   case gb::ERemoteCommand::kWalkStartPause:
+    BringForward(m_dlgMap); // the walk is for the wall to show
     m_dlgMap.WalkStartPause();
     break;
   case gb::ERemoteCommand::kWalkPrev:
+    BringForward(m_dlgMap); // the walk is for the wall to show
     m_dlgMap.WalkPrev();
     break;
   case gb::ERemoteCommand::kWalkNext:
+    BringForward(m_dlgMap); // the walk is for the wall to show
     m_dlgMap.WalkNext();
     break;
   case gb::ERemoteCommand::kWalkStop:
@@ -724,12 +738,8 @@ void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
   case gb::ERemoteCommand::kMoreAging:
     // A run shows its patterns on the wall: its tab comes forward first
     // (leaving that tab ends a run, as on the panel).
-    if (v[0] != 0 && m_pActivePage != &m_dlgMore) {
-      for (int i = 0; i < kTabCount; ++i) {
-        if (m_pPages[i] == &m_dlgMore) {
-          SelectTab(i);
-        }
-      }
+    if (v[0] != 0) {
+      BringForward(m_dlgMore);
     }
     if ((v[0] != 0) != m_dlgMore.State().Aging().IsRunning()) {
       m_dlgMore.ToggleAging();
