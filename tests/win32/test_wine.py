@@ -1067,6 +1067,15 @@ class RemoteWalkTest(GlowbenchCase):
         wait_until(lambda: request(port, "GET", "/api/v1/state", token)[1]["walk"]
                    == {"active": True, "paused": True, "step": 1, "label": "1-02"},
                    "the walk paused again after Space")
+        # The tab row keeps its arrows: Right there shows the next tab and
+        # leaves the walk where it is.
+        app.click_center(app.tab_rect(MAP_TAB))
+        HOST.xdo("key", "Right")
+        x, y = rect[0] + 37, rect[1] + 3
+        wait_until(lambda: HOST.frame().pixel(x, y) == (0, 0, 255), "solid blue on the next tab")
+        status, state = request(port, "GET", "/api/v1/state", token)
+        self.assertEqual((state["tab"], state["walk"]["step"]), (TAB_COUNT - 1, 1))
+        request(port, "POST", "/api/v1/tab", token, {"tab": MAP_TAB})
         status, state = request(port, "POST", "/api/v1/walk/stop", token, {})
         self.assertFalse(state["walk"]["active"])
         self.assertShownAmong(rect, "the map after stop", [picture()])
@@ -1076,7 +1085,6 @@ class RemoteWalkTest(GlowbenchCase):
         status, doc = request(port, "POST", "/api/v1/patterns/select", token, {"pattern": "gray"})
         self.assertEqual(status, 422, doc)
         request(port, "POST", "/api/v1/tab", token, {"tab": TAB_COUNT - 1})
-        x, y = rect[0] + 37, rect[1] + 3
         wait_until(lambda: HOST.frame().pixel(x, y) == (0, 0, 255), "solid blue")
         status, state = request(port, "POST", "/api/v1/patterns/select", token,
                                 {"pattern": "solid-green"})
@@ -1128,8 +1136,8 @@ class PhoneTest(GlowbenchCase):
                 return driver.find_element(By.CSS_SELECTOR, css)
 
             wait_until(lambda: element("#status").text == "已连接", "the page connecting")
-            wait_until(lambda: len(driver.find_elements(By.CSS_SELECTOR, "#tabs button")) == 4,
-                       "the tab buttons")
+            wait_until(lambda: len(driver.find_elements(By.CSS_SELECTOR, "#tabs button"))
+                       == TAB_COUNT, "a button for every tab")
             for css, pixel in [('#tabs button[data-tab="1"]', (200, 200, 0)),
                                ('[data-step="16"]', (216, 216, 0)),
                                ("#green", (216, 0, 0))]:
