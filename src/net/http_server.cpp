@@ -11,6 +11,12 @@
 
 #include "core/remote/remote_access.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#endif
+
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -136,6 +142,21 @@ private:
   std::weak_ptr<State> m_pState;
 };
 
+// A socket of the server stays with this process: a child started later
+// (the banner panes' helper) must not inherit it, or the port would go on
+// listening there after the server closed it.
+template <class TSocket> void KeepFromChildren(TSocket& socket) {
+#ifdef _WIN32
+  const SOCKET s = socket.native_handle();
+  ::SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+#else
+  const int fd = socket.native_handle();
+  const int nFlags = ::fcntl(fd, F_GETFD);
+  if (nFlags >= 0)
+    ::fcntl(fd, F_SETFD, nFlags | FD_CLOEXEC);
+#endif
+}
+
 void Accept(const std::shared_ptr<CHttpServer::CState>& pState) {
   pState->acceptor.async_accept([wState = std::weak_ptr<CHttpServer::CState>(pState)](
                                     beast::error_code ec, tcp::socket socket) {
@@ -143,6 +164,7 @@ void Accept(const std::shared_ptr<CHttpServer::CState>& pState) {
     if (!pLive || !pLive->acceptor.is_open())
       return;
     if (!ec) {
+      KeepFromChildren(socket);
       if (pLive->nConnections >= CHttpServer::kMaxConnections) {
         beast::error_code ecClose;
         socket.close(ecClose);
@@ -172,6 +194,8 @@ std::string CHttpServer::Start(const std::string& strAddress, unsigned short nPo
   if (ec)
     return ec.message();
   pState->acceptor.open(endpoint.protocol(), ec);
+  if (!ec)
+    KeepFromChildren(pState->acceptor);
   if (!ec)
     pState->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec)
