@@ -54,7 +54,8 @@ XP_NAMES = {
         OpenProcess OutputDebugStringA QueryPerformanceCounter QueryPerformanceFrequency
         RaiseException ReleaseSemaphore RemoveDirectoryW RemoveVectoredExceptionHandler
         ResetEvent ResumeThread RtlCaptureContext SetEndOfFile SetEvent SetFilePointer
-        SetLastError SetProcessAffinityMask SetSystemTime SetThreadContext SetThreadPriority
+        SetHandleInformation SetLastError SetProcessAffinityMask SetSystemTime
+        SetThreadContext SetThreadPriority
         SetUnhandledExceptionFilter Sleep SuspendThread TlsAlloc TlsGetValue TlsSetValue
         TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects
         WaitForSingleObject WideCharToMultiByte
