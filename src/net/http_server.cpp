@@ -11,7 +11,9 @@
 
 #include "core/remote/remote_access.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #endif
 
@@ -22,18 +24,6 @@ using tcp = asio::ip::tcp;
 
 namespace {
 constexpr std::size_t kHeaderLimitBytes = std::size_t{8} * 1024;
-
-// A socket that no program this one starts may keep: a child (the banner
-// panes' helper, restarted at any time) would otherwise hold the listening
-// port open after the server closed it, and the port stayed taken.
-template <class TSocket> void KeepFromChildren([[maybe_unused]] TSocket& socket) {
-#ifndef _WIN32
-  const int nFd = socket.native_handle();
-  const int nFlags = ::fcntl(nFd, F_GETFD);
-  if (nFlags >= 0)
-    ::fcntl(nFd, F_SETFD, nFlags | FD_CLOEXEC);
-#endif
-}
 } // namespace
 
 struct CHttpServer::CState : std::enable_shared_from_this<CHttpServer::CState> {
@@ -151,6 +141,21 @@ private:
   http::request_parser<http::string_body> m_parser;
   std::weak_ptr<State> m_pState;
 };
+
+// A socket of the server stays with this process: a child started later
+// (the banner panes' helper) must not inherit it, or the port would go on
+// listening there after the server closed it.
+template <class TSocket> void KeepFromChildren(TSocket& socket) {
+#ifdef _WIN32
+  const SOCKET s = socket.native_handle();
+  ::SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+#else
+  const int fd = socket.native_handle();
+  const int nFlags = ::fcntl(fd, F_GETFD);
+  if (nFlags >= 0)
+    ::fcntl(fd, F_SETFD, nFlags | FD_CLOEXEC);
+#endif
+}
 
 void Accept(const std::shared_ptr<CHttpServer::CState>& pState) {
   pState->acceptor.async_accept([wState = std::weak_ptr<CHttpServer::CState>(pState)](

@@ -41,6 +41,19 @@ TEST(PanelKeys, DecidesEveryKeyOnEveryPage) {
       {EPanelKey::kSpace, 0, EPageKind::kLines, true, EKeyAction::kNone},
       {EPanelKey::kSpace, 0, EPageKind::kGray, false, EKeyAction::kNone},
       {EPanelKey::kLeft, 0, EPageKind::kLines, false, EKeyAction::kNone},
+      // The wiring map page: Space runs the walk's button, the arrows step it;
+      // a focused edit keeps its caret keys and its spaces.
+      {EPanelKey::kSpace, 0, EPageKind::kWalk, false, EKeyAction::kWalkStartPause},
+      {EPanelKey::kLeft, 0, EPageKind::kWalk, false, EKeyAction::kWalkPrev},
+      {EPanelKey::kRight, 0, EPageKind::kWalk, false, EKeyAction::kWalkNext},
+      {EPanelKey::kSpace, 0, EPageKind::kWalk, true, EKeyAction::kNone},
+      {EPanelKey::kLeft, 0, EPageKind::kWalk, true, EKeyAction::kNone},
+      {EPanelKey::kRight, 0, EPageKind::kWalk, true, EKeyAction::kNone},
+      {EPanelKey::kLeft, kKeyCtrl, EPageKind::kWalk, false, EKeyAction::kNone},
+      {EPanelKey::kRight, kKeyShift, EPageKind::kWalk, false, EKeyAction::kNone},
+      {EPanelKey::kRight, 0, EPageKind::kOther, false, EKeyAction::kNone},
+      {EPanelKey::kPlus, 0, EPageKind::kWalk, false, EKeyAction::kNone},
+      {EPanelKey::kTab, kKeyCtrl, EPageKind::kWalk, true, EKeyAction::kNextTab},
       {EPanelKey::kOther, 0, EPageKind::kOther, false, EKeyAction::kNone},
   };
   for (const CKeyCase& c : cases) {
@@ -48,6 +61,30 @@ TEST(PanelKeys, DecidesEveryKeyOnEveryPage) {
         << "key " << static_cast<int>(c.key) << " mods " << c.nModifiers << " page "
         << static_cast<int>(c.page) << " edit " << c.bEdit;
   }
+}
+
+TEST(PanelKeys, ArrowsStayWithAFocusedControlThatMovesWithThem) {
+  // The tab row, an option group or a list keeps Left and Right (the tab
+  // row walks on past the map page); every other key is decided as before.
+  struct CCase {
+    EPanelKey key;
+    unsigned nModifiers;
+    EPageKind page;
+    bool bArrowsHaveUse;
+    EKeyAction expected;
+  } cases[] = {
+      {EPanelKey::kRight, 0, EPageKind::kWalk, true, EKeyAction::kNone},
+      {EPanelKey::kLeft, 0, EPageKind::kWalk, true, EKeyAction::kNone},
+      {EPanelKey::kRight, 0, EPageKind::kWalk, false, EKeyAction::kWalkNext},
+      {EPanelKey::kSpace, 0, EPageKind::kWalk, true, EKeyAction::kWalkStartPause},
+      {EPanelKey::kSpace, 0, EPageKind::kLines, true, EKeyAction::kLinesPause},
+      {EPanelKey::kPlus, 0, EPageKind::kGray, true, EKeyAction::kGrayUp},
+      {EPanelKey::kTab, kKeyCtrl, EPageKind::kWalk, true, EKeyAction::kNextTab},
+      {EPanelKey::kF1, 0, EPageKind::kWalk, true, EKeyAction::kShowKeys},
+  };
+  for (const CCase& c : cases)
+    EXPECT_EQ(DecidePanelKey(c.key, c.nModifiers, c.page, false, c.bArrowsHaveUse), c.expected)
+        << "key " << static_cast<int>(c.key) << " page " << static_cast<int>(c.page);
 }
 
 TEST(PanelKeys, TabStepWrapsBothWays) {

@@ -106,6 +106,27 @@ TEST(RemoteCommand, ParsesEveryCommandAndRefusesBadValues) {
       {"lines/type", "{\"type\":1}", 422, C::kLinesType, 0},
       {"lines/pause", "{\"paused\":true}", 0, C::kLinesPause, 1},
       {"lines/paus", "{\"paused\":true}", 404, C::kLinesPause, 0},
+      // The wiring map's walk: buttons without arguments.
+      {"walk/startpause", "{}", 0, C::kWalkStartPause, -1},
+      {"walk/prev", " { } ", 0, C::kWalkPrev, -1},
+      {"walk/next", "{}", 0, C::kWalkNext, -1},
+      {"walk/stop", "{}", 0, C::kWalkStop, -1},
+      {"walk/next", "{\"step\":1}", 400, C::kWalkNext, 0},
+      {"walk/next", "", 400, C::kWalkNext, 0},
+      {"walk", "{}", 404, C::kWalkNext, 0},
+      // The more-patterns tab: a catalog name of one of its own patterns.
+      {"patterns/select", "{\"pattern\":\"solid-red\"}", 0, C::kMorePattern, 7},
+      {"patterns/select", "{\"pattern\":\"moving-bar\"}", 0, C::kMorePattern, 23},
+      {"patterns/select", "{\"pattern\":\"walk-module\"}", 0, C::kMorePattern, 22},
+      {"patterns/select", "{\"pattern\":\"gray\"}", 422, C::kMorePattern, 0},
+      {"patterns/select", "{\"pattern\":\"lines-left\"}", 422, C::kMorePattern, 0},
+      {"patterns/select", "{\"pattern\":\"solid-purple\"}", 422, C::kMorePattern, 0},
+      {"patterns/select", "{\"pattern\":\"\"}", 422, C::kMorePattern, 0},
+      {"patterns/select", "{\"pattern\":7}", 422, C::kMorePattern, 0},
+      {"patterns/select", "{}", 422, C::kMorePattern, 0},
+      {"patterns/aging", "{\"running\":true}", 0, C::kMoreAging, 1},
+      {"patterns/aging", "{\"running\":0}", 0, C::kMoreAging, 0},
+      {"patterns/aging", "{\"running\":\"yes\"}", 400, C::kMoreAging, 0},
       {"", "{}", 404, C::kTab, 0},
   };
   for (const CCommandCase& c : cases) {
@@ -138,9 +159,10 @@ TEST(RemoteCommand, EveryRowIsReachable) {
       if (arg.szName == nullptr)
         continue;
       body += std::string(body.size() > 1 ? "," : "") + "\"" + arg.szName + "\":";
-      body += arg.kind == ERemoteArg::kName   ? "\"" + std::string(arg.names[0]) + "\""
-              : arg.kind == ERemoteArg::kBool ? std::string("true")
-                                              : std::to_string(arg.nLow);
+      body += arg.kind == ERemoteArg::kName      ? "\"" + std::string(arg.names[0]) + "\""
+              : arg.kind == ERemoteArg::kPattern ? std::string("\"checker\"")
+              : arg.kind == ERemoteArg::kBool    ? std::string("true")
+                                                 : std::to_string(arg.nLow);
     }
     body += "}";
     CRemoteCommand command;
@@ -317,6 +339,14 @@ TEST(RemoteState, DocumentHoldsViewWindowAndEverySection) {
   view.nLineType = 3;
   view.bLinesPaused = true;
   view.tabNames = {"箱体模块", "a\"b"};
+  view.bWalkActive = true;
+  view.bWalkPaused = true;
+  view.nWalkStep = 5;
+  view.strWalkLabel = "2-01";
+  view.nMorePattern = kPatternCrosshatch;
+  view.bAging = true;
+  settings.m_map.m_nWalkInterval = 250;
+  settings.m_patterns.m_nBarWidth = 12;
   const std::string doc = BuildStateDocument(settings, view);
   for (const char* szPart :
        {"{\"tab\":2,\"tabCount\":4,\"tabs\":[\"箱体模块\",\"a\\\"b\"],",
@@ -324,7 +354,12 @@ TEST(RemoteState, DocumentHoldsViewWindowAndEverySection) {
         "\"bottom\":260}",
         "\"lines\":{\"type\":\"horizontal\",\"paused\":true}", "\"Module\":{\"ModuleHeight\":16,",
         "\"ModuleWidth\":48", "\"LineColorR\":1,\"LineColorG\":2,\"LineColorB\":3",
-        "\"Remote\":{\"Enabled\":0,\"Port\":9000,\"LoopbackOnly\":0}}"}) {
+        "\"Remote\":{\"Enabled\":0,\"Port\":9000,\"LoopbackOnly\":0},",
+        "\"walk\":{\"active\":true,\"paused\":true,\"step\":5,\"label\":\"2-01\"}",
+        "\"more\":{\"pattern\":\"crosshatch\",\"aging\":true,\"choices\":[\"solid-red\",",
+        "\"walk-module\",\"moving-bar\"],\"labels\":[\"纯色 红\",", "\"移动条\"]}",
+        "\"Map\":{\"Order\":0,", "\"WalkInterval\":250", "\"Patterns\":{\"Kind\":0,",
+        "\"BarWidth\":12"}) {
     EXPECT_NE(doc.find(szPart), std::string::npos) << szPart << "\n" << doc;
   }
   // Every key once, under its section.
@@ -337,7 +372,33 @@ TEST(RemoteState, DocumentHoldsViewWindowAndEverySection) {
               std::string::npos)
         << value.szSection << "/" << value.szKey;
   }
-  EXPECT_EQ(IniKeyValues(settings).size(), 33u);
+  // Every key of every table: the 30 original ones and each later section's.
+  std::size_t nKeys = 0;
+  for (const CIniKeyValue& value : IniKeyValues(settings))
+    nKeys += std::string(value.szSection) == "Map" || std::string(value.szSection) == "Remote" ||
+                     std::string(value.szSection) == "Patterns"
+                 ? 0
+                 : 1;
+  EXPECT_EQ(nKeys, 30u);
+  EXPECT_EQ(IniKeyValues(settings).size(),
+            30u + MapIniKeys().size() + RemoteIniKeys().size() + PatternIniKeys().size());
+  // The choices are exactly the names patterns/select takes.
+  const std::size_t nChoices = doc.find("\"choices\":[");
+  ASSERT_NE(nChoices, std::string::npos);
+  const std::string choices = doc.substr(nChoices, doc.find(']', nChoices) - nChoices);
+  for (const CPatternEntry& entry : PatternCatalog()) {
+    CRemoteCommand command;
+    CRemoteError error;
+    const bool bTaken =
+        ParseRemoteCommand("patterns/select", "{\"pattern\":\"" + std::string(entry.szName) + "\"}",
+                           6, command, error);
+    EXPECT_EQ(choices.find("\"" + std::string(entry.szName) + "\"") != std::string::npos, bTaken)
+        << entry.szName;
+  }
+  // A pattern outside the catalog shows as none.
+  view.nMorePattern = -1;
+  EXPECT_NE(BuildStateDocument(settings, view).find("\"more\":{\"pattern\":\"none\""),
+            std::string::npos);
 }
 
 TEST(RemoteNotice, TellsEveryReplacedOrFailedTokenFileAndNothingElse) {

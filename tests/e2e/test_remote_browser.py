@@ -17,6 +17,7 @@ except ImportError:  # Debian's module beside another interpreter
     sys.path.append("/usr/lib/python3/dist-packages")
     from selenium import webdriver
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import Select
 
 W, H = 320, 192
 PROBE = (37, 3)
@@ -92,6 +93,27 @@ class Phone(unittest.TestCase):
                 s.wait_for(lambda: pixel() == (0, 116, 0), what="the panel's change on the wall")
                 print("page followed the panel after %.2f s" % took, flush=True)
                 self.assertLess(took, 0.5 + 0.3)  # its poll, plus this test's own polling
+
+                # The walk test's buttons and the more-patterns list.
+                tap('#tabs button[data-tab="4"]')
+                s.wait_for(lambda: pixel() == (150, 0, 0), what="the wiring map")
+                tap("#walkNext")
+                s.wait_for(lambda: pixel() == (255, 255, 255), what="the first cabinet lit")
+                s.wait_for(lambda: text("#lit") == "当前：1-01", what="the page showing 1-01")
+                s.wait_for(lambda: text("#walk") == "继续", what="the walk paused on the page")
+                tap("#walk")
+                s.wait_for(lambda: text("#walk") == "暂停", what="the walk running on the page")
+                tap("#walkStop")
+                s.wait_for(lambda: pixel() == (150, 0, 0), what="the map after 停止")
+                s.wait_for(lambda: text("#lit") == "", what="no lit cabinet on the page")
+                Select(driver.find_element(By.CSS_SELECTOR, "#pattern")).select_by_value(
+                    "solid-green")
+                tap('#tabs button[data-tab="5"]')
+                s.wait_for(lambda: pixel() == (0, 255, 0), what="solid green on the wall")
+                driver.save_screenshot(os.path.join(s.tmp, "phone_more.png"))
+                if ARTIFACTS:
+                    shutil.copy(os.path.join(s.tmp, "phone_more.png"),
+                                os.path.join(ARTIFACTS, "remote_phone_more.png"))
 
                 # "回到箱体模块" from the lines page.
                 tap('#tabs button[data-tab="2"]')

@@ -26,7 +26,8 @@ class Readme(unittest.TestCase):
         token_line, commands = examples()
         self.assertGreaterEqual(len(commands), 5)
         port = free_port()
-        with Session(ini_text=remote_ini(port, Gray={"Auto": 0, "Level": 7})) as s:
+        with Session(ini_text=remote_ini(port, Gray={"Auto": 0, "Level": 7},
+                                         Map={"WalkInterval": 10000})) as s:
             s.start()
             wait_server(s, port)
             answers = []
@@ -51,6 +52,22 @@ class Readme(unittest.TestCase):
                     self.assertEqual(doc["lines"]["type"], "vertical")
                 if '{"paused": true}' in cmd:
                     self.assertTrue(doc["lines"]["paused"])
+            # The walk's commands, in the order they stand: from the map,
+            # next starts paused at the first cabinet, then steps.
+            walk = [(cmd.rsplit("/", 1)[1], doc["walk"]) for cmd, doc in zip(commands, answers)
+                    if "/api/v1/walk/" in cmd]
+            self.assertEqual(walk, [
+                ("next", {"active": True, "paused": True, "step": 0, "label": "1-01"}),
+                ("next", {"active": True, "paused": True, "step": 1, "label": "1-02"}),
+                ("prev", {"active": True, "paused": True, "step": 0, "label": "1-01"}),
+                ("startpause", {"active": True, "paused": False, "step": 0, "label": "1-01"}),
+                ("stop", {"active": False, "paused": False, "step": 0, "label": ""})])
+            for cmd, doc in by_command.items():
+                if '"solid-white"' in cmd:
+                    self.assertEqual(doc["more"]["pattern"], "solid-white")
+                    self.assertEqual(doc["Patterns"]["SolidColor"], 6)
+                if '{"tab": 5}' in cmd:
+                    self.assertEqual(doc["tab"], 5)
             self.assertEqual(answers[-1]["tab"], 0)
             self.assertEqual(s.close_with(), 0)
 

@@ -10,12 +10,14 @@ namespace {
 
 constexpr int kGray = 1;
 constexpr int kGrid = 2;
+constexpr int kMap = 4;
+constexpr int kMore = 5;
 
 // A command as the remote control delivers it, from its path and body.
 gb::CRemoteCommand Command(const char* szPath, const char* szBody) {
   gb::CRemoteCommand command;
   gb::CRemoteError error;
-  EXPECT_TRUE(gb::ParseRemoteCommand(szPath, szBody, 4, command, error)) << error.strMessage;
+  EXPECT_TRUE(gb::ParseRemoteCommand(szPath, szBody, 6, command, error)) << error.strMessage;
   return command;
 }
 
@@ -63,6 +65,63 @@ TEST(RemoteOnThePanel, CommandsChangeTheControlsAndTheSettings) {
   }
 }
 
+// The wiring map's walk and the more-patterns tab take the same road: the
+// walk's buttons show its state, the pattern's list follows, the document
+// tells it all.
+TEST(RemoteOnThePanel, WalkAndPatternCommandsRunThePagesButtons) {
+  CPanelFixture f("");
+  CDlgMain& dlg = f.Dlg();
+  auto& map = static_cast<CDlgMap&>(f.Page(kMap));
+  QAbstractButton* pStart = f.Button(kMap, 2113);
+  ASSERT_NE(pStart, nullptr);
+  // The walk is for the wall: its command brings the map's tab forward.
+  EXPECT_EQ(dlg.Tab().GetCurSel(), 0);
+  dlg.RunRemoteCommand(Command("walk/startpause", "{}"));
+  EXPECT_EQ(dlg.ActivePage(), &f.Page(kMap));
+  EXPECT_TRUE(map.Walk().IsRunning());
+  EXPECT_EQ(pStart->text(), QString::fromUtf8("暂停"));
+  dlg.RunRemoteCommand(Command("walk/startpause", "{}"));
+  EXPECT_TRUE(map.Walk().IsPaused());
+  EXPECT_EQ(pStart->text(), QString::fromUtf8("继续"));
+  dlg.RunRemoteCommand(Command("walk/next", "{}"));
+  dlg.RunRemoteCommand(Command("walk/next", "{}"));
+  EXPECT_EQ(map.Walk().Step(), 2);
+  dlg.RunRemoteCommand(Command("walk/prev", "{}"));
+  EXPECT_EQ(map.Walk().Step(), 1);
+  std::string doc = dlg.RemoteState();
+  const std::string label = map.WalkLabel();
+  EXPECT_FALSE(label.empty());
+  EXPECT_NE(
+      doc.find("\"walk\":{\"active\":true,\"paused\":true,\"step\":1,\"label\":\"" + label + "\"}"),
+      std::string::npos)
+      << doc;
+  dlg.RunRemoteCommand(Command("walk/stop", "{}"));
+  EXPECT_FALSE(map.Walk().IsActive());
+  EXPECT_EQ(pStart->text(), QString::fromUtf8("开始走位"));
+  EXPECT_NE(dlg.RemoteState().find("\"walk\":{\"active\":false,"), std::string::npos);
+
+  // A pattern of the more tab chosen by name: the tab's list shows it and
+  // the setting holds it, whichever tab is in front.
+  dlg.RunRemoteCommand(Command("patterns/select", "{\"pattern\":\"crosshatch\"}"));
+  EXPECT_EQ(dlg.Settings().m_patterns.m_nKind, static_cast<int>(gb::EMoreKind::kCrosshatch));
+  EXPECT_EQ(dlg.Tab().GetCurSel(), 4);
+  dlg.RunRemoteCommand(Command("patterns/select", "{\"pattern\":\"walk-module\"}"));
+  EXPECT_EQ(dlg.Settings().m_patterns.m_nPixelMode, static_cast<int>(gb::EPixelMode::kWalkModule));
+  EXPECT_NE(dlg.RemoteState().find("\"more\":{\"pattern\":\"walk-module\",\"aging\":false"),
+            std::string::npos);
+  // Aging brings its tab forward and runs; stopping it twice is harmless.
+  dlg.RunRemoteCommand(Command("patterns/aging", "{\"running\":true}"));
+  EXPECT_EQ(dlg.ActivePage(), &f.Page(kMore));
+  EXPECT_TRUE(dlg.MorePage().State().Aging().IsRunning());
+  dlg.RunRemoteCommand(Command("patterns/aging", "{\"running\":true}"));
+  EXPECT_TRUE(dlg.MorePage().State().Aging().IsRunning());
+  EXPECT_NE(dlg.RemoteState().find("\"aging\":true"), std::string::npos);
+  dlg.RunRemoteCommand(Command("patterns/aging", "{\"running\":false}"));
+  EXPECT_FALSE(dlg.MorePage().State().Aging().IsRunning());
+  dlg.RunRemoteCommand(Command("patterns/aging", "{\"running\":false}"));
+  EXPECT_FALSE(dlg.MorePage().State().Aging().IsRunning());
+}
+
 // Sends a key press to a widget through the application, as the platform
 // delivers it (the panel's filter sees it first).
 bool Press(QWidget* pTarget, int nKey, Qt::KeyboardModifiers mods = Qt::NoModifier,
@@ -101,6 +160,52 @@ TEST(KeysOnThePanel, PageKeysNeverTakeAKeyFromAnEdit) {
   EXPECT_EQ(dlg.Tab().GetCurSel(), 0);
   Press(pBar, Qt::Key_PageUp, Qt::ControlModifier);
   EXPECT_EQ(dlg.Tab().GetCurSel(), dlg.PageCount() - 1);
+}
+
+TEST(KeysOnThePanel, SpaceAndArrowsWalkTheMapButNotInAnEdit) {
+  CPanelFixture f("");
+  CDlgMain& dlg = f.Dlg();
+  QWidget* pBar = &dlg.Tab().Bar();
+  dlg.RunRemoteCommand(Command("tab", "{\"tab\":4}"));
+  auto& map = static_cast<CDlgMap&>(f.Page(kMap));
+  // On a push button of the page (the walk's own start button).
+  QAbstractButton* pStart = f.Button(kMap, 2113);
+  ASSERT_NE(pStart, nullptr);
+  Press(pStart, Qt::Key_Space);
+  EXPECT_TRUE(map.Walk().IsRunning());
+  Press(pStart, Qt::Key_Space);
+  EXPECT_TRUE(map.Walk().IsPaused());
+  EXPECT_EQ(map.Walk().Step(), 0);
+  Press(pStart, Qt::Key_Right);
+  Press(pStart, Qt::Key_Right);
+  EXPECT_EQ(map.Walk().Step(), 2);
+  Press(pStart, Qt::Key_Left);
+  EXPECT_EQ(map.Walk().Step(), 1);
+  EXPECT_EQ(dlg.Tab().GetCurSel(), 4);
+  // In the interval edit the arrows move the caret and Space is typed.
+  QLineEdit* pInterval = f.Edit(kMap, 2119);
+  ASSERT_NE(pInterval, nullptr);
+  pInterval->setFocus();
+  pInterval->setCursorPosition(pInterval->text().size());
+  Press(pInterval, Qt::Key_Left);
+  Press(pInterval, Qt::Key_Right);
+  Press(pInterval, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  EXPECT_EQ(map.Walk().Step(), 1);
+  EXPECT_TRUE(map.Walk().IsPaused());
+  // Ctrl+arrows are no walk keys.
+  Press(pStart, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(map.Walk().Step(), 1);
+  // An option group and the tab row keep their arrows: the unit radio
+  // stays a radio key, the tab row walks on to the next tab.
+  QAbstractButton* pUnitBox = f.Button(kMap, 2117);
+  ASSERT_NE(pUnitBox, nullptr);
+  Press(pUnitBox, Qt::Key_Right);
+  EXPECT_EQ(map.Walk().Step(), 1);
+  Press(pBar, Qt::Key_Space);
+  EXPECT_TRUE(map.Walk().IsRunning());
+  Press(pBar, Qt::Key_Right);
+  EXPECT_EQ(map.Walk().Step(), 1);
+  EXPECT_EQ(dlg.Tab().GetCurSel(), 5);
 }
 
 } // namespace

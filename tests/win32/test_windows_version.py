@@ -58,7 +58,8 @@ XP_NAMES = {
         PostQueuedCompletionStatus QueryPerformanceCounter QueryPerformanceFrequency
         QueueUserAPC RaiseException ReadFile ReleaseSemaphore RemoveDirectoryW
         RemoveVectoredExceptionHandler ResetEvent ResumeThread RtlCaptureContext SetEndOfFile
-        SetEvent SetFilePointer SetLastError SetProcessAffinityMask SetSystemTime
+        SetEvent SetFilePointer SetHandleInformation SetLastError SetProcessAffinityMask
+        SetSystemTime
         SetThreadContext SetThreadPriority SetUnhandledExceptionFilter SetWaitableTimer
         SizeofResource Sleep SleepEx SuspendThread TerminateThread TlsAlloc TlsFree TlsGetValue
         TlsSetValue TryEnterCriticalSection VerifyVersionInfoA VerSetConditionMask

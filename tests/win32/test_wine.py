@@ -1007,6 +1007,82 @@ class RemoteTest(GlowbenchCase):
             self.assertEqual(app.ini()["Remote"]["Enabled"], "1")
 
 
+class RemoteWalkTest(GlowbenchCase):
+    """The wiring map's walk and the more-patterns tab from the remote
+    control, and the walk's keys on the panel: the test window shows the
+    core's pictures, the state document tells the walk."""
+
+    def test_walk_commands_keys_and_a_pattern_by_name(self):
+        port = free_port()
+        rect = (20, 10, 660, 370)
+        # The longest interval: a running walk stays where it is meanwhile.
+        app = self.launch(ini_text(*rect, "[Module]\nBoxWidth=160\nBoxHeight=120\n"
+                                   "[Map]\nPortByCount=1\nPortBoxes=5\nWalkInterval=10000\n"
+                                   "[Patterns]\nKind=0\nSolidColor=2\n"
+                                   "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % port))
+        files = wait_until(RemoteTest.token_files, "the token file")
+        token = read_text(files[0]).strip()
+        wait_until(lambda: port_open(port), "the server on port %d" % port)
+
+        def picture(walk=0, step=0):
+            return HOST.render_map(640, 360, 32, 16, 160, 120, 0, 1, 5, 655360, walk, step)
+
+        status, state = request(port, "GET", "/api/v1/state", token)
+        self.assertEqual(status, 200, state)
+        self.assertEqual((state["Map"]["PortBoxes"], state["Patterns"]["SolidColor"]), (5, 2))
+        status, state = request(port, "POST", "/api/v1/tab", token, {"tab": MAP_TAB})
+        self.assertShownAmong(rect, "the map", [picture()])
+        for path, step, label in [("walk/next", 0, "1-01"), ("walk/next", 1, "1-02"),
+                                  ("walk/next", 2, "1-03"), ("walk/prev", 1, "1-02")]:
+            with self.subTest(path=path, step=step):
+                status, state = request(port, "POST", "/api/v1/" + path, token, {})
+                self.assertEqual(status, 200, state)
+                self.assertEqual(state["walk"], {"active": True, "paused": True, "step": step,
+                                                 "label": label})
+                self.assertShownAmong(rect, "%s at %s" % (path, label), [picture(1, step)])
+
+        # The keys, with the focus on a button of the page (>, one step on).
+        app.click_center(app.shown(2115)[1])
+        self.assertShownAmong(rect, "> clicked", [picture(1, 2)])
+        for key, step in [("Right", 3), ("Left", 2), ("Left", 1)]:
+            with self.subTest(key=key):
+                HOST.xdo("key", key)
+                self.assertShownAmong(rect, "%s to step %d" % (key, step), [picture(1, step)])
+        HOST.xdo("key", "space")
+        wait_until(lambda: request(port, "GET", "/api/v1/state", token)[1]["walk"]["paused"]
+                   is False, "the walk running after Space")
+        HOST.xdo("key", "space")
+        wait_until(lambda: request(port, "GET", "/api/v1/state", token)[1]["walk"]
+                   == {"active": True, "paused": True, "step": 1, "label": "1-02"},
+                   "the walk paused again after Space")
+        # The tab row keeps its arrows: Right there shows the next tab and
+        # leaves the walk where it is.
+        app.click_center(app.tab_rect(MAP_TAB))
+        HOST.xdo("key", "Right")
+        x, y = rect[0] + 37, rect[1] + 3
+        wait_until(lambda: HOST.frame().pixel(x, y) == (0, 0, 255), "solid blue on the next tab")
+        status, state = request(port, "GET", "/api/v1/state", token)
+        self.assertEqual((state["tab"], state["walk"]["step"]), (TAB_COUNT - 1, 1))
+        request(port, "POST", "/api/v1/tab", token, {"tab": MAP_TAB})
+        status, state = request(port, "POST", "/api/v1/walk/stop", token, {})
+        self.assertFalse(state["walk"]["active"])
+        self.assertShownAmong(rect, "the map after stop", [picture()])
+
+        # The more-patterns tab: a name of another tab's pattern is refused,
+        # one of its own is shown.
+        status, doc = request(port, "POST", "/api/v1/patterns/select", token, {"pattern": "gray"})
+        self.assertEqual(status, 422, doc)
+        request(port, "POST", "/api/v1/tab", token, {"tab": TAB_COUNT - 1})
+        wait_until(lambda: HOST.frame().pixel(x, y) == (0, 0, 255), "solid blue")
+        status, state = request(port, "POST", "/api/v1/patterns/select", token,
+                                {"pattern": "solid-green"})
+        self.assertEqual(state["more"]["pattern"], "solid-green")
+        wait_until(lambda: HOST.frame().pixel(x, y) == (0, 255, 0), "solid green")
+        HOST.save_artifact(self.id() + "_green", HOST.frame())
+        self.assertEqual(app.click_close(), 0)
+        self.assertEqual(app.ini()["Patterns"]["SolidColor"], "1")
+
+
 class PhoneTest(GlowbenchCase):
     """The phone page served by the Windows program, in Debian's Chromium
     (headless, at a phone's size, driven through its driver): a tap changes

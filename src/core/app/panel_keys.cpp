@@ -24,6 +24,12 @@ constexpr CPanelKeyRow kRows[] = {
      "灰度测试：灰度级别减一"},
     {EPanelKey::kSpace, 0, EPageKind::kLines, true, EKeyAction::kLinesPause, "空格",
      "线条测试：暂停/继续走动"},
+    {EPanelKey::kSpace, 0, EPageKind::kWalk, true, EKeyAction::kWalkStartPause, "空格",
+     "接线检查：开始/暂停/继续走位"},
+    {EPanelKey::kLeft, 0, EPageKind::kWalk, true, EKeyAction::kWalkPrev, "←",
+     "接线检查：走位上一个"},
+    {EPanelKey::kRight, 0, EPageKind::kWalk, true, EKeyAction::kWalkNext, "→",
+     "接线检查：走位下一个"},
 };
 
 } // namespace
@@ -32,14 +38,16 @@ std::span<const CPanelKeyRow> PanelKeyRows() noexcept {
   return kRows;
 }
 
-EKeyAction DecidePanelKey(EPanelKey key, unsigned nModifiers, EPageKind page,
-                          bool bEditHasFocus) noexcept {
+EKeyAction DecidePanelKey(EPanelKey key, unsigned nModifiers, EPageKind page, bool bEditHasFocus,
+                          bool bArrowsHaveUse) noexcept {
   for (const CPanelKeyRow& row : kRows) {
     if (row.key != key || row.nModifiers != nModifiers)
       continue;
     if (row.page != EPageKind::kOther && row.page != page)
       continue;
     if (row.bPageKey && bEditHasFocus)
+      return EKeyAction::kNone;
+    if (row.bPageKey && bArrowsHaveUse && (key == EPanelKey::kLeft || key == EPanelKey::kRight))
       return EKeyAction::kNone;
     return row.action;
   }
@@ -55,7 +63,8 @@ std::string PanelKeysHelpText() {
     text += '\n';
   }
   text += "Esc\t关闭面板并保存设置\n";
-  text += "（页面上的按键只在没有编辑框取得焦点时有效）";
+  text +=
+      "（页面上的按键只在没有编辑框取得焦点时有效；标签页、单选按钮或列表取得焦点时，←→仍归它们）";
   return text;
 }
 

@@ -28,13 +28,16 @@ enum class EPanelKey {
 enum class EPageKind { kOther, kGray, kLines, kWalk };
 
 enum class EKeyAction {
-  kNone,      // not ours: the key goes to the control that has it
-  kNextTab,   // the next tab, the last wrapping to the first
-  kPrevTab,   // the previous tab, the first wrapping to the last
-  kShowKeys,  // the box that lists every key
-  kGrayUp,    // gray page: level one up (the up-down's range holds)
-  kGrayDown,  // gray page: level one down
-  kLinesPause // lines page: pause or resume the movement
+  kNone,           // not ours: the key goes to the control that has it
+  kNextTab,        // the next tab, the last wrapping to the first
+  kPrevTab,        // the previous tab, the first wrapping to the last
+  kShowKeys,       // the box that lists every key
+  kGrayUp,         // gray page: level one up (the up-down's range holds)
+  kGrayDown,       // gray page: level one down
+  kLinesPause,     // lines page: pause or resume the movement
+  kWalkStartPause, // wiring map page: start, pause or resume the walk
+  kWalkPrev,       // wiring map page: the walk one unit back
+  kWalkNext        // wiring map page: the walk one unit on
 };
 
 // Modifier bits of a key press.
@@ -59,9 +62,11 @@ struct CPanelKeyRow {
 
 // The action of a key press: the first row whose key, modifiers and page
 // match; kNone when no row does, or when the row is a page key and an edit
-// has the focus.
+// has the focus. bArrowsHaveUse: the focused control moves with Left and
+// Right itself (the tab row, an option group, a list): a page's arrow keys
+// leave them to it, so the tab row still walks the tabs.
 [[nodiscard]] EKeyAction DecidePanelKey(EPanelKey key, unsigned nModifiers, EPageKind page,
-                                        bool bEditHasFocus) noexcept;
+                                        bool bEditHasFocus, bool bArrowsHaveUse = false) noexcept;
 
 // The tab after nCurrent in direction nDirection (+1 or -1) among nCount
 // tabs, wrapping at both ends; nCurrent itself when there are no tabs.

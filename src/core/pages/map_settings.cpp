@@ -32,6 +32,10 @@ void LoadMapSettings(const CIniDocument& document, CMapSettings& map) {
   LoadIniKeys<M>(document, std::span<const CIniIntKey<M>>(kMapIniKeys), map);
 }
 
+std::span<const CIniIntKey<M>> MapIniKeys() noexcept {
+  return kMapIniKeys;
+}
+
 void SaveMapSettings(CIniDocument& document, const CMapSettings& map) {
   SaveIniKeys<M>(document, std::span<const CIniIntKey<M>>(kMapIniKeys), map);
 }

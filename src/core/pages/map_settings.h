@@ -1,5 +1,9 @@
 #pragma once
 
+#include <span>
+
+#include "core/settings/ini_key_table.h"
+
 namespace gb {
 
 class CIniDocument;
@@ -25,6 +29,8 @@ struct CMapSettings {
 // its range the key's fallback) and writes them back as "%d".
 void LoadMapSettings(const CIniDocument& document, CMapSettings& map);
 void SaveMapSettings(CIniDocument& document, const CMapSettings& map);
+// The section's keys in the order a new file lists them.
+[[nodiscard]] std::span<const CIniIntKey<CMapSettings>> MapIniKeys() noexcept;
 
 // Ranges shared by the key table and the page's up-down controls.
 inline constexpr int kMapPortBoxesMax = 65535;

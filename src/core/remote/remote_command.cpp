@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/pages/patterns_model.h"
 #include "core/remote/flat_json.h"
 
 namespace gb {
@@ -31,7 +32,23 @@ constexpr CRemoteCommandRow kCommands[] = {
      C::kLinesType,
      {CRemoteArgSpec{"type", ERemoteArg::kName, 0, 3, true, false, kLineTypes}}},
     {"lines/pause", C::kLinesPause, {Flag("paused")}},
+    {"walk/startpause", C::kWalkStartPause, {}},
+    {"walk/prev", C::kWalkPrev, {}},
+    {"walk/next", C::kWalkNext, {}},
+    {"walk/stop", C::kWalkStop, {}},
+    {"patterns/select",
+     C::kMorePattern,
+     {CRemoteArgSpec{"pattern", ERemoteArg::kPattern, 0, kPatternCount - 1, true, false, {}}}},
+    {"patterns/aging", C::kMoreAging, {Flag("running")}},
 };
+
+// The catalog index of a pattern the "更多图案" tab shows, -1 for any other
+// name: the tab's own rule decides, on a scratch record.
+int MorePatternIndex(std::string_view name) {
+  const std::optional<int> nPattern = FindPattern(name);
+  CPatternSettings scratch;
+  return nPattern && SelectMorePattern(scratch, *nPattern) ? *nPattern : -1;
+}
 
 // Text of the request quoted in a message: printable ASCII only, at most
 // nMax characters, the rest shown as '?'.
@@ -132,6 +149,16 @@ bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCo
         return false;
       }
       nValue = nFound;
+      break;
+    }
+    case ERemoteArg::kPattern: {
+      nValue = member.kind == CJsonMember::EKind::kString ? MorePatternIndex(member.strText) : -1;
+      if (nValue < 0) {
+        error =
+            Error(422, "out_of_range",
+                  strWhere + " must name a pattern of the more-patterns tab (state: more.choices)");
+        return false;
+      }
       break;
     }
     case ERemoteArg::kNone:

@@ -12,17 +12,25 @@ namespace gb {
 // its id and its arguments with their ranges. A new page's command is one
 // row there plus its id here and its binding in each shell.
 enum class ERemoteCommand {
-  kTab,          // {"tab": N}: select tab N (0 = the module page)
-  kGrayLevel,    // {"level": 0..255}
-  kGrayStep,     // {"delta": -255..255}: the level moved, held within 0..255
-  kGrayChannels, // {"red"?, "green"?, "blue"?: bool}: at least one of them
-  kGrayAuto,     // {"auto": bool}: automatic stepping on or off
-  kLinesType,    // {"type": "left" | "right" | "vertical" | "horizontal"}
-  kLinesPause,   // {"paused": bool}
+  kTab,            // {"tab": N}: select tab N (0 = the module page)
+  kGrayLevel,      // {"level": 0..255}
+  kGrayStep,       // {"delta": -255..255}: the level moved, held within 0..255
+  kGrayChannels,   // {"red"?, "green"?, "blue"?: bool}: at least one of them
+  kGrayAuto,       // {"auto": bool}: automatic stepping on or off
+  kLinesType,      // {"type": "left" | "right" | "vertical" | "horizontal"}
+  kLinesPause,     // {"paused": bool}
+  kWalkStartPause, // {}: the walk test's start/pause button
+  kWalkPrev,       // {}: the walk one unit back
+  kWalkNext,       // {}: the walk one unit on
+  kWalkStop,       // {}: the walk ends, the map shows again
+  kMorePattern,    // {"pattern": catalog name}: one of the "更多图案" tab's patterns
+  kMoreAging,      // {"running": bool}: the aging run started or stopped
 };
 
 // Kinds of argument.
-enum class ERemoteArg { kNone, kInteger, kBool, kName };
+// A pattern is a catalog name (patterns_model.h) of a pattern the "更多图案"
+// tab shows, given as its catalog index.
+enum class ERemoteArg { kNone, kInteger, kBool, kName, kPattern };
 
 // One argument of a command. An integer lies in nLow..nHigh (the tab index's
 // upper bound is the shell's tab count, see bTabIndex); a name is one of

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/pages/patterns_model.h"
 #include "core/remote/flat_json.h"
 #include "core/remote/remote_command.h"
 
@@ -23,6 +24,27 @@ std::string BuildStateDocument(const CLedSettings& settings, const CRemoteView& 
          ",\"bottom\":" + std::to_string(settings.m_nBottom) + "}" +
          ",\"lines\":{\"type\":" + JsonQuote(szType) +
          ",\"paused\":" + (view.bLinesPaused ? "true" : "false") + "}";
+  doc += std::string(",\"walk\":{\"active\":") + (view.bWalkActive ? "true" : "false") +
+         ",\"paused\":" + (view.bWalkPaused ? "true" : "false") +
+         ",\"step\":" + std::to_string(view.nWalkStep) +
+         ",\"label\":" + JsonQuote(view.strWalkLabel) + "}";
+  const auto catalog = PatternCatalog();
+  const bool bKnown =
+      view.nMorePattern >= 0 && static_cast<std::size_t>(view.nMorePattern) < catalog.size();
+  doc += ",\"more\":{\"pattern\":" +
+         JsonQuote(bKnown ? catalog[static_cast<std::size_t>(view.nMorePattern)].szName : "none") +
+         ",\"aging\":" + (view.bAging ? "true" : "false") + ",\"choices\":[";
+  // The names patterns/select takes, and what the panel calls them.
+  std::string strLabels;
+  for (const CPatternEntry& entry : catalog) {
+    CPatternSettings scratch;
+    if (!SelectMorePattern(scratch, static_cast<int>(&entry - catalog.data())))
+      continue;
+    const char* szComma = strLabels.empty() ? "" : ",";
+    doc += szComma + JsonQuote(entry.szName);
+    strLabels += szComma + JsonQuote(entry.szLabel);
+  }
+  doc += "],\"labels\":[" + strLabels + "]}";
   // Keys of one section follow each other in the table; a section opens
   // where its name changes.
   const char* szSection = nullptr;

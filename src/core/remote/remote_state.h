@@ -15,12 +15,25 @@ struct CRemoteView {
   int nLineType = 0; // the lines page's type, an index of LineTypeNames()
   bool bLinesPaused = false;
   std::vector<std::string> tabNames; // the tabs' labels in index order
+  // The wiring map page's walk test: running or paused (active), the step
+  // and the lit unit's label ("1-03"), empty while the map shows.
+  bool bWalkActive = false;
+  bool bWalkPaused = false;
+  int nWalkStep = 0;
+  std::string strWalkLabel;
+  // The "更多图案" tab: the catalog index of its pattern, and whether an
+  // aging run goes on.
+  int nMorePattern = -1;
+  bool bAging = false;
 };
 
 // The state document: {"tab", "tabCount", "tabs" (the labels), "window": {"left", "top",
 // "right", "bottom"} (physical pixels, right and bottom one past the
-// window), "lines": {"type", "paused"}, then every INI section with its
-// keys and values ("Module": {"ModuleHeight": 16, ...}, ...)}.
+// window), "lines": {"type", "paused"}, "walk": {"active", "paused", "step",
+// "label"}, "more": {"pattern" (its catalog name), "aging", "choices" (the
+// names patterns/select takes), "labels" (the panel's names of the same)}, then every INI section
+// with its keys and values ("Module": {"ModuleHeight": 16, ...}, ..., "Map": {...}, "Remote":
+// {...}, "Patterns": {...})}.
 [[nodiscard]] std::string BuildStateDocument(const CLedSettings& settings, const CRemoteView& view);
 
 } // namespace gb

@@ -212,9 +212,13 @@ std::vector<CIniKeyValue> IniKeyValues(const CLedSettings& settings) {
                            : static_cast<int>((settings.*key.pcrField >> key.nShift) & 0xFFu);
     values.push_back({key.szSection, key.szKey, nValue});
   }
-  // Sections added by later features.
+  // Sections added by later features, in the order the file lists them.
+  for (const CIniIntKey<CMapSettings>& key : MapIniKeys())
+    values.push_back({key.szSection, key.szKey, settings.m_map.*key.pnField});
   for (const CIniIntKey<CRemoteSettings>& key : RemoteIniKeys())
     values.push_back({key.szSection, key.szKey, settings.m_remote.*key.pnField});
+  for (const CIniIntKey<CPatternSettings>& key : PatternIniKeys())
+    values.push_back({key.szSection, key.szKey, settings.m_patterns.*key.pnField});
   return values;
 }
 

@@ -10,6 +10,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QScreen>
 
 #include <iterator>
@@ -81,6 +86,16 @@ gb::EPanelKey PanelKeyOf(const QKeyEvent& event, unsigned& nModifiers) {
   default:
     return gb::EPanelKey::kOther;
   }
+}
+
+// Whether the widget moves with Left and Right itself: the tab row, a list,
+// a slider or spin box, an option group's button.
+bool UsesArrows(const QWidget* pWidget) {
+  return qobject_cast<const QTabBar*>(pWidget) != nullptr ||
+         qobject_cast<const QComboBox*>(pWidget) != nullptr ||
+         qobject_cast<const QAbstractSlider*>(pWidget) != nullptr ||
+         qobject_cast<const QAbstractSpinBox*>(pWidget) != nullptr ||
+         qobject_cast<const QRadioButton*>(pWidget) != nullptr;
 }
 
 } // namespace
@@ -308,7 +323,8 @@ bool CDlgMain::OnPanelKey(QWidget* pReceiver, const QKeyEvent& event) {
   // A key goes to the focused widget: an edit receiving it has the focus.
   const bool bEdit = qobject_cast<QLineEdit*>(pReceiver) != nullptr ||
                      qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
-  switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), bEdit)) {
+  switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), bEdit,
+                             UsesArrows(pReceiver) || UsesArrows(QApplication::focusWidget()))) {
   case gb::EKeyAction::kNone:
     return false;
   case gb::EKeyAction::kNextTab:
@@ -328,6 +344,15 @@ bool CDlgMain::OnPanelKey(QWidget* pReceiver, const QKeyEvent& event) {
     break;
   case gb::EKeyAction::kLinesPause:
     m_dlgGrid.SetPaused(!m_dlgGrid.IsPaused());
+    break;
+  case gb::EKeyAction::kWalkStartPause:
+    m_dlgMap.WalkStartPause();
+    break;
+  case gb::EKeyAction::kWalkPrev:
+    m_dlgMap.WalkPrev();
+    break;
+  case gb::EKeyAction::kWalkNext:
+    m_dlgMap.WalkNext();
     break;
   }
   return true;
@@ -368,7 +393,25 @@ std::string CDlgMain::RemoteState() {
   for (const TabItem& item : kTabs) {
     view.tabNames.emplace_back(item.szLabel);
   }
+  const gb::CMapWalk& walk = m_dlgMap.Walk();
+  view.bWalkActive = walk.IsActive();
+  view.bWalkPaused = walk.IsPaused();
+  view.nWalkStep = walk.Step();
+  view.strWalkLabel = m_dlgMap.WalkLabel();
+  view.nMorePattern = gb::MorePatternOf(m_settings.m_patterns);
+  view.bAging = m_dlgMore.State().Aging().IsRunning();
   return gb::BuildStateDocument(m_settings, view);
+}
+
+void CDlgMain::BringForward(const CDlgTestPage& page) {
+  if (m_pActivePage == &page) {
+    return;
+  }
+  for (int i = 0; i < kTabCount; ++i) {
+    if (m_pPages[i] == &page) {
+      SelectTab(i);
+    }
+  }
 }
 
 void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
@@ -398,6 +441,34 @@ void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
     break;
   case gb::ERemoteCommand::kLinesPause:
     m_dlgGrid.SetPaused(v[0] != 0);
+    break;
+  case gb::ERemoteCommand::kWalkStartPause:
+    BringForward(m_dlgMap); // the walk is for the wall to show
+    m_dlgMap.WalkStartPause();
+    break;
+  case gb::ERemoteCommand::kWalkPrev:
+    BringForward(m_dlgMap); // the walk is for the wall to show
+    m_dlgMap.WalkPrev();
+    break;
+  case gb::ERemoteCommand::kWalkNext:
+    BringForward(m_dlgMap); // the walk is for the wall to show
+    m_dlgMap.WalkNext();
+    break;
+  case gb::ERemoteCommand::kWalkStop:
+    m_dlgMap.WalkStop();
+    break;
+  case gb::ERemoteCommand::kMorePattern:
+    m_dlgMore.SelectPattern(v[0]);
+    break;
+  case gb::ERemoteCommand::kMoreAging:
+    // A run shows its patterns on the wall: its tab comes forward first
+    // (leaving that tab ends a run, as on the panel).
+    if (v[0] != 0) {
+      BringForward(m_dlgMore);
+    }
+    if ((v[0] != 0) != m_dlgMore.State().Aging().IsRunning()) {
+      m_dlgMore.OnAgingClicked();
+    }
     break;
   }
 }

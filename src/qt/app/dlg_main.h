@@ -65,6 +65,9 @@ public:
   [[nodiscard]] CRemoteControl& Remote() noexcept { return m_remote; }
   [[nodiscard]] std::string RemoteState();
   void RunRemoteCommand(const gb::CRemoteCommand& command);
+  // Selects the tab of that page unless it is in front already (a remote
+  // command whose effect is for the wall to show).
+  void BringForward(const CDlgTestPage& page);
 
 protected:
   // The panel's own keys (core/app/panel_keys.h), seen before any control.

@@ -315,11 +315,17 @@ void CDlgMap::UpdateWalkTexts() {
     m_pLit->clear();
     return;
   }
+  m_pLit->setText(QString::fromUtf8("当前：") + QString::fromStdString(WalkLabel()));
+}
+
+std::string CDlgMap::WalkLabel() const {
+  if (!m_walk.IsActive()) {
+    return {};
+  }
   const gb::CLedSettings* s = gb::GetSettings();
   const gb::CWalkUnit unit = gb::WalkUnitAt(m_plan, s->m_map.m_nOrder, s->m_map.m_nWalkModule != 0,
                                             s->m_nModuleWidth, s->m_nModuleHeight, m_walk.Step());
-  m_pLit->setText(QString::fromUtf8("当前：") +
-                  QString::fromStdString(gb::WalkUnitText(m_plan, unit)));
+  return gb::WalkUnitText(m_plan, unit);
 }
 
 void CDlgMap::Render() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/pages/map_model.h"
 #include "qt/pages/dlg_test_page.h"
 
@@ -38,6 +40,11 @@ public:
   void WalkNext();
   void WalkStop();
   [[nodiscard]] const gb::CMapWalk& Walk() const noexcept { return m_walk; }
+  // The lit unit's label as the panel shows it after "当前："; empty while
+  // the map shows.
+  [[nodiscard]] std::string WalkLabel() const;
+  // Space and the arrows: the walk's keys (core/app/panel_keys.h).
+  [[nodiscard]] gb::EPageKind KeyKind() const noexcept override { return gb::EPageKind::kWalk; }
   // The plan the last Render drew.
   [[nodiscard]] const gb::CPortPlan& Plan() const noexcept { return m_plan; }
 

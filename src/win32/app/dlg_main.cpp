@@ -89,6 +89,23 @@ gb::EPanelKey PanelKeyOf(WPARAM vk, unsigned& nModifiers) {
          ::lstrcmpiW(szClass, L"Edit") == 0;
 }
 
+// Whether the window moves with Left and Right itself: the tab row, a
+// list, an up-down, an option group's button (the dialog manager walks the
+// group with the arrows).
+[[nodiscard]] bool UsesArrows(HWND hWnd) {
+  wchar_t szClass[32] = {};
+  if (hWnd == nullptr || ::GetClassNameW(hWnd, szClass, 32) <= 0)
+    return false;
+  if (::lstrcmpiW(szClass, WC_TABCONTROLW) == 0 || ::lstrcmpiW(szClass, L"ComboBox") == 0 ||
+      ::lstrcmpiW(szClass, L"ListBox") == 0 || ::lstrcmpiW(szClass, UPDOWN_CLASSW) == 0 ||
+      ::lstrcmpiW(szClass, L"msctls_trackbar32") == 0)
+    return true;
+  if (::lstrcmpiW(szClass, L"Button") != 0)
+    return false;
+  const auto style = static_cast<UINT>(::GetWindowLongW(hWnd, GWL_STYLE)) & BS_TYPEMASK;
+  return style == BS_RADIOBUTTON || style == BS_AUTORADIOBUTTON;
+}
+
 // Collects every screen's rectangle.
 BOOL CALLBACK AddScreen(HMONITOR, HDC, LPRECT pRect, LPARAM lParam) {
   reinterpret_cast<std::vector<gb::RECT>*>(lParam)->push_back(
@@ -559,7 +576,8 @@ bool CDlgMain::OnPanelKey(const MSG& msg) {
   const gb::EPanelKey key = PanelKeyOf(msg.wParam, nModifiers);
   // A key message goes to the focused window: an edit receiving it has the focus.
   const bool bEdit = IsEdit(msg.hwnd) || IsEdit(::GetFocus());
-  switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), bEdit)) {
+  const bool bArrows = UsesArrows(msg.hwnd) || UsesArrows(::GetFocus());
+  switch (gb::DecidePanelKey(key, nModifiers, m_pActivePage->KeyKind(), bEdit, bArrows)) {
   case gb::EKeyAction::kNone:
     return false;
   case gb::EKeyAction::kNextTab:
@@ -582,6 +600,15 @@ bool CDlgMain::OnPanelKey(const MSG& msg) {
     break;
   case gb::EKeyAction::kLinesPause:
     m_dlgGrid.TogglePause();
+    break;
+  case gb::EKeyAction::kWalkStartPause:
+    m_dlgMap.WalkStartPause();
+    break;
+  case gb::EKeyAction::kWalkPrev:
+    m_dlgMap.WalkPrev();
+    break;
+  case gb::EKeyAction::kWalkNext:
+    m_dlgMap.WalkNext();
     break;
   }
   return true;
@@ -644,7 +671,25 @@ std::string CDlgMain::RemoteState() const {
   for (const CTabInfo& tab : kTabs) {
     view.tabNames.push_back(Narrow(tab.pszLabel));
   }
+  const gb::CMapWalk& walk = m_dlgMap.Walk();
+  view.bWalkActive = walk.IsActive();
+  view.bWalkPaused = walk.IsPaused();
+  view.nWalkStep = walk.Step();
+  view.strWalkLabel = m_dlgMap.WalkLabel();
+  view.nMorePattern = gb::MorePatternOf(m_settings.m_patterns);
+  view.bAging = m_dlgMore.State().Aging().IsRunning();
   return gb::BuildStateDocument(m_settings, view);
+}
+
+void CDlgMain::BringForward(const CDlgTestPage& page) {
+  if (m_pActivePage == &page) {
+    return;
+  }
+  for (int i = 0; i < kTabCount; ++i) {
+    if (m_pPages[i] == &page) {
+      SelectTab(i);
+    }
+  }
 }
 
 void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
@@ -671,6 +716,34 @@ void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
     break;
   case gb::ERemoteCommand::kLinesPause:
     m_dlgGrid.SetPaused(v[0] != 0);
+    break;
+  case gb::ERemoteCommand::kWalkStartPause:
+    BringForward(m_dlgMap); // the walk is for the wall to show
+    m_dlgMap.WalkStartPause();
+    break;
+  case gb::ERemoteCommand::kWalkPrev:
+    BringForward(m_dlgMap); // the walk is for the wall to show
+    m_dlgMap.WalkPrev();
+    break;
+  case gb::ERemoteCommand::kWalkNext:
+    BringForward(m_dlgMap); // the walk is for the wall to show
+    m_dlgMap.WalkNext();
+    break;
+  case gb::ERemoteCommand::kWalkStop:
+    m_dlgMap.WalkStop();
+    break;
+  case gb::ERemoteCommand::kMorePattern:
+    m_dlgMore.SelectPattern(v[0]);
+    break;
+  case gb::ERemoteCommand::kMoreAging:
+    // A run shows its patterns on the wall: its tab comes forward first
+    // (leaving that tab ends a run, as on the panel).
+    if (v[0] != 0) {
+      BringForward(m_dlgMore);
+    }
+    if ((v[0] != 0) != m_dlgMore.State().Aging().IsRunning()) {
+      m_dlgMore.ToggleAging();
+    }
     break;
   }
 }

@@ -80,6 +80,9 @@ private:
   // on the GUI thread as the panel's own control would.
   [[nodiscard]] std::string RemoteState() const;
   void RunRemoteCommand(const gb::CRemoteCommand& command);
+  // Selects the tab of that page unless it is in front already (a remote
+  // command whose effect is for the wall to show).
+  void BringForward(const CDlgTestPage& page);
 
   // The banner panes: created, connected and sent to their built-in pages
   // at the end of OnInitDialog; disconnected at the end of WM_DESTROY.

@@ -352,10 +352,17 @@ void CDlgMap::UpdateWalkTexts() {
     ::SetDlgItemTextW(m_hWnd, IDC_MAP_LIT, L"");
     return;
   }
+  ::SetDlgItemTextW(m_hWnd, IDC_MAP_LIT, Widen("当前：" + WalkLabel()).c_str());
+}
+
+std::string CDlgMap::WalkLabel() const {
+  if (!m_walk.IsActive()) {
+    return {};
+  }
   const gb::CLedSettings* s = gb::GetSettings();
   const gb::CWalkUnit unit = gb::WalkUnitAt(m_plan, s->m_map.m_nOrder, s->m_map.m_nWalkModule != 0,
                                             s->m_nModuleWidth, s->m_nModuleHeight, m_walk.Step());
-  ::SetDlgItemTextW(m_hWnd, IDC_MAP_LIT, Widen("当前：" + gb::WalkUnitText(m_plan, unit)).c_str());
+  return gb::WalkUnitText(m_plan, unit);
 }
 
 void CDlgMap::Render() {

@@ -9,6 +9,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "core/pages/map_model.h"
 #include "win32/app/dlg_test_page.h"
 
@@ -29,6 +31,11 @@ public:
   void WalkNext();
   void WalkStop();
   [[nodiscard]] const gb::CMapWalk& Walk() const noexcept { return m_walk; }
+  // The lit unit's label as the panel shows it after "当前："; empty while
+  // the map shows.
+  [[nodiscard]] std::string WalkLabel() const;
+  // Space and the arrows: the walk's keys (core/app/panel_keys.h).
+  [[nodiscard]] gb::EPageKind KeyKind() const noexcept override { return gb::EPageKind::kWalk; }
 
 protected:
   BOOL OnInitDialog() override;
