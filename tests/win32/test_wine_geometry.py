@@ -207,10 +207,7 @@ class PanelTest(GeometryCase):
         # A drag brings the test window forward; the panel stays over it.
         HOST.xdo("mousemove", 800, 300)
         wait_until(lambda: (t := app.tip()) and t.rect[:2] == (816, 316), "the tip")
-        HOST.xdo("mousedown", 1)
-        for i in range(1, 5):
-            HOST.xdo("mousemove", 800 + 5 * i, 300)
-        HOST.xdo("mouseup", 1)
+        app.drag((800, 300), (820, 300), steps=4)
         wait_until(lambda: app.refresh().led.rect[0] == 20, "the drag")
         wait_until(panel_above, "the panel above the test window after a drag")
         app.click(pr - 30, pt + 5)  # the panel's caption: it is activated
