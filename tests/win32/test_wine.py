@@ -433,8 +433,16 @@ class MorePatternsTest(GlowbenchCase):
                 return crop, lit[0]
             return None
 
-        crop, n = wait_until(bar_frame, "the moving bar")
-        self.assertIsNone(crop.first_difference(picture("moving-bar", n)), n)
+        def whole_bar_frame():
+            # A screenshot taken while a frame is being presented holds parts
+            # of two frames: the picture is checked on a whole one.
+            found = bar_frame()
+            if found and found[0].first_difference(picture("moving-bar", found[1])) is None:
+                return found
+            return None
+
+        crop, n = wait_until(whole_bar_frame,
+                             "a whole frame of the moving bar, as the core paints it")
         _, later = wait_until(lambda: (f := bar_frame()) and f[1] > n and f, "the bar to move")
         self.assertGreater(later, n)
         HOST.save_artifact("more_tab_moving_bar", HOST.frame())
