@@ -54,6 +54,7 @@ const CMsgEntry<CLedWnd> CLedWnd::s_messageMap[] = {
     MsgEntry(WM_NCRBUTTONDBLCLK, &CLedWnd::OnNcRButtonDown),
     MsgEntry(WM_NCRBUTTONUP, &CLedWnd::OnNcRButtonUp),
     MsgEntry(WM_WINDOWPOSCHANGING, &CLedWnd::OnWindowPosChanging),
+    MsgEntry(WM_WINDOWPOSCHANGED, &CLedWnd::OnWindowPosChanged),
     MsgEntry(WM_GETMINMAXINFO, &CLedWnd::OnGetMinMaxInfo),
 };
 
@@ -230,6 +231,15 @@ LRESULT CLedWnd::OnWindowPosChanging(WPARAM, LPARAM lParam) {
     }
   }
   return 0;
+}
+
+LRESULT CLedWnd::OnWindowPosChanged(WPARAM, LPARAM lParam) {
+  const LRESULT lResult = Default();
+  const auto* pPos = reinterpret_cast<const WINDOWPOS*>(lParam);
+  if ((pPos->flags & SWP_NOZORDER) == 0) {
+    RaiseOwnedWindows();
+  }
+  return lResult;
 }
 
 LRESULT CLedWnd::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {

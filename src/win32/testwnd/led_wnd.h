@@ -61,6 +61,9 @@ private:
   LRESULT OnNcRButtonDown(WPARAM, LPARAM);
   LRESULT OnNcRButtonUp(WPARAM, LPARAM);
   LRESULT OnWindowPosChanging(WPARAM, LPARAM);
+  // The window went forward (a click, a drag, the window manager): the
+  // windows it owns go back above it.
+  LRESULT OnWindowPosChanged(WPARAM, LPARAM lParam);
   LRESULT OnGetMinMaxInfo(WPARAM, LPARAM);
   static const CMsgEntry<CLedWnd> s_messageMap[];
 
