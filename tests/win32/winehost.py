@@ -44,11 +44,15 @@ def wait_until(fn, what, timeout=WAIT_S):
         time.sleep(0.05)
 
 
-def launch_failed(stderr):
-    """True when Wine's start.exe could not start the program (it never ran)."""
-    if isinstance(stderr, bytes):
-        stderr = stderr.decode("utf-8", "replace")
-    return "ShellExecuteEx failed" in (stderr or "")
+def launch_failed(*outputs):
+    """True when Wine's start.exe could not start the program (it never ran).
+    start.exe says so on the standard output or the standard error."""
+    for text in outputs:
+        if isinstance(text, bytes):
+            text = text.decode("utf-8", "replace")
+        if "ShellExecuteEx failed" in (text or ""):
+            return True
+    return False
 
 
 _X = None
@@ -332,7 +336,7 @@ class WineHost:
         for _ in range(4):
             r = subprocess.run(["wine", *cmd], env=env, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, **kw)
-            if not launch_failed(r.stderr):
+            if not launch_failed(r.stdout, r.stderr):
                 return r
         return r
 
@@ -432,12 +436,13 @@ class App:
 
     def start(self):
         for _ in range(4):
-            # Wine's messages go to a file outside the program's folder (the
-            # suite checks what the folder holds).
+            # Wine's messages (start.exe's on either stream) go to a file
+            # outside the program's folder (the suite checks what the folder
+            # holds).
             log_path = self.folder + ".wine-stderr"
             with open(log_path, "wb") as log:
                 self.proc = subprocess.Popen(["wine", "Glowbench.exe"], cwd=self.folder,
-                                             env=self.env, stdout=subprocess.DEVNULL, stderr=log)
+                                             env=self.env, stdout=log, stderr=subprocess.STDOUT)
             # Wine may exit 0 after failing to load a program: it ran only
             # when its panel and its test window are there.
             wait_until(lambda: self.proc.poll() is not None or self.find_windows(),

@@ -553,6 +553,10 @@ LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
   m_pActivePage->Tick();
   m_wndLed.UpdateTip();
   const DWORD dwNow = ::GetTickCount();
+  if (dwNow - m_dwZOrderChecked >= kZOrderCheckMs) {
+    m_dwZOrderChecked = dwNow;
+    m_wndLed.KeepOwnedWindowsAbove();
+  }
   m_sinkTop.CheckTimeout(dwNow);
   m_sinkBottom.CheckTimeout(dwNow);
   BOOL bRender = m_wndLed.TakeDirty();

@@ -109,6 +109,9 @@ private:
   CDlgMap m_dlgMap;
   CDlgMore m_dlgMore;
   CDlgTestPage* m_pPages[kPageCount] = {};
+  // When the owned windows' z-order was last checked (GetTickCount).
+  static constexpr DWORD kZOrderCheckMs = 250;
+  DWORD m_dwZOrderChecked = 0;
 
   CWebBrowser m_wndBannerBottom;
   CWebBrowser m_wndBannerTop;

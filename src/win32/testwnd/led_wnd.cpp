@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <iterator>
+
 #include "core/settings/led_settings.h"
 #include "core/testwnd/cell_tracking.h"
 #include "core/testwnd/hit_test.h"
@@ -31,6 +33,22 @@ gb::POINT CursorPos() {
 BOOL CALLBACK RaiseIfOwned(HWND hWnd, LPARAM lParam) {
   if (::GetWindow(hWnd, GW_OWNER) == reinterpret_cast<HWND>(lParam) && ::IsWindowVisible(hWnd)) {
     ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  return TRUE;
+}
+
+// Collects the visible thread windows owned by the window in the record.
+struct OwnedWindows {
+  HWND hOwner;
+  HWND ahWnd[8];
+  int nCount;
+};
+
+BOOL CALLBACK CollectIfOwned(HWND hWnd, LPARAM lParam) {
+  auto* pOwned = reinterpret_cast<OwnedWindows*>(lParam);
+  if (::GetWindow(hWnd, GW_OWNER) == pOwned->hOwner && ::IsWindowVisible(hWnd) &&
+      pOwned->nCount < static_cast<int>(std::size(pOwned->ahWnd))) {
+    pOwned->ahWnd[pOwned->nCount++] = hWnd;
   }
   return TRUE;
 }
@@ -186,6 +204,30 @@ void CLedWnd::RaiseOwnedWindows() {
   // control panel, the tip) go back above it, as the system keeps owned
   // windows.
   ::EnumThreadWindows(::GetCurrentThreadId(), &RaiseIfOwned, reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CLedWnd::KeepOwnedWindowsAbove() {
+  if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd)) {
+    return;
+  }
+  OwnedWindows owned{m_hWnd, {}, 0};
+  ::EnumThreadWindows(::GetCurrentThreadId(), &CollectIfOwned, reinterpret_cast<LPARAM>(&owned));
+  // Every owned window must lie above this one: walk up from here and tick
+  // them off. The walk is short, only the owned windows and windows kept on
+  // top lie above.
+  int nAbove = 0;
+  for (HWND h = ::GetWindow(m_hWnd, GW_HWNDPREV); h != nullptr && nAbove < owned.nCount;
+       h = ::GetWindow(h, GW_HWNDPREV)) {
+    for (int i = 0; i < owned.nCount; ++i) {
+      if (owned.ahWnd[i] == h) {
+        ++nAbove;
+        break;
+      }
+    }
+  }
+  if (nAbove < owned.nCount) {
+    RaiseOwnedWindows();
+  }
 }
 
 LRESULT CLedWnd::OnNcRButtonDown(WPARAM, LPARAM) {

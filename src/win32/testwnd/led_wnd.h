@@ -41,6 +41,11 @@ public:
   // The wiring map whose port and place the tip adds as its fourth line;
   // null for the three lines alone. The plan must outlive its use here.
   void SetTipPlan(const gb::CPortPlan* pPlan) { m_dlgTip.SetPlan(pPlan); }
+  // Puts the windows this one owns back above it where they have ended
+  // below it. Called on the timer: under Wine, after a move the window
+  // manager ran, the z-order was seen to end with the test window on top
+  // without any z-order change reaching this window.
+  void KeepOwnedWindowsAbove();
   // The settings keep the rectangle they hold now until the user drags
   // the window (it lies off every screen; its output may come back).
   void KeepSavedRect() noexcept { m_bKeepSavedRect = true; }
