@@ -25,6 +25,7 @@
 #include "qt/app/dialog_layout.h"
 #include "qt/app/dlg_about.h"
 #include "core/app/panel_keys.h"
+#include "core/remote/remote_panel.h"
 #include "core/remote/remote_state.h"
 #include "qt/remote/dlg_remote.h"
 
@@ -414,63 +415,42 @@ void CDlgMain::BringForward(const CDlgTestPage& page) {
   }
 }
 
+// The remote control's commands bound to this panel's pages.
+class CDlgMain::CRemotePanel final : public gb::IRemotePanel {
+public:
+  explicit CRemotePanel(CDlgMain& dlg) : m_dlg(dlg) {}
+
+  void SelectTab(int nIndex) override { m_dlg.SelectTab(nIndex); }
+  void BringMapForward() override { m_dlg.BringForward(m_dlg.m_dlgMap); }
+  void BringMoreForward() override { m_dlg.BringForward(m_dlg.m_dlgMore); }
+  void SetGrayLevel(int nLevel) override { m_dlg.m_dlgGrayScale.SetLevel(nLevel); }
+  void StepGrayLevel(int nDelta) override { m_dlg.m_dlgGrayScale.StepLevel(nDelta); }
+  void SetGrayChannels(int nRed, int nGreen, int nBlue) override {
+    m_dlg.m_dlgGrayScale.SetChannels(nRed, nGreen, nBlue);
+  }
+  void SetGrayAuto(bool bAuto) override { m_dlg.m_dlgGrayScale.SetAuto(bAuto); }
+  void SetLineType(int nType) override { m_dlg.m_dlgGrid.SetLineType(nType); }
+  void SetLinesPaused(bool bPaused) override { m_dlg.m_dlgGrid.SetPaused(bPaused); }
+  void WalkStartPause() override { m_dlg.m_dlgMap.WalkStartPause(); }
+  void WalkPrev() override { m_dlg.m_dlgMap.WalkPrev(); }
+  void WalkNext() override { m_dlg.m_dlgMap.WalkNext(); }
+  void WalkStop() override { m_dlg.m_dlgMap.WalkStop(); }
+  void SelectMorePattern(int nPattern) override { m_dlg.m_dlgMore.SelectPattern(nPattern); }
+  [[nodiscard]] bool IsAgingRunning() const override {
+    return m_dlg.m_dlgMore.State().Aging().IsRunning();
+  }
+  void ToggleAging() override { m_dlg.m_dlgMore.OnAgingClicked(); }
+
+private:
+  CDlgMain& m_dlg;
+};
+
 void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
   if (m_bDestroyed) {
     return;
   }
-  const auto& v = command.nValue;
-  const auto& p = command.bPresent;
-  switch (command.id) {
-  case gb::ERemoteCommand::kTab:
-    SelectTab(v[0]);
-    break;
-  case gb::ERemoteCommand::kGrayLevel:
-    m_dlgGrayScale.SetLevel(v[0]);
-    break;
-  case gb::ERemoteCommand::kGrayStep:
-    m_dlgGrayScale.StepLevel(v[0]);
-    break;
-  case gb::ERemoteCommand::kGrayChannels:
-    m_dlgGrayScale.SetChannels(p[0] ? v[0] : -1, p[1] ? v[1] : -1, p[2] ? v[2] : -1);
-    break;
-  case gb::ERemoteCommand::kGrayAuto:
-    m_dlgGrayScale.SetAuto(v[0] != 0);
-    break;
-  case gb::ERemoteCommand::kLinesType:
-    m_dlgGrid.SetLineType(v[0]);
-    break;
-  case gb::ERemoteCommand::kLinesPause:
-    m_dlgGrid.SetPaused(v[0] != 0);
-    break;
-  case gb::ERemoteCommand::kWalkStartPause:
-    BringForward(m_dlgMap); // the walk is for the wall to show
-    m_dlgMap.WalkStartPause();
-    break;
-  case gb::ERemoteCommand::kWalkPrev:
-    BringForward(m_dlgMap); // the walk is for the wall to show
-    m_dlgMap.WalkPrev();
-    break;
-  case gb::ERemoteCommand::kWalkNext:
-    BringForward(m_dlgMap); // the walk is for the wall to show
-    m_dlgMap.WalkNext();
-    break;
-  case gb::ERemoteCommand::kWalkStop:
-    m_dlgMap.WalkStop();
-    break;
-  case gb::ERemoteCommand::kMorePattern:
-    m_dlgMore.SelectPattern(v[0]);
-    break;
-  case gb::ERemoteCommand::kMoreAging:
-    // A run shows its patterns on the wall: its tab comes forward first
-    // (leaving that tab ends a run, as on the panel).
-    if (v[0] != 0) {
-      BringForward(m_dlgMore);
-    }
-    if ((v[0] != 0) != m_dlgMore.State().Aging().IsRunning()) {
-      m_dlgMore.OnAgingClicked();
-    }
-    break;
-  }
+  CRemotePanel panel(*this);
+  gb::RunRemoteCommand(command, panel);
 }
 
 void CDlgMain::OnSelchangeTab() {

@@ -83,6 +83,7 @@ protected:
   void moveEvent(QMoveEvent* pEvent) override;
 
 private:
+  class CRemotePanel; // the remote commands bound to the pages
   void OnSelchangeTab();
   void OnDestroy();
   void RenderActive();

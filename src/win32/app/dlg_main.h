@@ -41,6 +41,7 @@ protected:
   void OnOK() override;
 
 private:
+  class CRemotePanel; // the remote commands bound to the pages
   LRESULT OnPaint(WPARAM, LPARAM);
   LRESULT OnQueryDragIcon(WPARAM, LPARAM);
   LRESULT OnDestroy(WPARAM, LPARAM);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/remote/remote_command.h"
+
+namespace gb {
+
+// What the remote control's commands do to the control panel. Each shell's
+// panel binds these to its pages; which tab a command brings forward and
+// when the aging run is switched are decided once, in RunRemoteCommand.
+class IRemotePanel {
+public:
+  virtual ~IRemotePanel() = default;
+
+  // The tab at that index (0 = the module page).
+  virtual void SelectTab(int nIndex) = 0;
+  // The wiring map's / the "更多图案" tab, unless it is in front already.
+  virtual void BringMapForward() = 0;
+  virtual void BringMoreForward() = 0;
+
+  virtual void SetGrayLevel(int nLevel) = 0;
+  virtual void StepGrayLevel(int nDelta) = 0;
+  // Each channel 0 or 1, or -1 for a channel left as it is.
+  virtual void SetGrayChannels(int nRed, int nGreen, int nBlue) = 0;
+  virtual void SetGrayAuto(bool bAuto) = 0;
+  // An index into LineTypeNames().
+  virtual void SetLineType(int nType) = 0;
+  virtual void SetLinesPaused(bool bPaused) = 0;
+
+  virtual void WalkStartPause() = 0;
+  virtual void WalkPrev() = 0;
+  virtual void WalkNext() = 0;
+  virtual void WalkStop() = 0;
+
+  // A catalog index of one of the "更多图案" tab's patterns.
+  virtual void SelectMorePattern(int nPattern) = 0;
+  [[nodiscard]] virtual bool IsAgingRunning() const = 0;
+  // The aging run's start/stop button.
+  virtual void ToggleAging() = 0;
+};
+
+// Carries out a parsed command on the panel.
+void RunRemoteCommand(const CRemoteCommand& command, IRemotePanel& panel);
+
+} // namespace gb
