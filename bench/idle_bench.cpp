@@ -8,6 +8,7 @@
 // "no_engine" is the same program without its banner helper beside it: it
 // then never starts the engine, exactly as a build without the engine.
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -32,7 +33,11 @@ namespace {
 constexpr double kIdleTargetPercent = 2.0;
 constexpr double kLinesRatioTarget = 1.5;
 constexpr auto kWindow = std::chrono::seconds(2);
-constexpr auto kSettle = std::chrono::seconds(4);
+// The engine's start-up work lasts about 10 s after the panes' first
+// picture: the helper takes the marquee's pictures (1 to 5 s), and each
+// renderer runs its first memory reduction about 8 s after its page came
+// (some 12 ms of CPU each). The figure is the steady state after that.
+constexpr auto kSettle = std::chrono::seconds(12);
 constexpr auto kTimeout = std::chrono::seconds(60);
 
 // The test window's module grid, and NIMBA's dark blue in the top pane (the
@@ -46,9 +51,9 @@ struct CIdleCase {
   bool bLines;
 };
 
-std::map<int, std::pair<int, std::uint64_t>> ProcTable() {
-  // pid -> (parent, CPU ticks)
-  std::map<int, std::pair<int, std::uint64_t>> table;
+// The parent of every process, from /proc/<pid>/stat.
+std::map<int, int> ParentTable() {
+  std::map<int, int> table;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
@@ -58,47 +63,78 @@ std::map<int, std::pair<int, std::uint64_t>> ProcTable() {
     std::string stat;
     std::getline(f, stat);
     const std::size_t nClose = stat.rfind(')');
-    if (nClose == std::string::npos) {
+    if (nClose == std::string::npos || nClose + 4 >= stat.size()) {
       continue;
     }
-    std::vector<std::string> fields;
-    std::string field;
-    for (std::size_t i = nClose + 2; i <= stat.size(); ++i) {
-      if (i == stat.size() || stat[i] == ' ') {
-        fields.push_back(field);
-        field.clear();
-      } else {
-        field += stat[i];
-      }
-    }
-    if (fields.size() < 13) {
+    // ") S ppid ...": the state, then the parent.
+    const std::size_t nParent = stat.find(' ', nClose + 2);
+    if (nParent == std::string::npos) {
       continue;
     }
-    table[std::stoi(name)] = {std::stoi(fields[1]),
-                              std::stoull(fields[11]) + std::stoull(fields[12])};
+    table[std::stoi(name)] = std::atoi(stat.c_str() + nParent + 1);
   }
   return table;
 }
 
-// CPU seconds so far of pid and every process below it.
-double TreeCpuSeconds(int nRoot) {
-  const auto table = ProcTable();
-  std::uint64_t nTicks = 0;
-  std::vector<int> todo{nRoot};
-  while (!todo.empty()) {
-    const int nPid = todo.back();
-    todo.pop_back();
-    if (auto it = table.find(nPid); it != table.end()) {
-      nTicks += it->second.second;
+// The CPU time of a whole process tree over a window, to the nanosecond.
+// The process's own figure (/proc/<pid>/stat) comes in clock ticks (10 ms):
+// over a 2 s window that is 5 ms a second per process, more than the whole
+// figure under test. So every thread's run time (/proc/<pid>/task/<tid>/
+// schedstat, in ns) is read instead, at the start, every kPoll and at the
+// end: a thread that ends inside the window counts up to its last reading
+// (at most kPoll of its work is missed), a thread that starts inside it
+// counts from zero.
+class CTreeCpuMeter {
+public:
+  explicit CTreeCpuMeter(int nRoot) : m_nRoot(nRoot) {
+    Read(m_first);
+    m_last = m_first;
+  }
+
+  // Reads until tEnd; the CPU seconds of the tree since construction.
+  double RunUntil(std::chrono::steady_clock::time_point tEnd) {
+    constexpr auto kPoll = std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < tEnd) {
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          kPoll, tEnd - std::chrono::steady_clock::now()));
+      Read(m_last);
     }
-    for (const auto& [nChild, info] : table) {
-      if (info.first == nPid) {
-        todo.push_back(nChild);
+    std::uint64_t nNs = 0;
+    for (const auto& [nTid, nLast] : m_last) {
+      const auto it = m_first.find(nTid);
+      nNs += nLast - (it != m_first.end() ? std::min(it->second, nLast) : 0);
+    }
+    return static_cast<double>(nNs) / 1e9;
+  }
+
+private:
+  void Read(std::map<int, std::uint64_t>& threads) const {
+    const std::map<int, int> parents = ParentTable();
+    std::vector<int> todo{m_nRoot};
+    while (!todo.empty()) {
+      const int nPid = todo.back();
+      todo.pop_back();
+      std::error_code ec;
+      const std::filesystem::path tasks = "/proc/" + std::to_string(nPid) + "/task";
+      for (const auto& entry : std::filesystem::directory_iterator(tasks, ec)) {
+        std::ifstream f(entry.path() / "schedstat");
+        std::uint64_t nRunNs = 0;
+        if (f >> nRunNs) {
+          threads[std::stoi(entry.path().filename().string())] = nRunNs;
+        }
+      }
+      for (const auto& [nChild, nParent] : parents) {
+        if (nParent == nPid) {
+          todo.push_back(nChild);
+        }
       }
     }
   }
-  return static_cast<double>(nTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+
+  int m_nRoot;
+  std::map<int, std::uint64_t> m_first;
+  std::map<int, std::uint64_t> m_last;
+};
 
 bool WaitFor(CScreenReader& screen, const std::vector<CProbe>& probes) {
   const auto tEnd = std::chrono::steady_clock::now() + kTimeout;
@@ -168,16 +204,15 @@ void Idle(benchmark::State& state, const CIdleCase& c) {
   const bool bReady = WaitFor(screen, kGridProbes) && (!c.bPanes || WaitFor(screen, kPaneProbes)) &&
                       (!c.bLines || ShowLinesPage());
   if (bReady) {
-    std::this_thread::sleep_for(kSettle); // the engine's start-up work is over
+    std::this_thread::sleep_for(kSettle);
     for (auto _ : state) {
       const auto t0 = std::chrono::steady_clock::now();
-      const double dCpu0 = TreeCpuSeconds(pid);
-      std::this_thread::sleep_for(kWindow);
-      const double dCpu1 = TreeCpuSeconds(pid);
+      CTreeCpuMeter meter(pid);
+      const double dCpu = meter.RunUntil(t0 + kWindow);
       const double dWall =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      state.SetIterationTime((dCpu1 - dCpu0) / dWall);
-      state.counters["core_percent"] = benchmark::Counter(100.0 * (dCpu1 - dCpu0) / dWall);
+      state.SetIterationTime(dCpu / dWall);
+      state.counters["core_percent"] = benchmark::Counter(100.0 * dCpu / dWall);
     }
   } else {
     state.SkipWithError("the program's pictures did not appear");

@@ -17,6 +17,10 @@ TOP = (100, 20)       # inside the top pane, in panel pixels
 BOTTOM = (60, 240)    # inside the bottom pane
 TOP_PANE_ORIGIN = (12, 2)
 BOTTOM_BG = (250, 255, 255)
+# The bottom pane's band, in panel pixels, and the address of its link.
+MARQUEE_X = (14, 300)
+MARQUEE_Y = (BOTTOM[1] - 8, BOTTOM[1] + 10)
+BOTTOM_HREF = "https://www.glowbench.example/custom/?from=glowbench_bottom"
 RES = os.path.join(os.path.dirname(__file__), "..", "..", "res", "banner")
 
 
@@ -74,6 +78,26 @@ def pane_pixels(s):
     return f.pixel(px + TOP[0], py + TOP[1]), f.pixel(px + BOTTOM[0], py + BOTTOM[1])
 
 
+def bottom_text(s):
+    """The bottom pane's scrolling line in a shot of the panel alone: the
+    columns that hold text, and the pixels of the pane's band."""
+    f = s.window_shot(s.panel)
+    band = [f.row(y, MARQUEE_X[0], MARQUEE_X[1]) for y in range(*MARQUEE_Y)]
+    cols = [MARQUEE_X[0] + x for x in range(MARQUEE_X[1] - MARQUEE_X[0])
+            if any(is_text(row[x]) for row in band)]
+    return cols, band
+
+
+def is_text(p):
+    # The link's blue or, under the pointer, its red: far from the pane's
+    # near-white background either way.
+    return sum(abs(a - b) for a, b in zip(p, BOTTOM_BG)) > 120
+
+
+def is_hover_red(p):
+    return p[0] > 180 and p[1] < 90 and p[2] < 90
+
+
 def wait_pixels(s, want_top, want_bottom, timeout=180):
     end = time.monotonic() + timeout
     got = None
@@ -129,6 +153,71 @@ class Banners(unittest.TestCase):
                     time.sleep(0.1)
         finally:
             server.stop()
+
+
+class Marquee(unittest.TestCase):
+    """The bottom page's scrolling line as the user sees it: it steps on by
+    itself, stands still under the pointer with its link lit up, hands the
+    link to the system's browser on a click, and moves on once the pointer
+    leaves."""
+
+    def test_steps_stands_still_under_the_pointer_and_takes_the_click(self):
+        with Session(env={"GLOWBENCH_BANNER_BASE": "http://127.0.0.1:%d" % closed_port()}) as s:
+            opened = os.path.join(s.tmp, "opened.txt")
+            bindir = os.path.join(s.tmp, "bin")
+            os.makedirs(bindir)
+            with open(os.path.join(bindir, "xdg-open"), "w") as f:
+                f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % opened)
+            os.chmod(os.path.join(bindir, "xdg-open"), 0o755)
+            s.env["PATH"] = bindir + os.pathsep + s.env.get("PATH", "")
+            for name in ("BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"):
+                s.env.pop(name, None)
+            s.start()
+            s.move_mouse(1500, 1100)
+            wait_pixels(s, lambda p: p == TOP_BUILTIN, lambda p: True)
+
+            # It steps on by itself: the text's first column changes, again
+            # and again (each step a few pixels, as the page asks).
+            seen = set()
+
+            def moving():
+                cols, _ = bottom_text(s)
+                if len(cols) > 60:
+                    seen.add(cols[0])
+                return len(seen) >= 3
+            s.wait_for(moving, timeout=180, what="the scrolling line to move")
+            s.screenshot("marquee_moving")
+
+            # Onto the middle of the text that shows: it stands still there
+            # and its link lights up red.
+            px, py, _, _ = s.geometry(s.panel)
+            cols = s.wait_for(lambda: [c for c in [bottom_text(s)[0]] if len(c) > 60 and c[-1] - c[0] > 80],
+                              what="a wide piece of the line")[0]
+            s.move_mouse(px + (cols[0] + cols[-1]) // 2, py + BOTTOM[1] + 1)
+            s.wait_for(lambda: any(is_hover_red(p) for row in bottom_text(s)[1] for p in row),
+                       timeout=30, what="the link under the pointer in red")
+            still = bottom_text(s)
+            s.screenshot("marquee_hover")
+            end = time.monotonic() + 1.0
+            while time.monotonic() < end:
+                self.assertEqual(bottom_text(s), still, "the line stands still under the pointer")
+
+            # A click hands the link to the system's browser.
+            s.xdo("click", "1")
+            def handed_on():
+                try:
+                    with open(opened) as f:
+                        return BOTTOM_HREF in f.read().split()
+                except OSError:
+                    return False
+            s.wait_for(handed_on, timeout=30, what="the link handed to the system's browser")
+
+            # Off the pane: the line moves on, in its own colour again.
+            s.move_mouse(1500, 1100)
+            s.wait_for(lambda: bottom_text(s)[0] and bottom_text(s)[0] != still[0]
+                       and not any(is_hover_red(p) for row in bottom_text(s)[1] for p in row),
+                       timeout=30, what="the line to move on")
+            self.assertEqual(s.close_with(["Escape"]), 0)
 
 
 if __name__ == "__main__":

@@ -132,13 +132,26 @@ void LeaveKeysToTheParent(QWidget& host) {
 // Under the pointer the marquee stands still, as it does in the page: the
 // overlay then steps aside and the engine's own picture, placed at the same
 // offset, takes the pointer (hover, click) as before.
+//
+// The overlay is a window of its own inside the host's window, not a plain
+// child widget: a repaint of a child of the host composes the host's whole
+// window with the engine's picture through the GL rasteriser (the engine's
+// view is a Qt Quick widget), about 0.7 ms a step; a window of its own is
+// a copy of 264 x 21 pixels to the X server. It takes no input: the pointer
+// and the keys reach the host below it, as they did before.
 class CMarqueeOverlay : public QWidget {
 public:
   CMarqueeOverlay(QWidget* pHost, QWebEngineView* pView)
-      : QWidget(pHost), m_pHost(pHost), m_pView(pView) {
+      : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+                             Qt::WindowDoesNotAcceptFocus),
+        m_pHost(pHost), m_pView(pView) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    winId();
+    windowHandle()->setParent(pHost->windowHandle());
+    LeaveKeysToTheParent(*this);
     hide();
     m_step.setTimerType(Qt::CoarseTimer);
     connect(&m_step, &QTimer::timeout, this, [this] { Step(); });
@@ -284,7 +297,8 @@ private:
       m_phase = Phase::kPiece;
       // The box as it looks now covers the engine's picture while the
       // content is moved through the box for its pictures.
-      setGeometry(QRect(m_pView->mapTo(m_pHost, m_rcBox.topLeft()), m_rcBox.size()));
+      m_rcOnHost = QRect(m_pView->mapTo(m_pHost, m_rcBox.topLeft()), m_rcBox.size());
+      setGeometry(m_rcOnHost);
       raise();
       m_bCovering = true;
       setVisible(m_bShown);
@@ -335,7 +349,7 @@ private:
       return false;
     }
     ptHost = QPoint(pReply->win_x, pReply->win_y);
-    const bool bOver = pReply->same_screen != 0 && geometry().contains(ptHost);
+    const bool bOver = pReply->same_screen != 0 && m_rcOnHost.contains(ptHost);
     std::free(pReply);
     return bOver;
   }
@@ -388,6 +402,7 @@ private:
   QTimer m_wait;
   Phase m_phase = Phase::kProbe;
   QRect m_rcBox;
+  QRect m_rcOnHost; // the box in the host's coordinates
   int m_nContent = 0;
   int m_nStepPx = 0;
   int m_nX = 0;
@@ -444,8 +459,8 @@ public:
         for (QWidget* pPane : {m_pPanes->TopPane(), m_pPanes->BottomPane()}) {
           if (auto* pView = qobject_cast<QWebEngineView*>(pPane)) {
             connect(pView, &QWebEngineView::loadFinished, this, [this] { PlacePanes(); });
-            auto* pOverlay = new CMarqueeOverlay(pPane->parentWidget(), pView);
-            m_overlays.push_back(pOverlay);
+            m_overlays.push_back(std::make_unique<CMarqueeOverlay>(pPane->parentWidget(), pView));
+            CMarqueeOverlay* pOverlay = m_overlays.back().get();
             connect(pView, &QWebEngineView::loadStarted, pOverlay, &CMarqueeOverlay::Reset);
             connect(pView, &QWebEngineView::loadFinished, pOverlay, [pOverlay](bool bOk) {
               if (bOk) {
@@ -512,7 +527,7 @@ private:
           pPane->setVisible(bShow);
         }
       }
-      for (CMarqueeOverlay* pOverlay : m_overlays) {
+      for (const auto& pOverlay : m_overlays) {
         pOverlay->SetShown(bShow);
       }
     } else if (line == "moved") {
@@ -530,7 +545,8 @@ private:
   QSocketNotifier m_input;
   QByteArray m_pending;
   QTimer m_waitPanes;
-  std::vector<CMarqueeOverlay*> m_overlays; // children of the hosts
+  // Windows inside the hosts' windows; they go before the hosts do.
+  std::vector<std::unique_ptr<CMarqueeOverlay>> m_overlays;
 };
 
 } // namespace
