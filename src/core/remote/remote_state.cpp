@@ -42,7 +42,7 @@ std::string BuildStateDocument(const CLedSettings& settings, const CRemoteView& 
       continue;
     const char* szComma = strLabels.empty() ? "" : ",";
     doc += szComma + JsonQuote(entry.szName);
-    strLabels += szComma + JsonQuote(entry.szLabel);
+    strLabels += szComma + JsonQuote(UiText(entry.szLabel, view.eLanguage));
   }
   doc += "],\"labels\":[" + strLabels + "]}";
   // Keys of one section follow each other in the table; a section opens

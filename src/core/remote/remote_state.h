@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/settings/led_settings.h"
+#include "core/ui/ui_text.h"
 
 namespace gb {
 
@@ -25,6 +26,8 @@ struct CRemoteView {
   // aging run goes on.
   int nMorePattern = -1;
   bool bAging = false;
+  // The panel's language: the labels come in it, as the panel shows them.
+  ELanguage eLanguage = ELanguage::kChinese;
 };
 
 // The state document: {"tab", "tabCount", "tabs" (the labels), "window": {"left", "top",

@@ -41,6 +41,8 @@ public:
   // The wiring map whose port and place the tip adds as its fourth line;
   // null for the three lines alone. The plan must outlive its use here.
   void SetTipPlan(const gb::CPortPlan* pPlan) { m_dlgTip.SetPlan(pPlan); }
+  // The tip's lines in the language shown now.
+  void RetranslateTip() { m_dlgTip.Retranslate(); }
   // The settings keep the rectangle they hold now until the user drags
   // the window (it lies off every screen; its output may come back).
   void KeepSavedRect() noexcept { m_bKeepSavedRect = true; }
