@@ -18,15 +18,21 @@ std::vector<RECT> FitTexts(std::span<const CFitItem> items) {
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return items[a].rc.left < items[b].rc.left;
+    const RECT& ra = items[a].rc;
+    const RECT& rb = items[b].rc;
+    return ra.left != rb.left ? ra.left < rb.left : ra.Width() < rb.Width();
   });
+  const auto sameColumn = [&](std::size_t a, std::size_t b) {
+    return items[a].rc.left == items[b].rc.left && items[a].rc.Width() == items[b].rc.Width();
+  };
   std::vector<RECT> out(n);
   std::vector<bool> placed(n, false);
-  // Columns in order of their template left edge: every control of one
+  // Columns (controls of one left edge and width: the edits under each
+  // other) in order of their template left edge: every control of one
   // column gets the largest place any of them needs.
   for (std::size_t nFirst = 0; nFirst < n;) {
     std::size_t nLast = nFirst;
-    while (nLast < n && items[order[nLast]].rc.left == items[order[nFirst]].rc.left)
+    while (nLast < n && sameColumn(order[nLast], order[nFirst]))
       ++nLast;
     int nLeft = items[order[nFirst]].rc.left;
     for (std::size_t k = nFirst; k < nLast; ++k) {
@@ -35,9 +41,11 @@ std::vector<RECT> FitTexts(std::span<const CFitItem> items) {
         if (!placed[j] || !SameRow(items[j].rc, rc))
           continue;
         const RECT& before = items[j].rc;
-        if (rc.left >= before.right) {
-          // After it: keep clear of its new right edge.
-          const int nGap = std::min(rc.left - before.right, kFitGapPx);
+        if (rc.right > before.right) {
+          // After it (touching it, or a pixel over it where the template's
+          // units rounded so): clear of its new right edge, keeping its gap
+          // up to kFitGapPx.
+          const int nGap = std::clamp(rc.left - before.right, 0, kFitGapPx);
           nLeft = std::max(nLeft, out[j].right + nGap);
         } else {
           // On it (an up-down on its edit): move as it moved.

@@ -21,11 +21,13 @@ inline constexpr int kFitGapPx = 3;
 // The controls' rectangles once every text fits: a control narrower than
 // its text widens to the right, and whatever follows it in its row (the
 // controls whose vertical extents overlap its own) moves right as far as
-// needed, keeping kFitGapPx; a control that overlaps the one before it (an
-// up-down on its edit) moves with it. Controls that share a template left
-// edge keep sharing one, so the columns of the template stay columns.
-// Heights and vertical places never change, nor does anything when every
-// text fits already.
+// needed, keeping its gap up to kFitGapPx and overlapping it no more; a
+// control that lies within the one before it (an up-down on its edit)
+// moves with it instead. Controls of one template left edge and width keep
+// sharing a left edge, so the columns of the template stay columns.
+// Heights and vertical places never change. Nothing moves when every text
+// fits, except a neighbour that the template's rounding laid a pixel over
+// another.
 [[nodiscard]] std::vector<RECT> FitTexts(std::span<const CFitItem> items);
 
 // The right edge of the rightmost rectangle (0 for none): the panel checks
