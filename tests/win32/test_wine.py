@@ -75,8 +75,8 @@ class GlowbenchCase(unittest.TestCase):
         for app in self.apps:
             app.kill()
 
-    def launch(self, ini=None, folder=None, browser=False):
-        app = App(HOST, ini, folder, browser).start()
+    def launch(self, ini=None, folder=None, browser=False, lang=None):
+        app = App(HOST, ini, folder, browser, lang).start()
         self.apps.append(app)
         return app
 

@@ -508,6 +508,10 @@ class App:
         return (fields[1], tuple(int(v) for v in fields[2].split(",")),
                 fields[3] if len(fields) > 3 else "")
 
+    def tab_text(self, index):
+        line = self.host.probe("tabtext", self.panel.hwnd, 1000, index)[0]
+        return line[len("tabtext "):]
+
     def tab_rect(self, index):
         line = self.host.probe("tab", self.panel.hwnd, 1000, index)[0]
         return tuple(int(v) for v in line.split()[1].split(","))
