@@ -14,6 +14,7 @@
 
 #include "core/pages/map_model.h"
 #include "core/pages/patterns_model.h"
+#include "core/remote/remote_state.h"
 #include "core/settings/ini_document.h"
 #include "core/settings/led_settings.h"
 #include "core/testwnd/cell_tracking.h"
@@ -357,6 +358,56 @@ TEST(UiTextTable, NoChineseTextOutsideTheTable) {
     ADD_FAILURE() << file << ": \"" << text << "\" has no English";
   // The shells do hold Chinese texts: a scan that found none read nothing.
   EXPECT_GT(nChecked, 100u);
+}
+
+// The phone page's texts: those between tags and those its script quotes.
+std::vector<std::string> PageTexts(const std::string& html) {
+  std::vector<std::string> out;
+  const std::size_t nScript = html.find("<script>");
+  const std::string markup = html.substr(0, nScript);
+  for (std::size_t i = markup.find('>'); i != std::string::npos; i = markup.find('>', i + 1)) {
+    const std::size_t nEnd = markup.find('<', i);
+    std::string text = markup.substr(i + 1, nEnd - i - 1);
+    const std::size_t nFirst = text.find_first_not_of(" \n\t");
+    if (nFirst == std::string::npos)
+      continue;
+    text = text.substr(nFirst, text.find_last_not_of(" \n\t") - nFirst + 1);
+    out.push_back(text);
+  }
+  if (nScript != std::string::npos) {
+    for (const std::string& literal : StringLiterals(html.substr(nScript + 8), false))
+      out.push_back(literal);
+  }
+  return out;
+}
+
+TEST(UiTextTable, ThePhonePageTextsComeInThePanelsLanguage) {
+  std::ifstream file(std::filesystem::path(GLOWBENCH_SOURCE_DIR) / "../res/remote/remote.html",
+                     std::ios::binary);
+  std::stringstream html;
+  html << file.rdbuf();
+  const std::set<std::string> listed(RemotePageTexts().begin(), RemotePageTexts().end());
+  std::size_t nChecked = 0;
+  for (const std::string& text : PageTexts(html.str())) {
+    if (!HasCjk(text))
+      continue;
+    ++nChecked;
+    EXPECT_TRUE(listed.contains(text)) << "the page's \"" << text << "\" is not in RemotePageTexts";
+  }
+  EXPECT_GT(nChecked, 20u);
+  for (const char* szText : RemotePageTexts()) {
+    EXPECT_NE(UiTextKey(szText), nullptr) << szText << " has no English";
+  }
+  // The state document carries them in the panel's language.
+  CLedSettings settings;
+  CRemoteView view;
+  view.eLanguage = ELanguage::kEnglish;
+  const std::string doc = BuildStateDocument(settings, view);
+  EXPECT_NE(doc.find("\"language\":\"en\""), std::string::npos);
+  EXPECT_NE(doc.find("\"回到箱体模块\":\"Back to Cabinets\""), std::string::npos) << doc;
+  view.eLanguage = ELanguage::kChinese;
+  EXPECT_NE(BuildStateDocument(settings, view).find("\"回到箱体模块\":\"回到箱体模块\""),
+            std::string::npos);
 }
 
 // The core's own lists that the shells show: every item has its English.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,18 @@ struct CRemoteView {
   ELanguage eLanguage = ELanguage::kChinese;
 };
 
+// The Chinese texts the phone page shows (res/remote/remote.html); the state
+// document gives each in the panel's language.
+[[nodiscard]] std::span<const char* const> RemotePageTexts() noexcept;
+
 // The state document: {"tab", "tabCount", "tabs" (the labels), "window": {"left", "top",
 // "right", "bottom"} (physical pixels, right and bottom one past the
 // window), "lines": {"type", "paused"}, "walk": {"active", "paused", "step",
 // "label"}, "more": {"pattern" (its catalog name), "aging", "choices" (the
 // names patterns/select takes), "labels" (the panel's names of the same)}, then every INI section
 // with its keys and values ("Module": {"ModuleHeight": 16, ...}, ..., "Map": {...}, "Remote":
-// {...}, "Patterns": {...})}.
+// {...}, "Patterns": {...}, ...), "language" ("zh" or "en": the panel's), "texts" (every text of
+// RemotePageTexts, Chinese, to the same in the panel's language)}.
 [[nodiscard]] std::string BuildStateDocument(const CLedSettings& settings, const CRemoteView& view);
 
 } // namespace gb

@@ -184,6 +184,15 @@ constexpr CUiTextEntry kTexts[] = {
     {"（页面上的按键只在没有编辑框取得焦点时有效；标签页、单选按钮或列表取得焦点时，←→仍归它们）",
      "(A page's keys work only while no edit box has the focus; the tabs, option buttons "
      "and lists keep ← and → for themselves.)"},
+    // The remote control's phone page.
+    {"ZarvexLED调试器 远程控制", "ZarvexLED Tester remote control"},
+    {"回到箱体模块", "Back to Cabinets"},
+    {"测试图案", "Test patterns"},
+    {"错误", "Error"},
+    {"已连接", "Connected"},
+    {"连接中断，正在重试…", "Connection lost, trying again…"},
+    {"继续走动", "Resume lines"},
+    {"暂停走动", "Pause lines"},
     // The remote control.
     {"启用远程控制", "Enable remote control"},
     {"只在本机回环地址上监听（127.0.0.1）", "Listen on this machine only (127.0.0.1)"},
