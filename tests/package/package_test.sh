@@ -99,7 +99,11 @@ do_contents() {
 
   # The menu entry: our name, our icon, a command that the package installs.
   local entry=$root/usr/share/applications/glowbench.desktop
-  grep -qx 'Name=ZarvexLED调试器' "$entry" || fail "desktop entry Name"
+  # English by default, Chinese on every Chinese desktop (zh_CN, and zh for
+  # the other regions).
+  grep -qx 'Name=ZarvexLED Tester' "$entry" || fail "desktop entry Name"
+  grep -qx 'Name\[zh_CN\]=ZarvexLED调试器' "$entry" || fail "desktop entry Name[zh_CN]"
+  grep -qx 'Name\[zh\]=ZarvexLED调试器' "$entry" || fail "desktop entry Name[zh]"
   grep -qx 'Icon=glowbench' "$entry" || fail "desktop entry Icon"
   grep -Eq '^GenericName=.+' "$entry" || fail "desktop entry GenericName"
   grep -Eq '^Categories=(.*;)?Utility;' "$entry" || fail "desktop entry Categories"

@@ -26,6 +26,7 @@
 #include "qt/app/dlg_about.h"
 #include "core/app/panel_keys.h"
 #include "core/remote/remote_state.h"
+#include "qt/app/main_app.h"
 #include "qt/app/ui_language.h"
 #include "qt/remote/dlg_remote.h"
 
@@ -176,6 +177,7 @@ void CDlgMain::OpenTestWindow() {
   }
   m_bTestWindowOpen = true;
   m_settings.Load();
+  CMainApp::UseTranslations(CurrentUiLanguage() == gb::ELanguage::kChinese);
   m_wndLed.SetTipLanguage(CurrentUiLanguage());
   m_wndLed.Create(m_settings.m_nLeft, m_settings.m_nTop, m_settings.m_nRight - m_settings.m_nLeft,
                   m_settings.m_nBottom - m_settings.m_nTop);
@@ -596,6 +598,7 @@ void CDlgMain::SetLanguageChoice(int nChoice) {
 }
 
 void CDlgMain::ApplyLanguage() {
+  CMainApp::UseTranslations(CurrentUiLanguage() == gb::ELanguage::kChinese);
   setWindowTitle(UiString(kCaption));
   RetranslateWidgets(&m_btnClose);
   RetranslateWidgets(&m_notice);
