@@ -155,7 +155,7 @@ constexpr CUiTextEntry kTexts[] = {
     {"总时长：", "Total:"},
     {"分钟（0：一直运行）", "min (0: until stopped)"},
     {"老化：未运行", "Aging: not running"},
-    {"老化：%s 剩余 %s\n已运行 %s 第%d轮", "Aging: %s, %s left\nRunning %s, round %d"},
+    {"老化：%s 剩余 %s\n已运行 %s 第%d轮", "%s: %s left\nAging %s, round %d"},
     {"线条 左斜", "Lines left"},
     {"线条 右斜", "Lines right"},
     {"线条 水平", "Lines horizontal"},
