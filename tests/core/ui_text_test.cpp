@@ -20,6 +20,7 @@
 #include "core/testwnd/cell_tracking.h"
 #include "core/ui/ui_settings.h"
 #include "core/ui/ui_text.h"
+#include "settings_temp_dir.h"
 
 namespace gb {
 namespace {
@@ -235,9 +236,7 @@ TEST(UiSettings, LanguageKeyInTheUiSection) {
 }
 
 TEST(UiSettings, SavedAfterThePatternsSection) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("gb-ui-test-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test::CTempDir dir;
   const std::string strPath = (dir / "glowbench.ini").string();
   {
     CLedSettings settings(strPath.c_str());
@@ -245,10 +244,13 @@ TEST(UiSettings, SavedAfterThePatternsSection) {
     settings.m_ui.m_nLanguage = kLanguageEnglish;
     ASSERT_EQ(settings.Save(), 1);
   }
-  std::ifstream file(strPath, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string s = text.str();
+  std::string s;
+  {
+    std::ifstream file(strPath, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    s = text.str();
+  } // closed: Windows removes no open file
   const std::size_t nPatterns = s.find("[Patterns]\r\n");
   const std::size_t nUi = s.find("[UI]\r\nLanguage=2\r\n");
   ASSERT_NE(nPatterns, std::string::npos) << s;
@@ -257,7 +259,6 @@ TEST(UiSettings, SavedAfterThePatternsSection) {
   CLedSettings again(strPath.c_str());
   again.Load();
   EXPECT_EQ(again.m_ui.m_nLanguage, kLanguageEnglish);
-  std::filesystem::remove_all(dir);
 }
 
 // The string literals of a C++ or resource source, adjacent ones joined, with

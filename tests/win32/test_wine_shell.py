@@ -263,12 +263,12 @@ class LanguageTest(ShellCase):
         return tip
 
     def choose(self, app, downs):
-        """The context menu's language submenu (its last item), then the
+        """The context menu's language submenu (its first item), then the
         item `downs` below the submenu's first."""
         tl, tt, tr, tb = app.control_rect(TAB)
         host().xdo("mousemove", tr + 4, tt + 20, "click", 3)
         wait_until(lambda: len(menus()) == 1, "the context menu")
-        host().xdo("key", "Up", "Right")
+        host().xdo("key", "Down", "Right")
         wait_until(lambda: len(menus()) == 2, "the language submenu")
         host().xdo("key", *(["Down"] * downs), "Return")
         wait_until(lambda: not menus(), "the menus closed")

@@ -43,11 +43,19 @@ HMENU LanguageMenu() {
   return hMenu;
 }
 
-// Appends the commands whose texts load (each in the language shown),
-// after a separator when bSeparator (only when there is a command), then
-// the language submenu; returns how many commands went in.
+// Appends, after a separator when bSeparator, the language submenu and then
+// the commands whose texts load (each in the language shown), so that the
+// About command stays the menu's last item; returns how many went in.
 int AppendCommands(HMENU hMenu, bool bSeparator) {
   int nAdded = 0;
+  if (HMENU hLanguage = LanguageMenu()) {
+    if (bSeparator) {
+      ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+    }
+    ::AppendMenuW(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hLanguage),
+                  UiWString(kLanguageMenu).c_str());
+    ++nAdded;
+  }
   for (const CPanelCommand& command : kPanelCommands) {
     wchar_t szText[64] = {};
     if (::LoadStringW(::GetModuleHandleW(nullptr), command.nTextId, szText, 64) <= 0) {
@@ -58,11 +66,6 @@ int AppendCommands(HMENU hMenu, bool bSeparator) {
     }
     const std::string text = Narrow(szText);
     ::AppendMenuW(hMenu, MF_STRING, command.nId, UiWString(text.c_str()).c_str());
-    ++nAdded;
-  }
-  if (HMENU hLanguage = LanguageMenu()) {
-    ::AppendMenuW(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hLanguage),
-                  UiWString(kLanguageMenu).c_str());
     ++nAdded;
   }
   return nAdded;
