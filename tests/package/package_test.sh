@@ -214,8 +214,10 @@ wait_exit() {
 run_app() {
   local shot=$1 program=$2
   shift 2
+  # The panel in Chinese, the program's own language, which the window's
+  # name below is (the locale comes with locales-all).
   local env=("HOME=$home" "PATH=/usr/bin:/bin" "DISPLAY=$display"
-    "XDG_RUNTIME_DIR=$runtime" "LANG=C.UTF-8" "$@")
+    "XDG_RUNTIME_DIR=$runtime" "LANG=C.UTF-8" "LC_MESSAGES=zh_CN.UTF-8" "$@")
   "${as_user[@]}" "${env[@]}" "$program" >"$scratch/app.log" 2>&1 &
   app_pid=$!
   # xdotool's own --sync search exits with BadWindow when a window it is
