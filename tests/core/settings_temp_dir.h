@@ -62,7 +62,7 @@ inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes
 // (they are written after the original five): what an earlier version of
 // the program would have written.
 [[nodiscard]] inline std::string OriginalSectionsOf(const std::string& strText) {
-  static constexpr std::string_view kLaterSections[] = {"[Patterns]", "[Map]", "[Remote]"};
+  static constexpr std::string_view kLaterSections[] = {"[Patterns]", "[Map]", "[Remote]", "[UI]"};
   std::size_t nCut = strText.size();
   for (std::string_view section : kLaterSections) {
     for (std::size_t nAt = strText.find(section); nAt != std::string::npos;

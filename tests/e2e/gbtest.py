@@ -19,6 +19,27 @@ import unittest
 BUILD_BIN = os.environ.get("GLOWBENCH_BIN", "")
 ARTIFACTS = os.environ.get("GLOWBENCH_ARTIFACTS", "")
 HELPER_NAME = "glowbench-banner"
+# The control panel's caption in Chinese and in English.
+PANEL_TITLES = ("ZarvexLED调试器", "ZarvexLED Tester")
+LANGUAGE_VARS = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
+
+
+def language_env(base, extra):
+    """The environment's language variables for the program: those a test
+    gives, or else a Chinese user-interface language (the program's own,
+    which every older test expects) with the machine's other locale
+    categories left as they are. The zh_CN.UTF-8 locale comes with the
+    locales-all package (scripts/packages/e2e.txt)."""
+    env = dict(base)
+    lc_all = env.pop("LC_ALL", None)
+    if lc_all:
+        env["LANG"] = lc_all  # every category but the messages stays as it was
+    env.pop("LANGUAGE", None)
+    env.pop("LC_MESSAGES", None)
+    if not any(k in extra for k in LANGUAGE_VARS):
+        env["LC_MESSAGES"] = "zh_CN.UTF-8"
+    env.update(extra)
+    return env
 
 
 class Frame:
@@ -105,7 +126,7 @@ class Session:
                          "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
                          "HOME": self.tmp})
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.update(self.extra_env)
+        self.env = language_env(self.env, self.extra_env)
         if self.wm:
             self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -123,7 +144,7 @@ class Session:
         self.proc = subprocess.Popen([self.exe, *args], env=self.env, cwd=self.tmp,
                                      stdout=self.log, stderr=subprocess.STDOUT)
         if wait:
-            self.panel = self.wait_window("ZarvexLED调试器")
+            self.panel = self.wait_window_any(PANEL_TITLES)
             self.led = self.wait_window_class_geometry()
             time.sleep(0.3)
         return self
@@ -206,6 +227,13 @@ class Session:
             ids = self.out(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(name) + "$"]).split()
             return ids[0] if ids else None
         return self.wait_for(find, what="window " + name)
+
+    def wait_window_any(self, names):
+        pattern = "^(" + "|".join(re.escape(n) for n in names) + ")$"
+        def find():
+            ids = self.out(["xdotool", "search", "--onlyvisible", "--name", pattern]).split()
+            return ids[0] if ids else None
+        return self.wait_for(find, what="window " + " or ".join(names))
 
     def wait_window_class_geometry(self):
         # The test window carries no title; it is the program's frameless tool window.

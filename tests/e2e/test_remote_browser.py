@@ -131,6 +131,57 @@ class Phone(unittest.TestCase):
                              ("116", "0", "1"))
 
 
+class PhoneLanguage(unittest.TestCase):
+    def test_the_page_speaks_the_panels_language_and_follows_a_switch(self):
+        port = free_port()
+        with Session(wm=True, ini_text=remote_ini(
+                port, App={"Left": 0, "Top": 0, "Right": W, "Bottom": H},
+                UI={"Language": 2})) as s:
+            s.start()
+            wait_server(s, port)
+            token = read_token(s)
+            driver = phone(s.tmp)
+            try:
+                driver.get("http://127.0.0.1:%d/?token=%s" % (port, token))
+
+                def texts(css):
+                    return [e.text for e in driver.find_elements(By.CSS_SELECTOR, css)]
+
+                s.wait_for(lambda: texts("#status") == ["Connected"], what="the page connecting")
+                s.wait_for(lambda: texts("#tabs button")[:4] == ["Cabinets", "Gray", "Lines",
+                                                                 "Colour"],
+                           what="the tab buttons in English")
+                self.assertEqual(texts("#home"), ["Back to Cabinets"])
+                self.assertEqual(texts("h2"), ["Test patterns", "Gray", "Lines", "Wiring", "More"])
+                self.assertEqual(driver.title, "ZarvexLED Tester remote control")
+                self.assertEqual(texts("#walk"), ["Walk"])
+                driver.save_screenshot(os.path.join(s.tmp, "phone_english.png"))
+                if ARTIFACTS:
+                    os.makedirs(ARTIFACTS, exist_ok=True)
+                    shutil.copy(os.path.join(s.tmp, "phone_english.png"),
+                                os.path.join(ARTIFACTS, "remote_phone_english.png"))
+                # The panel switched to Chinese from its menu: the page follows.
+                def shown():
+                    return len(s.out(["xdotool", "search", "--onlyvisible", "--pid",
+                                      str(s.proc.pid)]).split())
+                base = shown()
+                s.activate(s.panel)
+                px, py, _, _ = s.geometry(s.panel)
+                s.move_mouse(px + 40, py + 66)
+                s.xdo("click", "1")
+                s.xdo("key", "Menu")
+                s.wait_for(lambda: shown() == base + 1, what="the panel's menu")
+                s.xdo("key", "Up", "Right")
+                s.wait_for(lambda: shown() == base + 2, what="the language submenu")
+                s.xdo("key", "Down", "Return")
+                s.wait_for(lambda: texts("#home") == ["回到箱体模块"], what="the page in Chinese")
+                self.assertEqual(texts("#tabs button")[0], "箱体模块")
+                self.assertEqual(texts("#status"), ["已连接"])
+            finally:
+                driver.quit()
+            self.assertEqual(s.close_with(), 0)
+
+
 def tap_class(driver, css):
     return driver.find_element(By.CSS_SELECTOR, css).get_attribute("class") or ""
 

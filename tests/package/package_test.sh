@@ -99,7 +99,11 @@ do_contents() {
 
   # The menu entry: our name, our icon, a command that the package installs.
   local entry=$root/usr/share/applications/glowbench.desktop
-  grep -qx 'Name=ZarvexLED调试器' "$entry" || fail "desktop entry Name"
+  # English by default, Chinese on every Chinese desktop (zh_CN, and zh for
+  # the other regions).
+  grep -qx 'Name=ZarvexLED Tester' "$entry" || fail "desktop entry Name"
+  grep -qx 'Name\[zh_CN\]=ZarvexLED调试器' "$entry" || fail "desktop entry Name[zh_CN]"
+  grep -qx 'Name\[zh\]=ZarvexLED调试器' "$entry" || fail "desktop entry Name[zh]"
   grep -qx 'Icon=glowbench' "$entry" || fail "desktop entry Icon"
   grep -Eq '^GenericName=.+' "$entry" || fail "desktop entry GenericName"
   grep -Eq '^Categories=(.*;)?Utility;' "$entry" || fail "desktop entry Categories"
@@ -210,8 +214,10 @@ wait_exit() {
 run_app() {
   local shot=$1 program=$2
   shift 2
+  # The panel in Chinese, the program's own language, which the window's
+  # name below is (the locale comes with locales-all).
   local env=("HOME=$home" "PATH=/usr/bin:/bin" "DISPLAY=$display"
-    "XDG_RUNTIME_DIR=$runtime" "LANG=C.UTF-8" "$@")
+    "XDG_RUNTIME_DIR=$runtime" "LANG=C.UTF-8" "LC_MESSAGES=zh_CN.UTF-8" "$@")
   "${as_user[@]}" "${env[@]}" "$program" >"$scratch/app.log" 2>&1 &
   app_pid=$!
   # xdotool's own --sync search exits with BadWindow when a window it is

@@ -394,6 +394,44 @@ int Settings(const char* pszIni) {
   return 0;
 }
 
+// A tab item's text, read through the program's own memory (the tab
+// control copies it into a buffer of the caller's process).
+int TabText(const char* pszHwnd, const char* pszId, const char* pszIndex) {
+  HWND hTab = GetDlgItem(ParseHwnd(pszHwnd), std::atoi(pszId));
+  DWORD dwPid = 0;
+  GetWindowThreadProcessId(hTab, &dwPid);
+  HANDLE hProcess =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwPid);
+  if (hTab == nullptr || hProcess == nullptr) {
+    return 2;
+  }
+  constexpr int kChars = 128;
+  const SIZE_T nSize = sizeof(TCITEMW) + kChars * sizeof(wchar_t);
+  auto* pRemote =
+      static_cast<char*>(VirtualAllocEx(hProcess, nullptr, nSize, MEM_COMMIT, PAGE_READWRITE));
+  wchar_t szText[kChars] = {};
+  bool bOk = false;
+  if (pRemote != nullptr) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = reinterpret_cast<wchar_t*>(pRemote + sizeof(TCITEMW));
+    item.cchTextMax = kChars;
+    SIZE_T nDone = 0;
+    bOk = WriteProcessMemory(hProcess, pRemote, &item, sizeof(item), &nDone) &&
+          SendMessageW(hTab, TCM_GETITEMW, static_cast<WPARAM>(std::atoi(pszIndex)),
+                       reinterpret_cast<LPARAM>(pRemote)) != 0 &&
+          ReadProcessMemory(hProcess, pRemote + sizeof(TCITEMW), szText, sizeof(szText), &nDone);
+    VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+  }
+  CloseHandle(hProcess);
+  if (!bOk) {
+    return 2;
+  }
+  szText[kChars - 1] = L'\0';
+  std::printf("tabtext %s\n", Utf8(szText).c_str());
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -417,6 +455,8 @@ int main(int argc, char** argv) {
     nResult = Shown(argv[2], argv[3]);
   } else if (cmd == "tab" && argc == 5) {
     nResult = Tab(argv[2], argv[3], argv[4]);
+  } else if (cmd == "tabtext" && argc == 5) {
+    nResult = TabText(argv[2], argv[3], argv[4]);
   } else if (cmd == "gray" && argc == 10) {
     nResult = Gray(argv + 2);
   } else if (cmd == "grid" && argc == 9) {

@@ -37,7 +37,7 @@ XP_NAMES = {
     """,
     "gdi32.dll": """
         BitBlt CreateCompatibleDC CreateDIBSection DeleteDC DeleteObject GetPixel
-        GetStockObject SelectObject SetBkColor
+        GetStockObject GetTextExtentPoint32W SelectObject SetBkColor
     """,
     "kernel32.dll": """
         AddVectoredExceptionHandler CloseHandle CreateDirectoryW CreateEventA CreateEventW
@@ -51,7 +51,7 @@ XP_NAMES = {
         GetModuleHandleA GetModuleHandleW GetProcAddress GetProcessAffinityMask GetProcessTimes
         GetQueuedCompletionStatus GetStartupInfoW GetSystemTimeAdjustment
         GetSystemTimeAsFileTime GetTempPathW GetThreadContext GetThreadPriority GetThreadTimes
-        GetTickCount GetVolumeInformationW InitializeCriticalSection
+        GetTickCount GetUserDefaultUILanguage GetVolumeInformationW InitializeCriticalSection
         InitializeCriticalSectionAndSpinCount IsDBCSLeadByteEx IsDebuggerPresent
         LeaveCriticalSection LoadLibraryA LoadLibraryW LoadResource LocalFree LockResource
         lstrcmpiW MoveFileExW MultiByteToWideChar OpenProcess OutputDebugStringA
@@ -92,7 +92,7 @@ XP_NAMES = {
         AppendMenuW BeginPaint CallNextHookEx CallWindowProcW CheckDlgButton CheckRadioButton
         CreateDialogParamW CreatePopupMenu CreateWindowExW DefWindowProcW DestroyMenu
         DestroyWindow DialogBoxParamW DrawIcon EnableWindow EndDialog EndPaint
-        EnumDisplayMonitors EnumThreadWindows FillRect GetAncestor GetAsyncKeyState
+        EnumChildWindows EnumDisplayMonitors EnumThreadWindows FillRect GetAncestor GetAsyncKeyState
         GetClassNameW GetClientRect GetCursorPos GetDC GetDlgCtrlID GetDlgItem GetDlgItemInt
         GetFocus GetKeyState GetMonitorInfoW GetParent GetPropW GetSystemMenu GetSystemMetrics
         GetWindow GetWindowLongW GetWindowRect GetWindowTextLengthW GetWindowTextW
@@ -101,7 +101,7 @@ XP_NAMES = {
         MonitorFromPoint MonitorFromWindow MoveWindow PostMessageW RegisterClassExW ReleaseDC
         RemovePropW ScreenToClient SendDlgItemMessageW SendMessageW SetDlgItemInt
         SetDlgItemTextW SetFocus SetForegroundWindow SetPropW SetTimer SetWindowLongPtrW
-        SetWindowLongW SetWindowPos SetWindowsHookExW ShowWindow TrackPopupMenu
+        SetWindowLongW SetWindowPos SetWindowTextW SetWindowsHookExW ShowWindow TrackPopupMenu
         UnhookWindowsHookEx WindowFromPoint
     """,
     "advapi32.dll": """

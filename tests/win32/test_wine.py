@@ -75,8 +75,8 @@ class GlowbenchCase(unittest.TestCase):
         for app in self.apps:
             app.kill()
 
-    def launch(self, ini=None, folder=None, browser=False):
-        app = App(HOST, ini, folder, browser).start()
+    def launch(self, ini=None, folder=None, browser=False, lang=None):
+        app = App(HOST, ini, folder, browser, lang).start()
         self.apps.append(app)
         return app
 
@@ -141,7 +141,7 @@ class StartUpTest(GlowbenchCase):
         self.assertFalse(os.path.exists(app.ini_path), "Load must not create the file")
         self.assertEqual(app.click_close(), 0)
         ini = app.ini()
-        self.assertEqual(list(ini), ORIGINAL_SECTIONS + ["Map", "Remote", "Patterns"])
+        self.assertEqual(list(ini), ORIGINAL_SECTIONS + ["Map", "Remote", "Patterns", "UI"])
         self.assertEqual(original_keys(ini), 30)
         self.assertEqual(ini["App"], {"Left": "0", "Top": "0", "Right": "480", "Bottom": "320"})
 

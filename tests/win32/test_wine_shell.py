@@ -235,3 +235,84 @@ class ContextMenuTest(ShellCase):
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
+
+
+class LanguageTest(ShellCase):
+    """The panel's language: the system's at start (Wine's from
+    LC_MESSAGES), the saved choice over it, and the switch from the menu."""
+
+    TABS = {
+        "zh": ["箱体模块", "灰度测试", "线条测试", "色彩测试", "接线检查", "更多图案"],
+        "en": ["Cabinets", "Gray", "Lines", "Colour", "Wiring", "More"],
+    }
+    TIP = {
+        "zh": ["箱体：03行02列", "模块：02行02列", "绝对：06行04列"],
+        "en": ["Cabinet: row 03, col 02", "Module: row 02, col 02", "Absolute: row 06, col 04"],
+    }
+    TITLE = {"zh": "ZarvexLED调试器", "en": "ZarvexLED Tester"}
+    POINTER = (100, 80)  # over module (4, 6) of cabinet (2, 3)
+
+    def assertLanguage(self, app, lang):
+        wait_until(lambda: app.refresh().panel.title == self.TITLE[lang], "the caption in " + lang)
+        self.assertEqual([app.tab_text(i) for i in range(6)], self.TABS[lang])
+        host().xdo("mousemove", *self.POINTER)
+        tip = wait_until(app.tip, "the tip")
+        wait_until(lambda: app.tip_text(tip) == self.TIP[lang], "the tip's lines in " + lang)
+        host().park_pointer()
+        wait_until(lambda: app.tip() is None, "the tip hidden")
+        return tip
+
+    def choose(self, app, downs):
+        """The context menu's language submenu (its first item), then the
+        item `downs` below the submenu's first."""
+        tl, tt, tr, tb = app.control_rect(TAB)
+        host().xdo("mousemove", tr + 4, tt + 20, "click", 3)
+        wait_until(lambda: len(menus()) == 1, "the context menu")
+        host().xdo("key", "Down", "Right")
+        wait_until(lambda: len(menus()) == 2, "the language submenu")
+        host().xdo("key", *(["Down"] * downs), "Return")
+        wait_until(lambda: not menus(), "the menus closed")
+
+    def test_the_system_language_and_the_saved_choice(self):
+        rect = base.ini_text(0, 0, 480, 320)
+        cases = [
+            ("zh_CN.UTF-8", "", "zh"),
+            ("zh_TW.UTF-8", "", "zh"),
+            ("en_US.UTF-8", "", "en"),
+            ("de_DE.UTF-8", "", "en"),
+            ("en_US.UTF-8", "[UI]\nLanguage=1\n", "zh"),
+            ("zh_CN.UTF-8", "[UI]\nLanguage=2\n", "en"),
+        ]
+        for lang, extra, expected in cases:
+            with self.subTest(lang=lang, extra=extra):
+                app = self.launch(rect + extra, lang=lang)
+                self.assertLanguage(app, expected)
+                app.click_close()
+                app.wait_exit()
+
+    def test_the_menu_switches_at_once_and_changes_nothing_else(self):
+        app = self.launch(base.ini_text(0, 0, 480, 320), lang="zh_CN.UTF-8")
+        zh_tip = self.assertLanguage(app, "zh")
+        host().park_pointer()
+        before = host().frame().crop(0, 0, 480, 320)
+        self.choose(app, 2)  # English
+        en_tip = self.assertLanguage(app, "en")
+        # The English tip's lines are longer: the tip is wider.
+        self.assertGreater(en_tip.rect[2] - en_tip.rect[0], zh_tip.rect[2] - zh_tip.rect[0])
+        self.assertIsNone(host().frame().crop(0, 0, 480, 320).first_difference(before),
+                          "the test window's picture changed")
+        host().save_artifact("language_english", host().frame())
+        self.choose(app, 1)  # 中文
+        self.assertLanguage(app, "zh")
+        self.choose(app, 2)
+        self.assertLanguage(app, "en")
+        app.click_close()
+        app.wait_exit()
+        switched = app.ini()
+        self.assertEqual(switched.pop("UI"), {"Language": "2"})
+        plain = self.launch(base.ini_text(0, 0, 480, 320), lang="zh_CN.UTF-8")
+        plain.click_close()
+        plain.wait_exit()
+        unswitched = plain.ini()
+        self.assertEqual(unswitched.pop("UI"), {"Language": "0"})
+        self.assertEqual(switched, unswitched)

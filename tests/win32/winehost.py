@@ -27,6 +27,24 @@ OBJDUMP = os.environ.get("GLOWBENCH_OBJDUMP", "x86_64-w64-mingw32-objdump")
 ARTIFACTS = os.environ.get("GLOWBENCH_ARTIFACTS", "")
 
 PANEL_TITLE = "ZarvexLED调试器"
+# The panel's caption in each language it speaks.
+PANEL_TITLES = (PANEL_TITLE, "ZarvexLED Tester")
+LANGUAGE_VARS = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
+
+
+def language_env(base, lang=None):
+    """The language variables for a run: a user-interface language of lang
+    (a locale name, which Wine reads from LC_MESSAGES) or else Chinese, the
+    program's own, which every older test expects; the other locale
+    categories (Wine's code page, its fonts) stay the machine's. The locales
+    come with the locales-all package (scripts/packages/e2e.txt)."""
+    env = dict(base)
+    lc_all = env.pop("LC_ALL", None)
+    if lc_all:
+        env["LANG"] = lc_all
+    env.pop("LANGUAGE", None)
+    env["LC_MESSAGES"] = lang or "zh_CN.UTF-8"
+    return env
 SCREEN = (1280, 1024)
 WAIT_S = 30.0
 
@@ -417,9 +435,9 @@ class App:
     does not start; so only the runs that test the banner panes get it
     (browser=True), the others run as on a system without the control."""
 
-    def __init__(self, host, ini_text=None, folder=None, browser=False):
+    def __init__(self, host, ini_text=None, folder=None, browser=False, lang=None):
         self.host = host
-        self.env = dict(host.env)
+        self.env = language_env(host.env, lang)
         if not browser:
             self.env["WINEDLLOVERRIDES"] = "ieframe," + self.env["WINEDLLOVERRIDES"]
         if folder is None:
@@ -456,7 +474,7 @@ class App:
 
     def find_windows(self):
         ws = self.host.windows()
-        panel = [w for w in ws if w.title == PANEL_TITLE]
+        panel = [w for w in ws if w.title in PANEL_TITLES]
         led = [w for w in ws if w.cls == "#32770" and w.title == "" and
                w.exstyle & 0x80 and w.owner == "0"]
         if len(panel) == 1 and len(led) == 1:
@@ -472,7 +490,7 @@ class App:
         """The tip window when it is shown, else None."""
         for w in self.host.windows():
             # The panel is owned by the test window too (it stays above it).
-            if w.owner == self.led.hwnd and w.cls == "#32770" and w.title != PANEL_TITLE:
+            if w.owner == self.led.hwnd and w.cls == "#32770" and w.title not in PANEL_TITLES:
                 return w
         return None
 
@@ -494,6 +512,10 @@ class App:
         fields = self.host.probe("shown", self.panel.hwnd, control_id)[0].split(" ", 3)
         return (fields[1], tuple(int(v) for v in fields[2].split(",")),
                 fields[3] if len(fields) > 3 else "")
+
+    def tab_text(self, index):
+        line = self.host.probe("tabtext", self.panel.hwnd, 1000, index)[0]
+        return line[len("tabtext "):]
 
     def tab_rect(self, index):
         line = self.host.probe("tab", self.panel.hwnd, 1000, index)[0]

@@ -54,17 +54,20 @@ EKeyAction DecidePanelKey(EPanelKey key, unsigned nModifiers, EPageKind page, bo
   return EKeyAction::kNone;
 }
 
-std::string PanelKeysHelpText() {
+std::string PanelKeysHelpText(ELanguage language) {
   std::string text;
   for (const CPanelKeyRow& row : kRows) {
-    text += row.szKeyText;
+    text += UiText(row.szKeyText, language);
     text += '\t';
-    text += row.szDescription;
+    text += UiText(row.szDescription, language);
     text += '\n';
   }
-  text += "Esc\t关闭面板并保存设置\n";
-  text +=
-      "（页面上的按键只在没有编辑框取得焦点时有效；标签页、单选按钮或列表取得焦点时，←→仍归它们）";
+  text += "Esc\t";
+  text += UiText("关闭面板并保存设置", language);
+  text += '\n';
+  text += UiText(
+      "（页面上的按键只在没有编辑框取得焦点时有效；标签页、单选按钮或列表取得焦点时，←→仍归它们）",
+      language);
   return text;
 }
 

@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 
+#include "core/ui/ui_text.h"
+
 namespace gb {
 
 // The keys the control panel understands beyond those of its controls.
@@ -86,6 +88,6 @@ struct CPanelKeyRow {
 
 // The help box's text: one line per row, key and description separated by
 // a tab, followed by the keys of the panel's own buttons (Esc).
-[[nodiscard]] std::string PanelKeysHelpText();
+[[nodiscard]] std::string PanelKeysHelpText(ELanguage language = ELanguage::kChinese);
 
 } // namespace gb

@@ -108,16 +108,16 @@ std::string FormatDuration(std::uint64_t nMs) {
   return sz;
 }
 
-std::string AgingStatusText(const CAgingRun& run) {
+std::string AgingStatusText(const CAgingRun& run, ELanguage language) {
   if (!run.IsRunning()) {
-    return "老化：未运行";
+    return UiText("老化：未运行", language);
   }
   const CPatternEntry& entry = PatternCatalog()[static_cast<std::size_t>(run.CurrentPattern())];
   // The time left counts up to the next whole second, so it never shows
   // 00:00:00 while the step still runs.
-  return std::string("老化：") + entry.szLabel + " 剩余 " +
-         FormatDuration(run.LeftInStepMs() + 999) + "\n已运行 " + FormatDuration(run.ElapsedMs()) +
-         " 第" + std::to_string(run.CyclesDone() + 1) + "轮";
+  return UiFormat(language, "老化：%s 剩余 %s\n已运行 %s 第%d轮", UiText(entry.szLabel, language),
+                  FormatDuration(run.LeftInStepMs() + 999).c_str(),
+                  FormatDuration(run.ElapsedMs()).c_str(), run.CyclesDone() + 1);
 }
 
 std::string AgingLogPath(const std::string& strIniPath) {

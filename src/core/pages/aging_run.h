@@ -7,6 +7,7 @@
 
 #include "core/pages/patterns_model.h"
 #include "core/types.h"
+#include "core/ui/ui_text.h"
 
 namespace gb {
 
@@ -82,7 +83,8 @@ private:
 
 // What the panel shows of a run, on two lines: "老化：<pattern> 剩余 <left>",
 // then "已运行 <elapsed> 第<n>轮"; "老化：未运行" when it does not run.
-[[nodiscard]] std::string AgingStatusText(const CAgingRun& run);
+[[nodiscard]] std::string AgingStatusText(const CAgingRun& run,
+                                          ELanguage language = ELanguage::kChinese);
 
 // The log beside the INI file: its folder, the INI file's name without
 // ".ini", then "-aging.log" ("glowbench.ini" gives "glowbench-aging.log").

@@ -164,30 +164,24 @@ COLORREF MapPortColor(int nPort) noexcept {
   return kPortColors[static_cast<unsigned>(nPort) % kMapPortColorCount];
 }
 
-std::string MapSummaryText(const CPortPlan& plan) {
-  char sz[200];
+std::string MapSummaryText(const CPortPlan& plan, ELanguage language) {
   if (plan.m_bError) {
     const CCabinetCell c = plan.m_chain[static_cast<std::size_t>(plan.m_nErrorChain)];
-    std::snprintf(sz, sizeof sz, "错误：第%d行第%d列箱体 %lld 像素，超过每口带载 %lld 像素",
-                  c.nRow + 1, c.nCol + 1, static_cast<long long>(plan.m_nErrorPixels),
-                  static_cast<long long>(plan.m_nCapacity));
-    return sz;
+    return UiFormat(language, "错误：第%d行第%d列箱体 %lld 像素，超过每口带载 %lld 像素",
+                    c.nRow + 1, c.nCol + 1, static_cast<long long>(plan.m_nErrorPixels),
+                    static_cast<long long>(plan.m_nCapacity));
   }
-  std::snprintf(sz, sizeof sz, "网口：%d个  每口箱体：%d个  最满：%d%%", plan.PortCount(),
-                plan.m_nMaxBoxes, plan.m_nMaxLoadPercent);
-  return sz;
+  return UiFormat(language, "网口：%d个  每口箱体：%d个  最满：%d%%", plan.PortCount(),
+                  plan.m_nMaxBoxes, plan.m_nMaxLoadPercent);
 }
 
-std::string MapTipLine(const CPortPlan& plan, int nBoxCol, int nBoxRow) {
+std::string MapTipLine(const CPortPlan& plan, int nBoxCol, int nBoxRow, ELanguage language) {
   const int nChain = plan.ChainIndexOf(CCabinetCell{nBoxCol - 1, nBoxRow - 1});
   if (plan.m_bError || nChain < 0) {
-    return "接线：--";
+    return UiText("接线：--", language);
   }
-  char sz[64];
-  std::snprintf(sz, sizeof sz, "接线：%d口第%.2d个",
-                plan.m_port[static_cast<std::size_t>(nChain)] + 1,
-                plan.m_position[static_cast<std::size_t>(nChain)]);
-  return sz;
+  return UiFormat(language, "接线：%d口第%.2d个", plan.m_port[static_cast<std::size_t>(nChain)] + 1,
+                  plan.m_position[static_cast<std::size_t>(nChain)]);
 }
 
 namespace {
@@ -251,12 +245,10 @@ CWalkUnit WalkUnitAt(const CPortPlan& plan, int nOrder, bool bModules, int nModu
   return unit;
 }
 
-std::string WalkUnitText(const CPortPlan& plan, const CWalkUnit& unit) {
+std::string WalkUnitText(const CPortPlan& plan, const CWalkUnit& unit, ELanguage language) {
   std::string text = MapLabel(plan, unit.m_nChain);
   if (unit.m_nModules > 0) {
-    char sz[48];
-    std::snprintf(sz, sizeof sz, " 模块%d/%d", unit.m_nModule, unit.m_nModules);
-    text += sz;
+    text += UiFormat(language, " 模块%d/%d", unit.m_nModule, unit.m_nModules);
   }
   return text;
 }

@@ -6,6 +6,7 @@
 
 #include "core/pages/map_settings.h"
 #include "core/types.h"
+#include "core/ui/ui_text.h"
 
 namespace gb {
 
@@ -113,11 +114,13 @@ inline constexpr int kMapPortColorCount = 8;
 
 // The panel's summary line: ports, cabinets per port and the fullest
 // port's load, or the error.
-[[nodiscard]] std::string MapSummaryText(const CPortPlan& plan);
+[[nodiscard]] std::string MapSummaryText(const CPortPlan& plan,
+                                         ELanguage language = ELanguage::kChinese);
 
 // The tip's fourth line for the cabinet at (nBoxCol, nBoxRow), counted from
 // 1: "接线：1口第03个".
-[[nodiscard]] std::string MapTipLine(const CPortPlan& plan, int nBoxCol, int nBoxRow);
+[[nodiscard]] std::string MapTipLine(const CPortPlan& plan, int nBoxCol, int nBoxRow,
+                                     ELanguage language = ELanguage::kChinese);
 
 // One step of the walk test: what is lit and whose label shows.
 struct CWalkUnit {
@@ -135,7 +138,8 @@ struct CWalkUnit {
 [[nodiscard]] CWalkUnit WalkUnitAt(const CPortPlan& plan, int nOrder, bool bModules,
                                    int nModuleWidth, int nModuleHeight, int nStep);
 // The panel's text for the lit unit: the label, and for a module its place.
-[[nodiscard]] std::string WalkUnitText(const CPortPlan& plan, const CWalkUnit& unit);
+[[nodiscard]] std::string WalkUnitText(const CPortPlan& plan, const CWalkUnit& unit,
+                                       ELanguage language = ELanguage::kChinese);
 
 // The walk test's state: stopped (the map shows), running or paused. It
 // steps from the page's Tick on the clock: a step is due at the first tick

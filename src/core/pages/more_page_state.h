@@ -49,7 +49,9 @@ public:
   // Ends a run (logs "stop"); nothing when none runs.
   void StopAging(std::time_t tWall);
   [[nodiscard]] const CAgingRun& Aging() const noexcept { return m_aging; }
-  [[nodiscard]] std::string StatusText() const { return AgingStatusText(m_aging); }
+  [[nodiscard]] std::string StatusText(ELanguage language = ELanguage::kChinese) const {
+    return AgingStatusText(m_aging, language);
+  }
   // The log file of the run (empty when the settings keep no file).
   [[nodiscard]] const std::string& LogPath() const noexcept { return m_strLogPath; }
 

@@ -8,6 +8,46 @@
 
 namespace gb {
 
+namespace {
+
+constexpr const char* kPageTexts[] = {
+    "ZarvexLED调试器 远程控制",
+    "回到箱体模块",
+    "测试图案",
+    "灰度测试",
+    "红",
+    "绿",
+    "蓝",
+    "自动变化",
+    "线条测试",
+    "左斜线",
+    "右斜线",
+    "竖线",
+    "横线",
+    "暂停",
+    "接线检查",
+    "开始走位",
+    "上一个",
+    "下一个",
+    "停止",
+    "更多图案",
+    "开始老化",
+    "停止老化",
+    "错误",
+    "已连接",
+    "连接中断，正在重试…",
+    "继续走动",
+    "暂停走动",
+    "继续",
+    "当前：",
+};
+
+} // namespace
+
+std::span<const char* const> RemotePageTexts() noexcept {
+  return kPageTexts;
+}
+
 std::string BuildStateDocument(const CLedSettings& settings, const CRemoteView& view) {
   const auto names = LineTypeNames();
   const char* szType =
@@ -42,7 +82,7 @@ std::string BuildStateDocument(const CLedSettings& settings, const CRemoteView& 
       continue;
     const char* szComma = strLabels.empty() ? "" : ",";
     doc += szComma + JsonQuote(entry.szName);
-    strLabels += szComma + JsonQuote(entry.szLabel);
+    strLabels += szComma + JsonQuote(UiText(entry.szLabel, view.eLanguage));
   }
   doc += "],\"labels\":[" + strLabels + "]}";
   // Keys of one section follow each other in the table; a section opens
@@ -60,7 +100,13 @@ std::string BuildStateDocument(const CLedSettings& settings, const CRemoteView& 
   }
   if (szSection != nullptr)
     doc += '}';
-  doc += '}';
+  doc += std::string(",\"language\":") +
+         (view.eLanguage == ELanguage::kEnglish ? "\"en\"" : "\"zh\"") + ",\"texts\":{";
+  for (const char* szText : kPageTexts) {
+    doc += (szText == kPageTexts[0] ? "" : ",") + JsonQuote(szText) + ":" +
+           JsonQuote(UiText(szText, view.eLanguage));
+  }
+  doc += "}}";
   return doc;
 }
 

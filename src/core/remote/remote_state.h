@@ -1,9 +1,11 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/settings/led_settings.h"
+#include "core/ui/ui_text.h"
 
 namespace gb {
 
@@ -25,7 +27,13 @@ struct CRemoteView {
   // aging run goes on.
   int nMorePattern = -1;
   bool bAging = false;
+  // The panel's language: the labels come in it, as the panel shows them.
+  ELanguage eLanguage = ELanguage::kChinese;
 };
+
+// The Chinese texts the phone page shows (res/remote/remote.html); the state
+// document gives each in the panel's language.
+[[nodiscard]] std::span<const char* const> RemotePageTexts() noexcept;
 
 // The state document: {"tab", "tabCount", "tabs" (the labels), "window": {"left", "top",
 // "right", "bottom"} (physical pixels, right and bottom one past the
@@ -33,7 +41,8 @@ struct CRemoteView {
 // "label"}, "more": {"pattern" (its catalog name), "aging", "choices" (the
 // names patterns/select takes), "labels" (the panel's names of the same)}, then every INI section
 // with its keys and values ("Module": {"ModuleHeight": 16, ...}, ..., "Map": {...}, "Remote":
-// {...}, "Patterns": {...})}.
+// {...}, "Patterns": {...}, ...), "language" ("zh" or "en": the panel's), "texts" (every text of
+// RemotePageTexts, Chinese, to the same in the panel's language)}.
 [[nodiscard]] std::string BuildStateDocument(const CLedSettings& settings, const CRemoteView& view);
 
 } // namespace gb

@@ -159,6 +159,7 @@ BOOL CLedSettings::Load() noexcept {
   LoadMapSettings(document, m_map);
   LoadIniKeys(document, RemoteIniKeys(), m_remote);
   LoadIniKeys(document, PatternIniKeys(), m_patterns);
+  LoadIniKeys(document, UiIniKeys(), m_ui);
   return 1;
 }
 
@@ -182,6 +183,7 @@ BOOL CLedSettings::SaveOrThrow() {
   SaveMapSettings(document, m_map);
   SaveIniKeys(document, RemoteIniKeys(), m_remote);
   SaveIniKeys(document, PatternIniKeys(), m_patterns);
+  SaveIniKeys(document, UiIniKeys(), m_ui);
   // A failed write keeps the old file; there is nothing to report it to.
   static_cast<void>(WriteIniFile(m_szIniPath, document.Text()));
   return 1;
@@ -219,6 +221,8 @@ std::vector<CIniKeyValue> IniKeyValues(const CLedSettings& settings) {
     values.push_back({key.szSection, key.szKey, settings.m_remote.*key.pnField});
   for (const CIniIntKey<CPatternSettings>& key : PatternIniKeys())
     values.push_back({key.szSection, key.szKey, settings.m_patterns.*key.pnField});
+  for (const CIniIntKey<CUiSettings>& key : UiIniKeys())
+    values.push_back({key.szSection, key.szKey, settings.m_ui.*key.pnField});
   return values;
 }
 

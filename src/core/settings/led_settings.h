@@ -6,6 +6,7 @@
 #include "core/pages/patterns_model.h"
 #include "core/remote/remote_settings.h"
 #include "core/types.h"
+#include "core/ui/ui_settings.h"
 
 namespace gb {
 
@@ -63,6 +64,7 @@ public:
   CMapSettings m_map;          // "Map": the wiring map page
   CRemoteSettings m_remote;    // "Remote": remote control
   CPatternSettings m_patterns; // "Patterns": the 更多图案 tab and aging
+  CUiSettings m_ui;            // "UI": the user interface's language
 
 private:
   // Save's work; may throw (no memory, a path the platform cannot convert).

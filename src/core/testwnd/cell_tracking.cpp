@@ -19,12 +19,10 @@ InCabinet ModuleInCabinet(const CellNumbers& c, const CellSizes& s) noexcept {
                    static_cast<int>(nColPx / s.nModuleWidth + 1)};
 }
 
-std::string FormatTipText(const CellNumbers& c, const CellSizes& s) {
+std::string FormatTipText(const CellNumbers& c, const CellSizes& s, ELanguage language) {
   const InCabinet in = ModuleInCabinet(c, s);
-  char sz[160];
-  std::snprintf(sz, sizeof sz, "箱体：%.2d行%.2d列\n模块：%.2d行%.2d列\n绝对：%.2d行%.2d列",
-                c.nBoxRow, c.nBoxCol, in.nRow, in.nCol, c.nModuleRow, c.nModuleCol);
-  return sz;
+  return UiFormat(language, "箱体：%.2d行%.2d列\n模块：%.2d行%.2d列\n绝对：%.2d行%.2d列", c.nBoxRow,
+                  c.nBoxCol, in.nRow, in.nCol, c.nModuleRow, c.nModuleCol);
 }
 
 RECT HighlightRect(bool bRightDown, const CellNumbers& c, const CellSizes& s) noexcept {

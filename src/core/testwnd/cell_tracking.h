@@ -4,6 +4,7 @@
 
 #include "core/raster/gdi_objects.h"
 #include "core/types.h"
+#include "core/ui/ui_text.h"
 
 namespace gb {
 
@@ -47,7 +48,8 @@ inline constexpr const char* kTipTemplateText = "箱体：333行333列\n模块�
 // The tip's three lines in UTF-8: cabinet row and column, module row and
 // column within the cabinet, module row and column over the window, each
 // at least two digits ("%.2d").
-[[nodiscard]] std::string FormatTipText(const CellNumbers& cells, const CellSizes& sizes);
+[[nodiscard]] std::string FormatTipText(const CellNumbers& cells, const CellSizes& sizes,
+                                        ELanguage language = ELanguage::kChinese);
 
 // The right-button highlight in client pixels (right and bottom exclusive):
 // the module last under the pointer while the button is down, else empty.

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "qt/app/dialog_layout.h"
+#include "qt/app/ui_language.h"
 
 namespace {
 constexpr const char* kAboutText = "ZarvexLED调试器 v1.0\n"
@@ -17,7 +18,7 @@ CDlgAbout::CDlgAbout(QWidget* pParent, const QIcon& icon)
     : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("144"));
-  setWindowTitle(QString::fromUtf8("关于"));
+  setWindowTitle(UiString("关于"));
   setWindowModality(Qt::WindowModal);
   const QFont font = DialogFont(8);
   setFont(font);
@@ -31,12 +32,12 @@ CDlgAbout::CDlgAbout(QWidget* pParent, const QIcon& icon)
   pIcon->setPixmap(icon.pixmap(rcIcon.size().boundedTo(QSize(32, 32))));
   pIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  auto* pText = new QLabel(QString::fromUtf8(kAboutText), this);
+  auto* pText = new QLabel(UiString(kAboutText), this);
   pText->setObjectName(QStringLiteral("AboutText"));
   pText->setGeometry(DluRect(51, 9, 119, 33, base));
   pText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  auto* pOk = new QPushButton(QString::fromUtf8("确定"), this);
+  auto* pOk = new QPushButton(UiString("确定"), this);
   pOk->setObjectName(QStringLiteral("1"));
   pOk->setGeometry(DluRect(177, 7, 50, 14, base));
   pOk->setDefault(true);

@@ -27,6 +27,8 @@
 #include "core/app/panel_keys.h"
 #include "core/remote/remote_panel.h"
 #include "core/remote/remote_state.h"
+#include "qt/app/main_app.h"
+#include "qt/app/ui_language.h"
 #include "qt/remote/dlg_remote.h"
 
 namespace {
@@ -34,6 +36,9 @@ namespace {
 constexpr const char* kCaption = "ZarvexLED调试器";
 constexpr const char* kAboutCommand = "关于本软件(&A)...";
 constexpr const char* kRemoteCommand = "远程控制...";
+constexpr const char* kLanguageMenu = "语言 / Language";
+// The language menu's items, in the order of gb::ELanguageChoice.
+constexpr const char* kLanguageItems[gb::kLanguageChoiceCount] = {"跟随系统", "中文", "English"};
 
 struct TabItem {
   const char* szLabel;
@@ -118,14 +123,14 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
 
   // Template 102: 243 x 152 dialog units in the 9-point dialog font.
   setObjectName(QStringLiteral("102"));
-  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowTitle(UiString(kCaption));
   const QFont font = DialogFont(9);
   setFont(font);
   const gb::DialogBaseUnits base = MeasureBaseUnits(font);
   setFixedSize(DluRect(0, 0, 243, 152, base).size());
 
   m_btnClose.setObjectName(QStringLiteral("1"));
-  m_btnClose.setText(QString::fromUtf8("关闭"));
+  SetUiText(&m_btnClose, "关闭");
   m_btnClose.setGeometry(DluRect(194, 131, 42, 14, base));
   m_btnClose.setDefault(true);
   connect(&m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -144,7 +149,7 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
   });
 
   m_notice.setObjectName(QStringLiteral("OffScreenNotice"));
-  m_notice.setText(QString::fromUtf8(gb::kOffScreenNotice));
+  SetUiText(&m_notice, gb::kOffScreenNotice);
   m_notice.setGeometry(DluRect(gb::kNoticeRectDlu.x, gb::kNoticeRectDlu.y, gb::kNoticeRectDlu.cx,
                                gb::kNoticeRectDlu.cy, base));
   m_notice.hide();
@@ -173,6 +178,8 @@ void CDlgMain::OpenTestWindow() {
   }
   m_bTestWindowOpen = true;
   m_settings.Load();
+  CMainApp::UseTranslations(CurrentUiLanguage() == gb::ELanguage::kChinese);
+  m_wndLed.SetTipLanguage(CurrentUiLanguage());
   m_wndLed.Create(m_settings.m_nLeft, m_settings.m_nTop, m_settings.m_nRight - m_settings.m_nLeft,
                   m_settings.m_nBottom - m_settings.m_nTop);
   m_dlgModule.SetTestWindow(&m_wndLed);
@@ -187,7 +194,7 @@ void CDlgMain::OnInitDialog() {
   PlaceBelowTestWindow();
 
   for (int i = 0; i < kTabCount; ++i) {
-    m_tab.InsertItem(i, QString::fromUtf8(kTabs[i].szLabel));
+    m_tab.InsertItem(i, UiString(kTabs[i].szLabel));
   }
   m_pPages[0] = &m_dlgModule;
   m_pPages[1] = &m_dlgGrayScale;
@@ -228,7 +235,7 @@ void CDlgMain::OnInitDialog() {
     // A failure to start is told on the panel; the program runs on.
     const QString strNotice = m_remote.Apply();
     if (!strNotice.isEmpty()) {
-      auto* pBox = new QMessageBox(QMessageBox::Warning, QString::fromUtf8("远程控制"), strNotice,
+      auto* pBox = new QMessageBox(QMessageBox::Warning, UiString("远程控制"), strNotice,
                                    QMessageBox::Ok, this);
       pBox->setObjectName(QStringLiteral("RemoteNotice"));
       pBox->setAttribute(Qt::WA_DeleteOnClose);
@@ -361,14 +368,15 @@ bool CDlgMain::OnPanelKey(QWidget* pReceiver, const QKeyEvent& event) {
 
 void CDlgMain::ShowKeys() {
   QString strRows;
-  for (const QString& strLine : QString::fromStdString(gb::PanelKeysHelpText()).split('\n')) {
+  for (const QString& strLine :
+       QString::fromStdString(gb::PanelKeysHelpText(CurrentUiLanguage())).split('\n')) {
     const QStringList cells = strLine.split('\t');
     strRows += cells.size() == 2
                    ? QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
                          .arg(cells[0].toHtmlEscaped(), cells[1].toHtmlEscaped())
                    : QStringLiteral("<tr><td colspan=2>%1</td></tr>").arg(strLine.toHtmlEscaped());
   }
-  QMessageBox box(QMessageBox::Information, QString::fromUtf8("键盘操作"),
+  QMessageBox box(QMessageBox::Information, UiString("键盘操作"),
                   QStringLiteral("<table cellspacing=4>%1</table>").arg(strRows), QMessageBox::Ok,
                   this);
   box.setObjectName(QStringLiteral("KeysBox"));
@@ -392,8 +400,9 @@ std::string CDlgMain::RemoteState() {
   view.nLineType = m_dlgGrid.LineType();
   view.bLinesPaused = m_dlgGrid.IsPaused();
   for (const TabItem& item : kTabs) {
-    view.tabNames.emplace_back(item.szLabel);
+    view.tabNames.emplace_back(gb::UiText(item.szLabel, CurrentUiLanguage()));
   }
+  view.eLanguage = CurrentUiLanguage();
   const gb::CMapWalk& walk = m_dlgMap.Walk();
   view.bWalkActive = walk.IsActive();
   view.bWalkPaused = walk.IsPaused();
@@ -506,10 +515,18 @@ void CDlgMain::contextMenuEvent(QContextMenuEvent* pEvent) {
   // a program can extend, so the About command lives in this menu.
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("SystemMenu"));
-  QAction* pAbout = menu.addAction(QString::fromUtf8(kAboutCommand));
+  QAction* pAbout = menu.addAction(UiString(kAboutCommand));
   pAbout->setData(gb::kAboutCommandId);
-  QAction* pRemote = menu.addAction(QString::fromUtf8(kRemoteCommand));
+  QAction* pRemote = menu.addAction(UiString(kRemoteCommand));
   pRemote->setData(gb::kRemoteCommandId);
+  QMenu* pLanguage = menu.addMenu(UiString(kLanguageMenu));
+  pLanguage->setObjectName(QStringLiteral("LanguageMenu"));
+  for (int n = 0; n < gb::kLanguageChoiceCount; ++n) {
+    QAction* pChoice = pLanguage->addAction(UiString(kLanguageItems[n]));
+    pChoice->setData(gb::LanguageCommandId(n));
+    pChoice->setCheckable(true);
+    pChoice->setChecked(m_settings.m_ui.m_nLanguage == n);
+  }
   if (QAction* pChosen = menu.exec(pEvent->globalPos())) {
     OnSysCommand(pChosen->data().toUInt());
   }
@@ -538,6 +555,10 @@ bool CDlgMain::focusNextPrevChild(bool bNext) {
 }
 
 void CDlgMain::OnSysCommand(unsigned nId) {
+  if (const int nChoice = gb::LanguageChoiceOfCommand(nId); nChoice >= 0) {
+    SetLanguageChoice(nChoice);
+    return;
+  }
   if (gb::IsRemoteCommand(nId)) {
     OpenRemoteDialog();
     return;
@@ -547,6 +568,32 @@ void CDlgMain::OnSysCommand(unsigned nId) {
   }
   CDlgAbout about(this, m_hIcon);
   about.exec();
+}
+
+void CDlgMain::SetLanguageChoice(int nChoice) {
+  // Only the panel's texts change: the choice is a setting of its own, and
+  // the test window's picture is not drawn again for it.
+  m_settings.m_ui.m_nLanguage = nChoice;
+  ApplyLanguage();
+}
+
+void CDlgMain::ApplyLanguage() {
+  CMainApp::UseTranslations(CurrentUiLanguage() == gb::ELanguage::kChinese);
+  setWindowTitle(UiString(kCaption));
+  RetranslateWidgets(&m_btnClose);
+  RetranslateWidgets(&m_notice);
+  for (int i = 0; i < kTabCount; ++i) {
+    m_tab.Bar().setTabText(i, UiString(kTabs[i].szLabel));
+  }
+  for (CDlgTestPage* pPage : m_pPages) {
+    if (pPage != nullptr) {
+      pPage->Retranslate();
+    }
+  }
+  m_wndLed.SetTipLanguage(CurrentUiLanguage());
+  if (m_pDlgRemote != nullptr) {
+    m_pDlgRemote->Retranslate();
+  }
 }
 
 void CDlgMain::done(int nResult) {

@@ -42,6 +42,9 @@ public:
   // A system command: 16 to 31 open the About box, gb::kRemoteCommandId
   // the remote control's dialog.
   void OnSysCommand(unsigned nId);
+  // The language menu's choice (an ELanguageChoice): saved with the
+  // settings and shown at once.
+  void SetLanguageChoice(int nChoice);
 
   [[nodiscard]] gb::CLedSettings& Settings() noexcept { return m_settings; }
   [[nodiscard]] CLedWnd& TestWindow() noexcept { return m_wndLed; }
@@ -84,6 +87,7 @@ protected:
 
 private:
   class CRemotePanel; // the remote commands bound to the pages
+  void ApplyLanguage();
   void OnSelchangeTab();
   void OnDestroy();
   void RenderActive();

@@ -68,13 +68,32 @@ void CMainApp::PreparePlatform() {
   PrepareBannerEngine();
 }
 
+namespace {
+QTranslator* g_pQtTranslator = nullptr; // the loaded Chinese translations, or null
+bool g_bQtTranslatorInstalled = false;
+} // namespace
+
 void CMainApp::LoadTranslations() {
   auto* pTranslator = new QTranslator(qApp); // lives as long as the application
   const QLocale language(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
   if (pTranslator->load(language, QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(pTranslator);
+    g_pQtTranslator = pTranslator;
+    g_bQtTranslatorInstalled = true;
   }
+}
+
+void CMainApp::UseTranslations(bool bChinese) {
+  if (g_pQtTranslator == nullptr || bChinese == g_bQtTranslatorInstalled) {
+    return;
+  }
+  if (bChinese) {
+    QCoreApplication::installTranslator(g_pQtTranslator);
+  } else {
+    QCoreApplication::removeTranslator(g_pQtTranslator);
+  }
+  g_bQtTranslatorInstalled = bChinese;
 }
 
 int CMainApp::Run() {

@@ -17,6 +17,8 @@ public:
   // that the standard dialogs (the colour chooser) speak it too. Without
   // the translation files they stay in English.
   static void LoadTranslations();
+  // Qt's own translations on (the panel in Chinese) or off (in English).
+  static void UseTranslations(bool bChinese);
 
   // Runs the panel; returns the program's exit code.
   int Run();

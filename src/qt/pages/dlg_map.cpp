@@ -11,6 +11,7 @@
 #include "core/raster/back_buffer.h"
 #include "core/settings/led_settings.h"
 #include "qt/app/dialog_layout.h"
+#include "qt/app/ui_language.h"
 #include "qt/pages/color_swatch.h"
 #include "qt/pages/page_helpers.h"
 #include "qt/testwnd/led_wnd.h"
@@ -76,8 +77,8 @@ void CDlgMap::BuildControls(const gb::DialogBaseUnits& base) {
   m_pOrder->setGeometry(DluRect(46, 2, 110, 12, base));
   m_pOrder->setIconSize(QSize(kListIconPx, kListIconPx));
   for (int n = 0; n < gb::kMapOrderCount; ++n) {
-    m_pOrder->addItem(QIcon(QPixmap::fromImage(OrderIcon(n, kListIconPx))),
-                      QString::fromUtf8(gb::MapOrderName(n)));
+    m_pOrder->addItem(QIcon(QPixmap::fromImage(OrderIcon(n, kListIconPx))), QString());
+    SetUiItemText(m_pOrder, n, gb::MapOrderName(n));
   }
   m_pOrderIcon = new QLabel(this);
   m_pOrderIcon->setObjectName(QString::number(kOrderIcon));
@@ -103,8 +104,8 @@ void CDlgMap::BuildControls(const gb::DialogBaseUnits& base) {
   QAbstractButton* pPrev = c.Button(kPrev, "<", {42, 60, 14, 14});
   QAbstractButton* pNext = c.Button(kNext, ">", {58, 60, 14, 14});
   QAbstractButton* pStop = c.Button(kStop, "停止", {74, 60, 24, 14});
-  pPrev->setToolTip(QString::fromUtf8("上一个"));
-  pNext->setToolTip(QString::fromUtf8("下一个"));
+  SetUiToolTip(pPrev, "上一个");
+  SetUiToolTip(pNext, "下一个");
   QAbstractButton* pUnitBox = c.Radio(kUnitBox, "箱体", {102, 62, 26, 10});
   QAbstractButton* pUnitModule = c.Radio(kUnitModule, "模块", {128, 62, 26, 10});
   QLineEdit* pInterval = c.Edit(kInterval, EditStyle::kDigitsOnly, {156, 60, 32, 14});
@@ -306,16 +307,16 @@ void CDlgMap::UpdatePlan() {
   const gb::CLedSettings* s = gb::GetSettings();
   m_plan = gb::PlanPorts(
       gb::MakeWallGrid(WindowWidth(), WindowHeight(), s->m_nBoxWidth, s->m_nBoxHeight), s->m_map);
-  m_pSummary->setText(QString::fromStdString(gb::MapSummaryText(m_plan)));
+  m_pSummary->setText(QString::fromStdString(gb::MapSummaryText(m_plan, CurrentUiLanguage())));
 }
 
 void CDlgMap::UpdateWalkTexts() {
-  m_pStart->setText(QString::fromUtf8(StartText(m_walk)));
+  SetUiText(m_pStart, StartText(m_walk));
   if (!m_walk.IsActive()) {
     m_pLit->clear();
     return;
   }
-  m_pLit->setText(QString::fromUtf8("当前：") + QString::fromStdString(WalkLabel()));
+  m_pLit->setText(UiString("当前：") + QString::fromStdString(WalkLabel()));
 }
 
 std::string CDlgMap::WalkLabel() const {
@@ -325,7 +326,14 @@ std::string CDlgMap::WalkLabel() const {
   const gb::CLedSettings* s = gb::GetSettings();
   const gb::CWalkUnit unit = gb::WalkUnitAt(m_plan, s->m_map.m_nOrder, s->m_map.m_nWalkModule != 0,
                                             s->m_nModuleWidth, s->m_nModuleHeight, m_walk.Step());
-  return gb::WalkUnitText(m_plan, unit);
+  return gb::WalkUnitText(m_plan, unit, CurrentUiLanguage());
+}
+
+int CDlgMap::Retranslate() {
+  const int nRight = CDlgTestPage::Retranslate();
+  UpdatePlan();
+  UpdateWalkTexts();
+  return nRight;
 }
 
 void CDlgMap::Render() {

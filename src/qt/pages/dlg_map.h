@@ -43,6 +43,7 @@ public:
   // The lit unit's label as the panel shows it after "当前："; empty while
   // the map shows.
   [[nodiscard]] std::string WalkLabel() const;
+  int Retranslate() override;
   // Space and the arrows: the walk's keys (core/app/panel_keys.h).
   [[nodiscard]] gb::EPageKind KeyKind() const noexcept override { return gb::EPageKind::kWalk; }
   // The plan the last Render drew.

@@ -17,6 +17,7 @@
 #include "core/pages/patterns_model.h"
 #include "core/settings/led_settings.h"
 #include "qt/app/dialog_layout.h"
+#include "qt/app/ui_language.h"
 #include "qt/pages/page_helpers.h"
 #include "qt/testwnd/led_wnd.h"
 
@@ -49,7 +50,7 @@ QComboBox* Combo(QWidget* pPage, const gb::DialogBaseUnits& base, int nId,
                  std::initializer_list<const char*> items, ControlPlace rc) {
   auto* pCombo = new QComboBox(pPage);
   for (const char* sz : items) {
-    pCombo->addItem(QString::fromUtf8(sz));
+    AddUiItem(pCombo, sz);
   }
   pCombo->setObjectName(QString::number(nId));
   pCombo->setGeometry(DluRect(rc.x, rc.y, rc.cx, rc.cy, base));
@@ -76,7 +77,7 @@ void CDlgMore::BuildControls(const gb::DialogBaseUnits& base) {
   c.Static("图案：", {2, 19, 22, 8});
   m_pKind = Combo(this, base, kKind, {}, {24, 16, 44, 13});
   for (const char* sz : kKindLabels) {
-    m_pKind->addItem(QString::fromUtf8(sz));
+    AddUiItem(m_pKind, sz);
   }
   c.Static("亮度：", {74, 19, 22, 8});
   c.Static("点检：", {140, 19, 22, 8});
@@ -213,7 +214,7 @@ void CDlgMore::OnAgingClicked() {
   } else {
     m_state.StartAging(NowMs(), std::time(nullptr), Settings());
   }
-  m_pAging->setText(QString::fromUtf8(m_state.Aging().IsRunning() ? "停止老化" : "开始老化"));
+  SetUiText(m_pAging, m_state.Aging().IsRunning() ? "停止老化" : "开始老化");
   ShowStatus();
   m_bDirty = 1;
 }
@@ -222,7 +223,7 @@ void CDlgMore::StopAging() {
   m_state.StopAging(std::time(nullptr));
   m_state.Reselect(NowMs());
   if (m_pAging != nullptr) {
-    m_pAging->setText(QString::fromUtf8("开始老化"));
+    SetUiText(m_pAging, "开始老化");
   }
   ShowStatus();
   m_bDirty = 1;
@@ -234,18 +235,20 @@ void CDlgMore::OnAgingSetup() {
   P& p = Settings().m_patterns;
   QDialog dialog(window());
   dialog.setObjectName(QStringLiteral("AgingSetup"));
-  dialog.setWindowTitle(QString::fromUtf8("老化设置"));
+  dialog.setWindowTitle(UiString("老化设置"));
   auto* pGrid = new QGridLayout(&dialog);
   const auto* pDigits = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), &dialog);
   QComboBox* apPatterns[gb::kAgingSlots] = {};
   QLineEdit* apSeconds[gb::kAgingSlots] = {};
   for (int i = 0; i < gb::kAgingSlots; ++i) {
-    pGrid->addWidget(new QLabel(QString::fromUtf8("第%1步：").arg(i + 1)), i, 0);
+    pGrid->addWidget(
+        new QLabel(QString::fromStdString(gb::UiFormat(CurrentUiLanguage(), "第%d步：", i + 1))), i,
+        0);
     apPatterns[i] = new QComboBox;
     apPatterns[i]->setObjectName(QStringLiteral("AgingPattern%1").arg(i + 1));
-    apPatterns[i]->addItem(QString::fromUtf8("（不用）"));
+    apPatterns[i]->addItem(UiString("（不用）"));
     for (const gb::CPatternEntry& entry : gb::PatternCatalog()) {
-      apPatterns[i]->addItem(QString::fromUtf8(entry.szLabel));
+      apPatterns[i]->addItem(UiString(entry.szLabel));
     }
     apPatterns[i]->setCurrentIndex(gb::AgingPatternSlot(p, i));
     pGrid->addWidget(apPatterns[i], i, 1);
@@ -253,17 +256,17 @@ void CDlgMore::OnAgingSetup() {
     apSeconds[i]->setObjectName(QStringLiteral("AgingSeconds%1").arg(i + 1));
     apSeconds[i]->setValidator(pDigits);
     pGrid->addWidget(apSeconds[i], i, 2);
-    pGrid->addWidget(new QLabel(QString::fromUtf8("秒")), i, 3);
+    pGrid->addWidget(new QLabel(UiString("秒")), i, 3);
   }
-  pGrid->addWidget(new QLabel(QString::fromUtf8("总时长：")), gb::kAgingSlots, 0);
+  pGrid->addWidget(new QLabel(UiString("总时长：")), gb::kAgingSlots, 0);
   auto* pTotal = new QLineEdit(QString::number(p.m_nAgingTotalMinutes));
   pTotal->setObjectName(QStringLiteral("AgingTotalMinutes"));
   pTotal->setValidator(pDigits);
   pGrid->addWidget(pTotal, gb::kAgingSlots, 1, 1, 2);
-  pGrid->addWidget(new QLabel(QString::fromUtf8("分钟（0：一直运行）")), gb::kAgingSlots, 3);
+  pGrid->addWidget(new QLabel(UiString("分钟（0：一直运行）")), gb::kAgingSlots, 3);
   auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  pButtons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
-  pButtons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+  pButtons->button(QDialogButtonBox::Ok)->setText(UiString("确定"));
+  pButtons->button(QDialogButtonBox::Cancel)->setText(UiString("取消"));
   connect(pButtons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   connect(pButtons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   pGrid->addWidget(pButtons, gb::kAgingSlots + 1, 0, 1, 4);
@@ -295,11 +298,17 @@ void CDlgMore::OnTabChanged(bool bThisPage) {
 }
 
 void CDlgMore::ShowStatus() {
-  std::string strStatus = m_state.StatusText();
+  std::string strStatus = m_state.StatusText(CurrentUiLanguage());
   if (strStatus != m_strShownStatus) {
     m_pStatus->setText(QString::fromStdString(strStatus));
     m_strShownStatus = std::move(strStatus);
   }
+}
+
+int CDlgMore::Retranslate() {
+  const int nRight = CDlgTestPage::Retranslate();
+  ShowStatus();
+  return nRight;
 }
 
 void CDlgMore::Tick() {
@@ -308,7 +317,7 @@ void CDlgMore::Tick() {
     m_bDirty = 1;
   }
   if (bWasRunning && !m_state.Aging().IsRunning()) {
-    m_pAging->setText(QString::fromUtf8("开始老化"));
+    SetUiText(m_pAging, "开始老化");
   }
   ShowStatus();
 }

@@ -1,6 +1,7 @@
 #include "qt/pages/dlg_test_page.h"
 
 #include "qt/app/dialog_layout.h"
+#include "qt/app/ui_language.h"
 #include "qt/testwnd/led_wnd.h"
 
 CDlgTestPage::CDlgTestPage(int nTemplateId, QWidget* pParent) : QWidget(pParent) {
@@ -14,6 +15,12 @@ void CDlgTestPage::Create(QWidget* pParent) {
   setFont(font);
   BuildControls(MeasureBaseUnits(font));
   OnInitDialog();
+  FitPageTexts(this);
+}
+
+int CDlgTestPage::Retranslate() {
+  RetranslateWidgets(this);
+  return FitPageTexts(this);
 }
 
 gb::BOOL CDlgTestPage::TakeDirty() noexcept {

@@ -14,6 +14,7 @@
 #include "core/pages/dlg_item_int.h"
 #include "core/testwnd/window_drag.h"
 #include "qt/app/dialog_layout.h"
+#include "qt/app/ui_language.h"
 #include "qt/pages/color_swatch.h"
 #include "qt/pages/up_down.h"
 
@@ -122,7 +123,10 @@ void CDialogCanvas::Place(QWidget* pControl, int nId, ControlPlace rc) const {
 }
 
 QLabel* CDialogCanvas::Static(const char* szText, ControlPlace rc) {
-  auto* pLabel = new QLabel(QString::fromUtf8(szText), m_pPage);
+  auto* pLabel = new QLabel(m_pPage);
+  if (*szText != '\0') {
+    SetUiText(pLabel, szText);
+  }
   pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Place(pLabel, 0, rc);
   return pLabel;
@@ -161,19 +165,22 @@ CColorSwatch* CDialogCanvas::Swatch(int nId, ControlPlace rc) {
 }
 
 QAbstractButton* CDialogCanvas::CheckBox(int nId, const char* szText, ControlPlace rc) {
-  auto* pBox = new QCheckBox(QString::fromUtf8(szText), m_pPage);
+  auto* pBox = new QCheckBox(m_pPage);
+  SetUiText(pBox, szText);
   Place(pBox, nId, rc);
   return pBox;
 }
 
 QAbstractButton* CDialogCanvas::Radio(int nId, const char* szText, ControlPlace rc) {
-  auto* pRadio = new QRadioButton(QString::fromUtf8(szText), m_pPage);
+  auto* pRadio = new QRadioButton(m_pPage);
+  SetUiText(pRadio, szText);
   Place(pRadio, nId, rc);
   return pRadio;
 }
 
 QAbstractButton* CDialogCanvas::Button(int nId, const char* szText, ControlPlace rc) {
-  auto* pButton = new QPushButton(QString::fromUtf8(szText), m_pPage);
+  auto* pButton = new QPushButton(m_pPage);
+  SetUiText(pButton, szText);
   pButton->setAutoDefault(false);
   Place(pButton, nId, rc);
   return pButton;

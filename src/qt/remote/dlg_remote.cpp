@@ -1,6 +1,7 @@
 #include "qt/remote/dlg_remote.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPixmap>
@@ -8,6 +9,7 @@
 
 #include <qrcodegen.hpp>
 
+#include "qt/app/ui_language.h"
 #include "qt/remote/remote_control.h"
 
 namespace {
@@ -42,13 +44,13 @@ QPixmap QrPixmap(const QString& text) {
 CDlgRemote::CDlgRemote(gb::CRemoteSettings& settings, CRemoteControl& remote, QWidget* pParent)
     : QDialog(pParent), m_settings(settings), m_remote(remote) {
   setObjectName(QStringLiteral("170"));
-  setWindowTitle(QString::fromUtf8("远程控制"));
+  setWindowTitle(UiString("远程控制"));
   m_chkEnabled.setObjectName(QStringLiteral("2310"));
-  m_chkEnabled.setText(QString::fromUtf8("启用远程控制"));
+  SetUiText(&m_chkEnabled, "启用远程控制");
   m_spinPort.setObjectName(QStringLiteral("2311"));
   m_spinPort.setRange(1024, 65535);
   m_chkLoopback.setObjectName(QStringLiteral("2312"));
-  m_chkLoopback.setText(QString::fromUtf8("只在本机回环地址上监听（127.0.0.1）"));
+  SetUiText(&m_chkLoopback, "只在本机回环地址上监听（127.0.0.1）");
   m_editAddress.setObjectName(QStringLiteral("2313"));
   m_editAddress.setReadOnly(true);
   m_editAddress.setMinimumWidth(340);
@@ -57,17 +59,21 @@ CDlgRemote::CDlgRemote(gb::CRemoteSettings& settings, CRemoteControl& remote, QW
   m_lblNotice.setObjectName(QStringLiteral("2315"));
   m_lblNotice.setWordWrap(true);
   m_btnNewToken.setObjectName(QStringLiteral("2316"));
-  m_btnNewToken.setText(QString::fromUtf8("新令牌"));
+  SetUiText(&m_btnNewToken, "新令牌");
   m_btnClose.setObjectName(QStringLiteral("1"));
-  m_btnClose.setText(QString::fromUtf8("关闭"));
+  SetUiText(&m_btnClose, "关闭");
   m_btnClose.setDefault(true);
   m_btnNewToken.setAutoDefault(false);
 
   auto* pForm = new QFormLayout;
   pForm->addRow(&m_chkEnabled);
-  pForm->addRow(QString::fromUtf8("端口："), &m_spinPort);
+  auto* pPortLabel = new QLabel(this);
+  SetUiText(pPortLabel, "端口：");
+  pForm->addRow(pPortLabel, &m_spinPort);
   pForm->addRow(&m_chkLoopback);
-  pForm->addRow(QString::fromUtf8("地址："), &m_editAddress);
+  auto* pAddressLabel = new QLabel(this);
+  SetUiText(pAddressLabel, "地址：");
+  pForm->addRow(pAddressLabel, &m_editAddress);
   auto* pButtons = new QHBoxLayout;
   pButtons->addWidget(&m_btnNewToken);
   pButtons->addStretch();
@@ -96,6 +102,12 @@ CDlgRemote::CDlgRemote(gb::CRemoteSettings& settings, CRemoteControl& remote, QW
   m_chkEnabled.setFocus();
 }
 
+void CDlgRemote::Retranslate() {
+  setWindowTitle(UiString("远程控制"));
+  RetranslateWidgets(this);
+  Refresh();
+}
+
 void CDlgRemote::OnChanged() {
   m_settings.m_bEnabled = m_chkEnabled.isChecked() ? 1 : 0;
   m_settings.m_nPort = m_spinPort.value();
@@ -111,7 +123,7 @@ void CDlgRemote::SetNotice(const QString& strNotice) {
 void CDlgRemote::Refresh() {
   m_chkEnabled.setChecked(m_settings.m_bEnabled != 0);
   const QString strAddress = m_remote.Address();
-  m_editAddress.setText(strAddress.isEmpty() ? QString::fromUtf8("（未启用）") : strAddress);
+  m_editAddress.setText(strAddress.isEmpty() ? UiString("（未启用）") : strAddress);
   m_editAddress.setCursorPosition(0); // the address's start in view
   m_btnNewToken.setEnabled(!strAddress.isEmpty());
   if (strAddress.isEmpty()) {

@@ -21,6 +21,8 @@ public:
 
   // Shows a message under the controls (a failure to start, a token replaced).
   void SetNotice(const QString& strNotice);
+  // Shows the texts in the language shown now.
+  void Retranslate();
 
 private:
   void OnChanged();

@@ -8,6 +8,7 @@
 #include "core/remote/remote_access.h"
 #include "core/remote/remote_notice.h"
 #include "core/remote/remote_token.h"
+#include "qt/app/ui_language.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ QString CRemoteControl::LoadToken(bool bReplace) {
     std::lock_guard lock(m_mutex);
     m_strToken = result.strToken;
   }
-  return QString::fromStdString(gb::TokenNotice(result.status, strPath, true));
+  return QString::fromStdString(gb::TokenNotice(result.status, strPath, true, CurrentUiLanguage()));
 }
 
 QString CRemoteControl::Apply() {
@@ -104,7 +105,8 @@ QString CRemoteControl::Apply() {
   m_nPortRunning = m_settings.m_nPort;
   emit Changed();
   if (!strError.empty()) {
-    const QString strFailed = QString::fromStdString(gb::PortNotice(m_settings.m_nPort, strError));
+    const QString strFailed =
+        QString::fromStdString(gb::PortNotice(m_settings.m_nPort, strError, CurrentUiLanguage()));
     return strNotice.isEmpty() ? strFailed : strNotice + QLatin1Char('\n') + strFailed;
   }
   return strNotice;

@@ -34,12 +34,49 @@ void CDlgTip::EnsureLayout() {
   m_rcWindow = QRect(QPoint(0, 0), rc.size());
 
   m_label.setGeometry(DluRect(2, 1, 76, 25, base));
+  m_nLabelBaseWidth = m_label.width();
   m_label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_label.setTextFormat(Qt::PlainText);
-  m_label.setText(QString::fromUtf8(gb::kTipTemplateText));
+  m_label.setText(QString::fromUtf8(gb::UiText(gb::kTipTemplateText, m_language)));
   m_nBaseHeight = rc.height();
+  m_nBaseWidth = rc.width();
   m_nLabelBaseHeight = m_label.height();
   m_nLinePx = DluRect(0, 0, 1, 8, base).height();
+  FitWidth();
+}
+
+void CDlgTip::SetLanguage(gb::ELanguage language) {
+  if (language == m_language) {
+    return;
+  }
+  m_language = language;
+  if (!m_bLaidOut) {
+    return;
+  }
+  if (!m_bCellsSet) {
+    m_label.setText(QString::fromUtf8(gb::UiText(gb::kTipTemplateText, m_language)));
+  }
+  FitWidth();
+  ShowText();
+}
+
+// The template's width is the Chinese lines'; the longer lines of another
+// language (the template's widest numbers, the wiring line) widen the tip
+// and its label by what they lack.
+void CDlgTip::FitWidth() {
+  int nExtra = 0;
+  if (m_language != gb::ELanguage::kChinese) {
+    const QFontMetrics fm(m_label.font());
+    const std::string strLines = std::string(gb::UiText(gb::kTipTemplateText, m_language)) + "\n" +
+                                 gb::UiFormat(m_language, "接线：%d口第%.2d个", 88, 888);
+    for (const QString& line : QString::fromStdString(strLines).split('\n')) {
+      nExtra = std::max(nExtra, fm.horizontalAdvance(line) + 2 - m_nLabelBaseWidth);
+    }
+  }
+  const int nWidth = m_nBaseWidth + nExtra;
+  m_label.resize(m_nLabelBaseWidth + nExtra, m_label.height());
+  setFixedSize(nWidth, height());
+  m_rcWindow.setWidth(nWidth);
 }
 
 void CDlgTip::SetPlan(const gb::CPortPlan* pPlan) {
@@ -73,9 +110,9 @@ void CDlgTip::ShowText() {
   const gb::CLedSettings* pSettings = gb::GetSettings();
   const gb::CellSizes sizes{pSettings->m_nModuleWidth, pSettings->m_nModuleHeight,
                             pSettings->m_nBoxWidth, pSettings->m_nBoxHeight};
-  std::string text = gb::FormatTipText(m_cells, sizes);
+  std::string text = gb::FormatTipText(m_cells, sizes, m_language);
   if (m_pPlan != nullptr) {
-    text += "\n" + gb::MapTipLine(*m_pPlan, m_cells.nBoxCol, m_cells.nBoxRow);
+    text += "\n" + gb::MapTipLine(*m_pPlan, m_cells.nBoxCol, m_cells.nBoxRow, m_language);
   }
   m_label.setText(QString::fromStdString(text));
 }

@@ -20,6 +20,9 @@ public:
   // With a plan (the wiring map's tab), a fourth line gives the cabinet's
   // port and place in the chain, and the tip is one line taller.
   void SetPlan(const gb::CPortPlan* pPlan);
+  // The language of the lines; the tip widens for lines longer than the
+  // template's Chinese ones.
+  void SetLanguage(gb::ELanguage language);
 
   // Sizes the tip and its label from the tip's font (once; later calls do
   // nothing). Everything below calls it first.
@@ -30,6 +33,7 @@ public:
 
 private:
   void ShowText();
+  void FitWidth();
 
   QLabel m_label;
   const gb::CPortPlan* m_pPlan = nullptr;
@@ -39,4 +43,7 @@ private:
   int m_nBaseHeight = 0;      // the template's height
   int m_nLabelBaseHeight = 0; // its label's
   int m_nLinePx = 0;          // one more line of text
+  int m_nBaseWidth = 0;       // the template's width
+  int m_nLabelBaseWidth = 0;  // its label's
+  gb::ELanguage m_language = gb::ELanguage::kChinese;
 };

@@ -50,6 +50,11 @@ public:
   void SetTipPlan(const gb::CPortPlan* pPlan) { m_dlgTip.SetPlan(pPlan); }
   // Sizes the tip (its font's first measure), once the first picture is out.
   void PrepareTip() { m_dlgTip.EnsureLayout(); }
+  // The tip's language; its lines show in it from the next tick.
+  void SetTipLanguage(gb::ELanguage language) {
+    m_dlgTip.SetLanguage(language);
+    m_bTipTexted = false;
+  }
 
   [[nodiscard]] gb::CellNumbers Cells() const noexcept {
     return gb::CellNumbers{m_nBoxCol, m_nBoxRow, m_nModuleCol, m_nModuleRow};

@@ -19,6 +19,7 @@
 #include "win32/app/ini_location.h"
 #include "win32/app/panel_menu.h"
 #include "win32/base/dialog_nav.h"
+#include "win32/base/ui_language.h"
 #include "win32/base/wide_text.h"
 #include "win32/res/resource.h"
 
@@ -31,12 +32,12 @@ constexpr UINT kTimerPeriodMs = 20;
 
 // The tabs in index order, with the page template each one shows.
 struct CTabInfo {
-  const wchar_t* pszLabel;
+  const char* szLabel;
   UINT nTemplate;
 };
 constexpr CTabInfo kTabs[] = {
-    {L"箱体模块", IDD_DLG_MODULE}, {L"灰度测试", IDD_DLG_GRAYSCALE}, {L"线条测试", IDD_DLG_GRID},
-    {L"色彩测试", IDD_DLG_COLOR},  {L"接线检查", IDD_DLG_MAP},       {L"更多图案", IDD_DLG_MORE},
+    {"箱体模块", IDD_DLG_MODULE}, {"灰度测试", IDD_DLG_GRAYSCALE}, {"线条测试", IDD_DLG_GRID},
+    {"色彩测试", IDD_DLG_COLOR},  {"接线检查", IDD_DLG_MAP},       {"更多图案", IDD_DLG_MORE},
 };
 static_assert(std::size(kTabs) == CDlgMain::kPageCount);
 constexpr int kTabCount = CDlgMain::kPageCount;
@@ -124,6 +125,9 @@ const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
     NotifyEntry(TCN_SELCHANGE, IDC_TAB, &CDlgMain::OnSelchangeTab),
     MsgEntry(WM_ACTIVATE, &CDlgMain::OnActivate),
     MsgEntry(WM_SYSCOMMAND, &CDlgMain::OnSysCommand),
+    // A submenu's item of the system menu comes as a plain command.
+    CommandEntry(0, gb::LanguageCommandId(0), gb::LanguageCommandId(gb::kLanguageChoiceCount - 1),
+                 &CDlgMain::OnLanguageCommand),
     MsgEntry(WM_ENDSESSION, &CDlgMain::OnEndSession),
     MsgEntry(WM_CONTEXTMENU, &CDlgMain::OnContextMenu),
     MsgEntry(kRemoteWakeMessage, &CDlgMain::OnRemoteWake),
@@ -178,9 +182,10 @@ BOOL CDlgMain::OnInitDialog() {
   PlaceBelowTestWindow();
 
   for (int i = 0; i < kTabCount; ++i) {
+    std::wstring label = UiWString(kTabs[i].szLabel);
     TCITEMW item{};
     item.mask = TCIF_TEXT;
-    item.pszText = const_cast<wchar_t*>(kTabs[i].pszLabel);
+    item.pszText = label.data();
     ::SendMessageW(m_tab, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
   }
 
@@ -212,6 +217,9 @@ BOOL CDlgMain::OnInitDialog() {
                  rcPage.bottom - rcPage.top, TRUE);
   }
 
+  // The panel's own texts and menus in the language of the settings just
+  // loaded (the template's are Chinese).
+  ApplyLanguage();
   ::SendMessageW(m_tab, TCM_SETCURSEL, 0, 0);
   ::ShowWindow(m_dlgModule.GetSafeHwnd(), SW_SHOW);
   ::SetTimer(m_hWnd, kTimerId, kTimerPeriodMs, nullptr);
@@ -380,7 +388,7 @@ void CDlgMain::ShowOffScreenNotice() {
                   gb::kNoticeRectDlu.y + gb::kNoticeRectDlu.cy};
   ::MapDialogRect(m_hWnd, &rcNotice);
   HWND hNotice = ::CreateWindowExW(
-      0, L"STATIC", Widen(gb::kOffScreenNotice).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT,
+      0, L"STATIC", UiWString(gb::kOffScreenNotice).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT,
       rcNotice.left, rcNotice.top, rcNotice.right - rcNotice.left, rcNotice.bottom - rcNotice.top,
       m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_OFFSCREEN_NOTICE)),
       ::GetModuleHandleW(nullptr), nullptr);
@@ -594,8 +602,8 @@ bool CDlgMain::OnPanelKey(const MSG& msg) {
                                kTabCount, -1));
     break;
   case gb::EKeyAction::kShowKeys:
-    ::MessageBoxW(m_hWnd, Widen(gb::PanelKeysHelpText()).c_str(), L"键盘操作",
-                  MB_OK | MB_ICONINFORMATION);
+    ::MessageBoxW(m_hWnd, Widen(gb::PanelKeysHelpText(CurrentUiLanguage())).c_str(),
+                  UiWString("键盘操作").c_str(), MB_OK | MB_ICONINFORMATION);
     break;
   case gb::EKeyAction::kGrayUp:
     m_dlgGrayScale.StepLevel(1);
@@ -648,7 +656,54 @@ LRESULT CDlgMain::OnActivate(WPARAM wParam, LPARAM) {
   return lResult;
 }
 
+void CDlgMain::SetLanguageChoice(int nChoice) {
+  // Only the panel's texts change: the choice is a setting of its own, and
+  // the test window's picture is not drawn again for it.
+  m_settings.m_ui.m_nLanguage = nChoice;
+  ApplyLanguage();
+}
+
+void CDlgMain::ApplyLanguage() {
+  TranslateWindowTexts(m_hWnd);
+  for (int i = 0; i < kTabCount; ++i) {
+    std::wstring label = UiWString(kTabs[i].szLabel);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = label.data();
+    ::SendMessageW(m_tab, TCM_SETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+  }
+  for (CDlgTestPage* pPage : m_pPages) {
+    if (pPage != nullptr && pPage->GetSafeHwnd() != nullptr) {
+      pPage->Retranslate();
+    }
+  }
+  // The system menu again from the system's own, with the panel's commands
+  // in the language shown.
+  ::GetSystemMenu(m_hWnd, TRUE);
+  if (HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
+    AppendPanelCommands(hSysMenu);
+  }
+  m_wndLed.RetranslateTip();
+  if (HWND hRemote = m_dlgRemote.GetSafeHwnd()) {
+    TranslateWindowTexts(hRemote);
+    FitDialogTexts(hRemote);
+  }
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+LRESULT CDlgMain::OnLanguageCommand(WPARAM wParam, LPARAM) {
+  if (const int nChoice = gb::LanguageChoiceOfCommand(LOWORD(wParam)); nChoice >= 0) {
+    SetLanguageChoice(nChoice);
+  }
+  return 0;
+}
+
 LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
+  if (const int nChoice = gb::LanguageChoiceOfCommand(static_cast<unsigned>(wParam));
+      nChoice >= 0) {
+    SetLanguageChoice(nChoice);
+    return 0;
+  }
   if (gb::IsRemoteCommand(static_cast<unsigned>(wParam))) {
     m_dlgRemote.Open(m_hWnd);
     return 0;
@@ -674,8 +729,9 @@ std::string CDlgMain::RemoteState() const {
   view.nLineType = m_dlgGrid.LineType();
   view.bLinesPaused = m_dlgGrid.IsPaused();
   for (const CTabInfo& tab : kTabs) {
-    view.tabNames.push_back(Narrow(tab.pszLabel));
+    view.tabNames.emplace_back(gb::UiText(tab.szLabel, CurrentUiLanguage()));
   }
+  view.eLanguage = CurrentUiLanguage();
   const gb::CMapWalk& walk = m_dlgMap.Walk();
   view.bWalkActive = walk.IsActive();
   view.bWalkPaused = walk.IsPaused();

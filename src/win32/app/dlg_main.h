@@ -49,6 +49,11 @@ private:
   LRESULT OnSelchangeTab(WPARAM, LPARAM);
   LRESULT OnActivate(WPARAM, LPARAM);
   LRESULT OnSysCommand(WPARAM, LPARAM);
+  LRESULT OnLanguageCommand(WPARAM, LPARAM);
+  // The language menu's choice (an ELanguageChoice): saved with the
+  // settings and shown at once.
+  void SetLanguageChoice(int nChoice);
+  void ApplyLanguage();
   LRESULT OnEndSession(WPARAM, LPARAM);
   LRESULT OnContextMenu(WPARAM, LPARAM);
   LRESULT OnRemoteWake(WPARAM, LPARAM);

@@ -26,6 +26,10 @@ public:
   virtual void Tick() = 0;
   // Which page keys apply here (see core/app/panel_keys.h).
   [[nodiscard]] virtual gb::EPageKind KeyKind() const noexcept { return gb::EPageKind::kOther; }
+  // Shows the page's texts in the language shown now and fits its layout to
+  // them; a page with texts of its own state sets those too. Returns the
+  // right edge its controls reach.
+  virtual int Retranslate();
 
 protected:
   // Enter and Esc on a page belong to the control panel, never the page.

@@ -1,6 +1,12 @@
 #include "win32/app/panel_menu.h"
 
+#include <string>
+
 #include "core/remote/remote_settings.h"
+#include "core/settings/led_settings.h"
+#include "core/ui/ui_settings.h"
+#include "win32/base/ui_language.h"
+#include "win32/base/wide_text.h"
 #include "win32/res/resource.h"
 
 namespace gbw {
@@ -18,10 +24,38 @@ constexpr CPanelCommand kPanelCommands[] = {
     {IDM_ABOUTBOX, IDS_ABOUTBOX},       // "关于本软件(&A)..."
 };
 
-// Appends the commands whose texts load, after a separator when bSeparator
-// (only when there is a command); returns how many went in.
+// The language submenu, its items in the order of gb::ELanguageChoice.
+constexpr const char* kLanguageMenu = "语言 / Language";
+constexpr const char* kLanguageItems[gb::kLanguageChoiceCount] = {"跟随系统", "中文", "English"};
+
+// The language submenu with the choice of the settings checked.
+HMENU LanguageMenu() {
+  HMENU hMenu = ::CreatePopupMenu();
+  if (hMenu == nullptr) {
+    return nullptr;
+  }
+  const gb::CLedSettings* pSettings = gb::GetSettings();
+  const int nChoice = pSettings ? pSettings->m_ui.m_nLanguage : gb::kLanguageSystem;
+  for (int n = 0; n < gb::kLanguageChoiceCount; ++n) {
+    ::AppendMenuW(hMenu, MF_STRING | (n == nChoice ? MF_CHECKED : MF_UNCHECKED),
+                  gb::LanguageCommandId(n), UiWString(kLanguageItems[n]).c_str());
+  }
+  return hMenu;
+}
+
+// Appends, after a separator when bSeparator, the language submenu and then
+// the commands whose texts load (each in the language shown), so that the
+// About command stays the menu's last item; returns how many went in.
 int AppendCommands(HMENU hMenu, bool bSeparator) {
   int nAdded = 0;
+  if (HMENU hLanguage = LanguageMenu()) {
+    if (bSeparator) {
+      ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+    }
+    ::AppendMenuW(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hLanguage),
+                  UiWString(kLanguageMenu).c_str());
+    ++nAdded;
+  }
   for (const CPanelCommand& command : kPanelCommands) {
     wchar_t szText[64] = {};
     if (::LoadStringW(::GetModuleHandleW(nullptr), command.nTextId, szText, 64) <= 0) {
@@ -30,7 +64,8 @@ int AppendCommands(HMENU hMenu, bool bSeparator) {
     if (nAdded == 0 && bSeparator) {
       ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
     }
-    ::AppendMenuW(hMenu, MF_STRING, command.nId, szText);
+    const std::string text = Narrow(szText);
+    ::AppendMenuW(hMenu, MF_STRING, command.nId, UiWString(text.c_str()).c_str());
     ++nAdded;
   }
   return nAdded;

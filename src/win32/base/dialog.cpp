@@ -1,5 +1,7 @@
 #include "win32/base/dialog.h"
 
+#include "win32/base/ui_language.h"
+
 namespace gbw {
 
 CDialog::CDialog(UINT nIdTemplate, CWnd* pParent) noexcept
@@ -54,7 +56,11 @@ void CDialog::OnCancel() {
 
 bool CDialog::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
   if (msg == WM_INITDIALOG) {
+    // The template's texts in the language shown, before the dialog's own
+    // initialisation sets texts of its own; then the places that fit them.
+    TranslateWindowTexts(m_hWnd);
     lResult = OnInitDialog();
+    FitDialogTexts(m_hWnd);
     return true;
   }
   if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {

@@ -1,3 +1,4 @@
+#include "win32/base/ui_language.h"
 #include "win32/pages/dlg_map.h"
 
 #include <algorithm>
@@ -48,11 +49,11 @@ constexpr int kListIconPx = 16;
   return RGB(m.m_nWalkRed, m.m_nWalkGreen, m.m_nWalkBlue);
 }
 
-[[nodiscard]] const wchar_t* StartText(const gb::CMapWalk& walk) {
+[[nodiscard]] const char* StartText(const gb::CMapWalk& walk) {
   if (!walk.IsActive()) {
-    return L"开始走位";
+    return "开始走位";
   }
-  return walk.IsRunning() ? L"暂停" : L"继续";
+  return walk.IsRunning() ? "暂停" : "继续";
 }
 
 } // namespace
@@ -109,7 +110,7 @@ BOOL CDlgMap::OnInitDialog() {
   }
   ::SendMessageW(hOrder, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_hOrderList));
   for (int n = 0; n < gb::kMapOrderCount; ++n) {
-    std::wstring name = Widen(gb::MapOrderName(n));
+    std::wstring name = UiWString(gb::MapOrderName(n));
     COMBOBOXEXITEMW item{};
     item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
     item.iItem = n;
@@ -343,16 +344,17 @@ void CDlgMap::UpdatePlan() {
   const gb::RECT& rc = m_pLedWnd->GetScreenRect();
   m_plan = gb::PlanPorts(gb::MakeWallGrid(rc.Width(), rc.Height(), s->m_nBoxWidth, s->m_nBoxHeight),
                          s->m_map);
-  ::SetDlgItemTextW(m_hWnd, IDC_MAP_SUMMARY, Widen(gb::MapSummaryText(m_plan)).c_str());
+  ::SetDlgItemTextW(m_hWnd, IDC_MAP_SUMMARY,
+                    Widen(gb::MapSummaryText(m_plan, CurrentUiLanguage())).c_str());
 }
 
 void CDlgMap::UpdateWalkTexts() {
-  ::SetDlgItemTextW(m_hWnd, IDC_MAP_START, StartText(m_walk));
+  SetUiWindowText(GetDlgItem(IDC_MAP_START), StartText(m_walk));
   if (!m_walk.IsActive()) {
     ::SetDlgItemTextW(m_hWnd, IDC_MAP_LIT, L"");
     return;
   }
-  ::SetDlgItemTextW(m_hWnd, IDC_MAP_LIT, Widen("当前：" + WalkLabel()).c_str());
+  ::SetDlgItemTextW(m_hWnd, IDC_MAP_LIT, (UiWString("当前：") + Widen(WalkLabel())).c_str());
 }
 
 std::string CDlgMap::WalkLabel() const {
@@ -362,7 +364,23 @@ std::string CDlgMap::WalkLabel() const {
   const gb::CLedSettings* s = gb::GetSettings();
   const gb::CWalkUnit unit = gb::WalkUnitAt(m_plan, s->m_map.m_nOrder, s->m_map.m_nWalkModule != 0,
                                             s->m_nModuleWidth, s->m_nModuleHeight, m_walk.Step());
-  return gb::WalkUnitText(m_plan, unit);
+  return gb::WalkUnitText(m_plan, unit, CurrentUiLanguage());
+}
+
+int CDlgMap::Retranslate() {
+  const int nRight = CDlgTestPage::Retranslate();
+  HWND hOrder = GetDlgItem(IDC_MAP_ORDER);
+  for (int n = 0; n < gb::kMapOrderCount; ++n) {
+    std::wstring name = UiWString(gb::MapOrderName(n));
+    COMBOBOXEXITEMW item{};
+    item.mask = CBEIF_TEXT;
+    item.iItem = n;
+    item.pszText = name.data();
+    ::SendMessageW(hOrder, CBEM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  UpdatePlan();
+  UpdateWalkTexts();
+  return nRight;
 }
 
 void CDlgMap::Render() {

@@ -30,6 +30,7 @@ public:
   void WalkPrev();
   void WalkNext();
   void WalkStop();
+  int Retranslate() override;
   [[nodiscard]] const gb::CMapWalk& Walk() const noexcept { return m_walk; }
   // The lit unit's label as the panel shows it after "当前："; empty while
   // the map shows.

@@ -1,3 +1,4 @@
+#include "win32/base/ui_language.h"
 #include "win32/pages/dlg_more.h"
 
 #include <algorithm>
@@ -17,19 +18,19 @@ namespace {
 
 using P = gb::CPatternSettings;
 
-constexpr const wchar_t* kKindLabels[gb::kMoreKindCount] = {L"纯色", L"棋盘格", L"彩条",  L"十字格",
-                                                            L"灰阶", L"点检",   L"移动条"};
-constexpr const wchar_t* kPixelLabels[] = {L"点阵", L"走点", L"走模块"};
-constexpr const wchar_t* kCellLabels[] = {L"像素", L"模块", L"箱体"};
-constexpr const wchar_t* kChannelLabels[] = {L"全部", L"红", L"绿", L"蓝"};
+constexpr const char* kKindLabels[gb::kMoreKindCount] = {"纯色", "棋盘格", "彩条",  "十字格",
+                                                         "灰阶", "点检",   "移动条"};
+constexpr const char* kPixelLabels[] = {"点阵", "走点", "走模块"};
+constexpr const char* kCellLabels[] = {"像素", "模块", "箱体"};
+constexpr const char* kChannelLabels[] = {"全部", "红", "绿", "蓝"};
 
 gb::CLedSettings& Settings() {
   return *gb::GetSettings();
 }
 
-template <std::size_t N> void FillList(HWND hDlg, int nId, const wchar_t* const (&items)[N]) {
-  for (const wchar_t* psz : items) {
-    ::SendDlgItemMessageW(hDlg, nId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(psz));
+template <std::size_t N> void FillList(HWND hDlg, int nId, const char* const (&items)[N]) {
+  for (const char* sz : items) {
+    AddUiComboItem(::GetDlgItem(hDlg, nId), sz);
   }
 }
 
@@ -53,9 +54,9 @@ protected:
     const P& p = Settings().m_patterns;
     for (int i = 0; i < gb::kAgingSlots; ++i) {
       const int nList = IDC_AGING_PATTERN_FIRST + i;
-      ::SendDlgItemMessageW(m_hWnd, nList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"（不用）"));
+      AddUiComboItem(GetDlgItem(nList), "（不用）");
       for (const gb::CPatternEntry& entry : gb::PatternCatalog()) {
-        const std::wstring label = Widen(entry.szLabel);
+        const std::wstring label = UiWString(entry.szLabel);
         ::SendDlgItemMessageW(m_hWnd, nList, CB_ADDSTRING, 0,
                               reinterpret_cast<LPARAM>(label.c_str()));
       }
@@ -198,8 +199,8 @@ LRESULT CDlgMore::OnAgingClicked(WPARAM, LPARAM) {
     StopAging();
   } else {
     m_state.StartAging(::GetTickCount(), std::time(nullptr), Settings());
-    ::SetDlgItemTextW(m_hWnd, IDC_MORE_AGING,
-                      m_state.Aging().IsRunning() ? L"停止老化" : L"开始老化");
+    SetUiWindowText(GetDlgItem(IDC_MORE_AGING),
+                    m_state.Aging().IsRunning() ? "停止老化" : "开始老化");
     ShowStatus();
     m_bDirty = 1;
   }
@@ -210,7 +211,7 @@ void CDlgMore::StopAging() {
   m_state.StopAging(std::time(nullptr));
   m_state.Reselect(::GetTickCount());
   if (m_hWnd != nullptr) {
-    ::SetDlgItemTextW(m_hWnd, IDC_MORE_AGING, L"开始老化");
+    SetUiWindowText(GetDlgItem(IDC_MORE_AGING), "开始老化");
     ShowStatus();
   }
   m_bDirty = 1;
@@ -231,11 +232,21 @@ void CDlgMore::OnTabChanged(bool bThisPage) {
 }
 
 void CDlgMore::ShowStatus() {
-  std::string strStatus = m_state.StatusText();
+  std::string strStatus = m_state.StatusText(CurrentUiLanguage());
   if (strStatus != m_strShownStatus) {
     ::SetDlgItemTextW(m_hWnd, IDC_MORE_AGING_STATUS, Widen(strStatus).c_str());
     m_strShownStatus = std::move(strStatus);
   }
+}
+
+int CDlgMore::Retranslate() {
+  const int nRight = CDlgTestPage::Retranslate();
+  for (int nId :
+       {IDC_MORE_KIND, IDC_MORE_PIXEL_MODE, IDC_MORE_CHECKER_CELL, IDC_MORE_WEDGE_CHANNEL}) {
+    TranslateComboItems(GetDlgItem(nId));
+  }
+  ShowStatus();
+  return nRight;
 }
 
 void CDlgMore::Tick() {
@@ -244,7 +255,7 @@ void CDlgMore::Tick() {
     m_bDirty = 1;
   }
   if (bWasRunning && !m_state.Aging().IsRunning()) {
-    ::SetDlgItemTextW(m_hWnd, IDC_MORE_AGING, L"开始老化");
+    SetUiWindowText(GetDlgItem(IDC_MORE_AGING), "开始老化");
   }
   ShowStatus();
 }

@@ -27,6 +27,7 @@ public:
   // The panel chose a tab: this page's (its pattern starts at its first
   // frame) or another (its pattern takes the screen, so a run ends).
   void OnTabChanged(bool bThisPage);
+  int Retranslate() override;
   [[nodiscard]] const gb::CMorePageState& State() const noexcept { return m_state; }
 
 protected:

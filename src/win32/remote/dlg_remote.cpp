@@ -1,3 +1,4 @@
+#include "win32/base/ui_language.h"
 #include "win32/remote/dlg_remote.h"
 
 #include <commctrl.h>
@@ -137,7 +138,7 @@ void CDlgRemote::Refresh() {
   ::SetDlgItemInt(m_hWnd, IDC_REMOTE_PORT, static_cast<UINT>(m_settings.m_nPort), FALSE);
   const std::wstring strAddress = m_remote.Address();
   ::SetDlgItemTextW(m_hWnd, IDC_REMOTE_ADDRESS,
-                    strAddress.empty() ? L"（未启用）" : strAddress.c_str());
+                    strAddress.empty() ? UiWString("（未启用）").c_str() : strAddress.c_str());
   const std::size_t nToken = strAddress.rfind(L"token=");
   ::SetDlgItemTextW(m_hWnd, IDC_REMOTE_TOKEN,
                     nToken == std::wstring::npos ? L"" : strAddress.c_str() + nToken + 6);

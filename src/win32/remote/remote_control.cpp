@@ -1,3 +1,4 @@
+#include "win32/base/ui_language.h"
 #include "win32/remote/remote_control.h"
 
 #include <winsock2.h>
@@ -120,7 +121,7 @@ std::wstring CRemoteControl::LoadToken(bool bReplace) {
     std::lock_guard lock(m_mutex);
     m_strToken = result.strToken;
   }
-  return Widen(gb::TokenNotice(result.status, strPath, false));
+  return Widen(gb::TokenNotice(result.status, strPath, false, CurrentUiLanguage()));
 }
 
 std::wstring CRemoteControl::Apply() {
@@ -157,8 +158,8 @@ std::wstring CRemoteControl::Apply() {
   m_strHostAddress = bLoopback ? L"127.0.0.1" : Widen(strLan);
   m_nPortRunning = m_settings.m_nPort;
   if (!strError.empty()) {
-    const std::wstring strFailed =
-        Widen(gb::PortNotice(m_settings.m_nPort, Narrow(FromCodePage(strError))));
+    const std::wstring strFailed = Widen(
+        gb::PortNotice(m_settings.m_nPort, Narrow(FromCodePage(strError)), CurrentUiLanguage()));
     return strNotice.empty() ? strFailed : strNotice + L"\r\n" + strFailed;
   }
   return strNotice;

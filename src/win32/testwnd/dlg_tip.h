@@ -19,6 +19,9 @@ public:
   // With a plan (the wiring map's tab), a fourth line gives the cabinet's
   // port and place in the chain, and the tip is one line taller.
   void SetPlan(const gb::CPortPlan* pPlan);
+  // Shows the lines in the language shown now; the tip widens for lines
+  // longer than the template's Chinese ones.
+  void Retranslate();
 
   char m_szText[260] = {}; // UTF-8
   RECT m_rcWindow{};       // only its width and height are used
@@ -28,12 +31,15 @@ protected:
 
 private:
   void ShowText();
+  void FitWidth();
 
   const gb::CPortPlan* m_pPlan = nullptr;
   gb::CellNumbers m_cells;
   bool m_bCellsSet = false;
-  int m_nBaseHeight = 0; // the template's window height
-  int m_nLinePx = 0;     // one more line of text
+  int m_nBaseHeight = 0;    // the template's window height
+  int m_nLinePx = 0;        // one more line of text
+  int m_nBaseWidth = 0;     // the template's window width
+  int m_nTextBaseWidth = 0; // its text's
 };
 
 } // namespace gbw

@@ -46,6 +46,8 @@ public:
   // manager ran, the z-order was seen to end with the test window on top
   // without any z-order change reaching this window.
   void KeepOwnedWindowsAbove();
+  // The tip's lines in the language shown now.
+  void RetranslateTip() { m_dlgTip.Retranslate(); }
   // The settings keep the rectangle they hold now until the user drags
   // the window (it lies off every screen; its output may come back).
   void KeepSavedRect() noexcept { m_bKeepSavedRect = true; }
