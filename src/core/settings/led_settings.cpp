@@ -159,6 +159,7 @@ BOOL CLedSettings::Load() noexcept {
   LoadMapSettings(document, m_map);
   LoadIniKeys(document, RemoteIniKeys(), m_remote);
   LoadIniKeys(document, PatternIniKeys(), m_patterns);
+  LoadTestWindows(document, m_windows);
   return 1;
 }
 
@@ -182,6 +183,7 @@ BOOL CLedSettings::SaveOrThrow() {
   SaveMapSettings(document, m_map);
   SaveIniKeys(document, RemoteIniKeys(), m_remote);
   SaveIniKeys(document, PatternIniKeys(), m_patterns);
+  SaveTestWindows(document, m_windows);
   // A failed write keeps the old file; there is nothing to report it to.
   static_cast<void>(WriteIniFile(m_szIniPath, document.Text()));
   return 1;
@@ -219,6 +221,11 @@ std::vector<CIniKeyValue> IniKeyValues(const CLedSettings& settings) {
     values.push_back({key.szSection, key.szKey, settings.m_remote.*key.pnField});
   for (const CIniIntKey<CPatternSettings>& key : PatternIniKeys())
     values.push_back({key.szSection, key.szKey, settings.m_patterns.*key.pnField});
+  for (int i = 1; i < WindowCount(settings); ++i) {
+    for (const CIniIntKey<CWindowRect>& key : WindowIniKeys())
+      values.push_back(
+          {WindowSectionName(i), key.szKey, settings.m_windows.m_rects[i - 1].*key.pnField});
+  }
   return values;
 }
 

@@ -5,6 +5,7 @@
 #include "core/pages/map_settings.h"
 #include "core/pages/patterns_model.h"
 #include "core/remote/remote_settings.h"
+#include "core/testwnd/test_windows.h"
 #include "core/types.h"
 
 namespace gb {
@@ -60,9 +61,10 @@ public:
   int m_nBottom = 0; // set by Load
   char m_szIniPath[kMaxIniPath] = {};
   // Sections added by later features, each its own record.
-  CMapSettings m_map;          // "Map": the wiring map page
-  CRemoteSettings m_remote;    // "Remote": remote control
-  CPatternSettings m_patterns; // "Patterns": the 更多图案 tab and aging
+  CMapSettings m_map;            // "Map": the wiring map page
+  CRemoteSettings m_remote;      // "Remote": remote control
+  CPatternSettings m_patterns;   // "Patterns": the 更多图案 tab and aging
+  CTestWindowSettings m_windows; // "Window2".."Window8": the test windows after the first
 
 private:
   // Save's work; may throw (no memory, a path the platform cannot convert).
