@@ -141,6 +141,17 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
       raise();
     }
   });
+  m_windows.SetOnNewWindow([this](CLedWnd& wnd) {
+    connect(&wnd, &CLedWnd::Clicked, this, [this] {
+      if (isVisible() && !isMinimized()) {
+        raise();
+      }
+    });
+    RenderInto(wnd);
+    if (isVisible()) {
+      raise(); // the panel stays above a new window, as above the first
+    }
+  });
 
   m_notice.setObjectName(QStringLiteral("OffScreenNotice"));
   m_notice.setText(QString::fromUtf8(gb::kOffScreenNotice));
@@ -177,6 +188,7 @@ void CDlgMain::OpenTestWindow() {
   m_dlgModule.SetTestWindow(&m_wndLed);
   m_dlgModule.Render();
   m_wndLed.PrepareTip();
+  m_windows.OpenSaved();
 }
 
 void CDlgMain::OnInitDialog() {
@@ -290,14 +302,32 @@ void CDlgMain::moveEvent(QMoveEvent* pEvent) {
 void CDlgMain::OnTimer() {
   m_tickLog.Note();
   m_pActivePage->Tick();
-  m_wndLed.UpdateTip();
-  if (m_wndLed.TakeDirty() || m_pActivePage->TakeDirty()) {
-    RenderActive();
+  // Only the windows whose picture changed are drawn: all of them for a
+  // change of the page, one for its own resize or highlight.
+  const bool bPageDirty = m_pActivePage->TakeDirty();
+  for (int i = m_windows.Count() - 1; i >= 0; --i) {
+    CLedWnd& wnd = m_windows.Window(i);
+    wnd.UpdateTip();
+    const bool bWindowDirty = wnd.TakeDirty();
+    if (bWindowDirty || bPageDirty) {
+      RenderInto(wnd);
+    }
   }
 }
 
 void CDlgMain::RenderActive() {
-  m_pActivePage->Render();
+  // The first window last: a page that keeps what it drew (the wiring
+  // map's plan, its walk) keeps the first window's.
+  for (int i = m_windows.Count() - 1; i >= 0; --i) {
+    RenderInto(m_windows.Window(i));
+  }
+}
+
+void CDlgMain::RenderInto(CLedWnd& wnd) {
+  CDlgTestPage* pPage = m_pActivePage != nullptr ? m_pActivePage : &m_dlgModule;
+  pPage->SetTestWindow(&wnd);
+  pPage->Render();
+  pPage->SetTestWindow(&m_wndLed);
   ++m_nRenders;
 }
 
@@ -482,6 +512,9 @@ void CDlgMain::OnSelchangeTab() {
     return;
   }
   m_pActivePage = m_pPages[nIndex];
+  for (int i = 1; i < m_windows.Count(); ++i) {
+    m_windows.Window(i).SetTipPlan(nullptr); // the map page gives it again
+  }
   m_dlgMore.OnTabChanged(m_pActivePage == &m_dlgMore);
   m_pActivePage->show();
   RenderActive();
@@ -492,7 +525,9 @@ void CDlgMain::changeEvent(QEvent* pEvent) {
   if (pEvent->type() == QEvent::ActivationChange && isActiveWindow()) {
     // Clicking the panel brings the test window back over everything,
     // without taking the activation from the panel, and the panel over it.
-    m_wndLed.ShowNoActivate();
+    for (int i = 0; i < m_windows.Count(); ++i) {
+      m_windows.Window(i).ShowNoActivate();
+    }
     raise();
   }
 }
@@ -530,6 +565,7 @@ void CDlgMain::contextMenuEvent(QContextMenuEvent* pEvent) {
   pAbout->setData(gb::kAboutCommandId);
   QAction* pRemote = menu.addAction(QString::fromUtf8(kRemoteCommand));
   pRemote->setData(gb::kRemoteCommandId);
+  m_windows.AppendCommands(menu);
   if (QAction* pChosen = menu.exec(pEvent->globalPos())) {
     OnSysCommand(pChosen->data().toUInt());
   }
@@ -558,6 +594,9 @@ bool CDlgMain::focusNextPrevChild(bool bNext) {
 }
 
 void CDlgMain::OnSysCommand(unsigned nId) {
+  if (m_windows.OnCommand(nId)) {
+    return;
+  }
   if (gb::IsRemoteCommand(nId)) {
     OpenRemoteDialog();
     return;
@@ -582,6 +621,7 @@ void CDlgMain::OnDestroy() {
   m_remote.Stop();
   m_timer.stop();
   m_dlgMore.StopAging();
+  m_windows.DestroyExtra();
   m_wndLed.DestroyWindow();
   m_settings.Save();
   m_banners.CloseBanners();
