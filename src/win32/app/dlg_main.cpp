@@ -126,6 +126,7 @@ const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
     MsgEntry(WM_ENDSESSION, &CDlgMain::OnEndSession),
     MsgEntry(WM_CONTEXTMENU, &CDlgMain::OnContextMenu),
     MsgEntry(kRemoteWakeMessage, &CDlgMain::OnRemoteWake),
+    MsgEntry(WM_INITMENU, &CDlgMain::OnInitMenu),
 };
 
 CDlgMain::CDlgMain(CWnd* pParent)
@@ -155,6 +156,7 @@ BOOL CDlgMain::OnInitDialog() {
   HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
   if (hSysMenu != nullptr) {
     AppendPanelCommands(hSysMenu);
+    m_windows.RefreshCommands(hSysMenu);
   }
   ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -175,6 +177,11 @@ BOOL CDlgMain::OnInitDialog() {
   ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_wndLed.GetSafeHwnd()));
   ShowOffScreenNotice();
   PlaceBelowTestWindow();
+  m_windows.SetOnNewWindow([this](CLedWnd& wnd) {
+    RenderInto(wnd);
+    // The panel stays above a new window, as above the first.
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  });
 
   for (int i = 0; i < kTabCount; ++i) {
     TCITEMW item{};
@@ -199,6 +206,7 @@ BOOL CDlgMain::OnInitDialog() {
   for (int i = 1; i < kTabCount; ++i) {
     m_pPages[i]->Create(kTabs[i].nTemplate, m_tab);
   }
+  m_windows.OpenSaved();
 
   ::RECT rcPage{};
   ::GetClientRect(m_tab, &rcPage);
@@ -453,6 +461,7 @@ void CDlgMain::ShutDown() {
   m_dlgMore.StopAging();
   // No longer owned: destroying the test window must not take the panel.
   ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, 0);
+  m_windows.DestroyExtra();
   m_wndLed.DestroyWindow();
   m_settings.Save();
   CloseBanners();
@@ -485,7 +494,8 @@ LRESULT CDlgMain::OnContextMenu(WPARAM, LPARAM lParam) {
     }
     pt = ::POINT{rc.left, rc.bottom};
   }
-  const UINT nCommand = TrackPanelMenu(m_hWnd, pt);
+  const UINT nCommand =
+      TrackPanelMenu(m_hWnd, pt, [this](HMENU hMenu) { m_windows.AppendCommands(hMenu); });
   if (nCommand != 0) {
     ::SendMessageW(m_hWnd, WM_SYSCOMMAND, nCommand, 0);
   }
@@ -551,16 +561,42 @@ LRESULT CALLBACK CDlgMain::MsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam
 
 LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
   m_pActivePage->Tick();
-  m_wndLed.UpdateTip();
   const DWORD dwNow = ::GetTickCount();
   m_sinkTop.CheckTimeout(dwNow);
   m_sinkBottom.CheckTimeout(dwNow);
-  BOOL bRender = m_wndLed.TakeDirty();
-  if (bRender == 0) {
-    bRender = m_pActivePage->TakeDirty();
+  // Only the windows whose picture changed are drawn: all of them for a
+  // change of the page, one for its own resize or highlight.
+  const BOOL bPageDirty = m_pActivePage->TakeDirty();
+  for (int i = m_windows.Count() - 1; i >= 0; --i) {
+    CLedWnd& wnd = m_windows.Window(i);
+    wnd.UpdateTip();
+    const BOOL bWindowDirty = wnd.TakeDirty();
+    if (bWindowDirty != 0 || bPageDirty != 0) {
+      RenderInto(wnd);
+    }
   }
-  if (bRender != 0) {
-    m_pActivePage->Render();
+  return Default();
+}
+
+void CDlgMain::RenderInto(CLedWnd& wnd) {
+  CDlgTestPage* pPage = m_pActivePage != nullptr ? m_pActivePage : &m_dlgModule;
+  pPage->SetTestWindow(&wnd);
+  pPage->Render();
+  pPage->SetTestWindow(&m_wndLed);
+}
+
+void CDlgMain::RenderActive() {
+  // The first window last: a page that keeps what it drew (the wiring
+  // map's plan, its walk) keeps the first window's.
+  for (int i = m_windows.Count() - 1; i >= 0; --i) {
+    RenderInto(m_windows.Window(i));
+  }
+}
+
+LRESULT CDlgMain::OnInitMenu(WPARAM wParam, LPARAM) {
+  HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
+  if (hSysMenu != nullptr && reinterpret_cast<HMENU>(wParam) == hSysMenu) {
+    m_windows.RefreshCommands(hSysMenu);
   }
   return Default();
 }
@@ -628,9 +664,12 @@ LRESULT CDlgMain::OnSelchangeTab(WPARAM, LPARAM) {
   if (nSel >= 0 && nSel < kTabCount) {
     m_pActivePage = m_pPages[nSel];
   }
+  for (int i = 1; i < m_windows.Count(); ++i) {
+    m_windows.Window(i).SetTipPlan(nullptr); // the map page gives it again
+  }
   m_dlgMore.OnTabChanged(m_pActivePage == &m_dlgMore);
   ::ShowWindow(m_pActivePage->GetSafeHwnd(), SW_SHOWNORMAL);
-  m_pActivePage->Render();
+  RenderActive();
   return 0;
 }
 
@@ -639,11 +678,17 @@ LRESULT CDlgMain::OnActivate(WPARAM wParam, LPARAM) {
   const UINT nState = LOWORD(wParam);
   if (nState == WA_ACTIVE || nState == WA_CLICKACTIVE) {
     ::ShowWindow(m_wndLed.GetSafeHwnd(), SW_SHOWNA);
+    for (int i = 1; i < m_windows.Count(); ++i) {
+      ::ShowWindow(m_windows.Window(i).GetSafeHwnd(), SW_SHOWNA);
+    }
   }
   return lResult;
 }
 
 LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
+  if (m_windows.OnCommand(static_cast<unsigned>(wParam))) {
+    return 0;
+  }
   if (gb::IsRemoteCommand(static_cast<unsigned>(wParam))) {
     m_dlgRemote.Open(m_hWnd);
     return 0;

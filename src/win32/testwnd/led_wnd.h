@@ -40,10 +40,17 @@ public:
   void UpdateTip();
   // The wiring map whose port and place the tip adds as its fourth line;
   // null for the three lines alone. The plan must outlive its use here.
-  void SetTipPlan(const gb::CPortPlan* pPlan) { m_dlgTip.SetPlan(pPlan); }
+  // The window keeps its own copy: each test window has its own plan.
+  void SetTipPlan(const gb::CPortPlan* pPlan);
   // The settings keep the rectangle they hold now until the user drags
   // the window (it lies off every screen; its output may come back).
   void KeepSavedRect() noexcept { m_bKeepSavedRect = true; }
+  // Which test window this is (0 the first): where it keeps its rectangle
+  // in the settings (see core/testwnd/test_windows.h).
+  void SetIndex(int nIndex) noexcept { m_nIndex = nIndex; }
+  // Moves and sizes the window to rc (screen pixels) without activating
+  // it, as a drag would: the settings follow at once.
+  void SetScreenRect(const gb::RECT& rc);
 
 protected:
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
@@ -75,7 +82,9 @@ private:
   void PresentOn(HDC hdc);
 
   gb::RECT m_rcScreen{};
-  CDibMemory m_dibMemory; // before the back buffer, which frees into it
+  int m_nIndex = 0;
+  gb::CPortPlan m_tipPlan; // the plan the tip's fourth line reads
+  CDibMemory m_dibMemory;  // before the back buffer, which frees into it
   gb::CBackBuffer m_backBuffer;
   CDlgTip m_dlgTip;
   BOOL m_bDirty = 0;
