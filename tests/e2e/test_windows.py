@@ -5,6 +5,7 @@ come back after a restart, and a file without their sections opens with
 one window."""
 
 import os
+import subprocess
 import unittest
 
 from gbtest import Session, ini
@@ -125,6 +126,100 @@ class WindowsTest(unittest.TestCase):
             s.start()
             s.wait_for(lambda: test_windows(s) == [(0, 0) + SCREEN], what="one window")
             s.close_with()
+
+
+class OutputsSession(Session):
+    """A session whose display has several outputs at a known layout: a
+    nested X server on the private Xvfb, its RandR monitors set by xrandr
+    as a graphics driver reports them. The program sees every monitor as a
+    screen, with its name."""
+
+    OUTPUTS = [("HDMI-1", 1280, 720, 0, 0), ("DP-2", 640, 480, 1280, 0)]
+
+    def __init__(self, **kw):
+        super().__init__(screen="1920x720x24", **kw)
+        self.nested = None
+
+    def start_x(self):
+        super().start_x()
+        r, w = os.pipe()
+        self.nested = subprocess.Popen(
+            ["Xephyr", "-displayfd", str(w), "-screen", "1920x720", "-nolisten", "tcp",
+             "-noreset", "-dpi", "96", "-no-host-grab"],
+            pass_fds=(w,), env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("the nested X server did not start")
+        self.env["DISPLAY"] = ":" + number
+        for output in self.OUTPUTS:
+            self.add_output(*output)
+
+    def add_output(self, name, width, height, x, y):
+        subprocess.run(["xrandr", "--setmonitor", name,
+                        "%d/%dx%d/%d+%d+%d" % (width, width // 4, height, height // 4, x, y),
+                        "none"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        if self.nested and self.nested.poll() is None:
+            if self.proc and self.proc.poll() is None:
+                self.proc.kill()
+                self.proc.wait()
+            self.nested.terminate()
+            self.nested.wait(10)
+        super().stop()
+
+
+def snap_entries(s):
+    """The outputs' names in the server's order (the snap list's order for
+    the outputs the program saw at its start)."""
+    return [line.split()[1] for line in
+            s.out(["xrandr", "--listmonitors"]).splitlines()[1:]]
+
+
+class OutputsTest(unittest.TestCase):
+    def test_each_window_snaps_to_its_output_and_the_list_follows_a_new_one(self):
+        with OutputsSession(ini_text=ini(rect=(200, 100, 680, 420))) as s:
+            s.start()
+            names = snap_entries(s)
+            self.assertEqual(names[:2], ["HDMI-1", "DP-2"])
+            # Two clicks for the first window: the menu, the first output.
+            choose(s, SNAP)
+            s.wait_for(lambda: test_windows(s) == [(0, 0, 1280, 720)], what="the window on HDMI-1")
+            # The second window opens over the output without a window.
+            choose(s, NEW_WINDOW)
+            s.wait_for(lambda: test_windows(s) == [(0, 0, 1280, 720), (1280, 0, 640, 480)],
+                       what="the second window on DP-2")
+            def both_drawn():
+                frame = s.screenshot()
+                return (big_grid_mismatches(frame, 0, 0, 1280, 200) == [] and
+                        big_grid_mismatches(frame, 1280, 0, 640, 480) == [])
+            s.wait_for(both_drawn, what="both windows drawn at their sizes")
+            s.screenshot("windows_outputs")
+            # An output added while the program runs is in the next list:
+            # the selected second window snaps to it.
+            # The platform puts a new output after those it knew.
+            known = len(snap_entries(s))
+            s.add_output("HDMI-2", 640, 240, 1280, 480)
+            def shown():
+                return len(s.out(["xdotool", "search", "--onlyvisible", "--class",
+                                  "glowbench"]).split())
+            before = shown()
+            open_menu(s)
+            s.xdo("key", "--delay", "60", *SNAP)
+            s.wait_for(lambda: shown() >= before + 2, what="the menu and its snap list")
+            s.screenshot("windows_menu")
+            s.xdo("key", "--delay", "60", *(["Down"] * known), "Return")
+            s.wait_for(lambda: (1280, 480, 640, 240) in test_windows(s),
+                       what="the second window on the new output")
+            s.close_with()
+            v = s.ini_values()
+            self.assertEqual([v[("app", k)] for k in ("left", "top", "right", "bottom")],
+                             ["0", "0", "1280", "720"])
+            self.assertEqual([v[("window2", k)] for k in ("left", "top", "right", "bottom")],
+                             ["1280", "480", "1920", "720"])
 
 
 if __name__ == "__main__":
