@@ -67,8 +67,9 @@ void LinesTick(benchmark::State& state, int nWindows) {
   const double dMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const double dIterations = static_cast<double>(state.iterations());
-  state.counters["renders"] = benchmark::Counter(
-      static_cast<double>(pDlg->RenderCount() - nRendersBefore), benchmark::Counter::kAvgIterations);
+  state.counters["renders"] =
+      benchmark::Counter(static_cast<double>(pDlg->RenderCount() - nRendersBefore),
+                         benchmark::Counter::kAvgIterations);
   state.counters["of_period"] = dIterations > 0 ? dMs / dIterations / kPeriodMs : 0.0;
   pDlg->done(0);
 }

@@ -302,15 +302,21 @@ void CDlgMain::moveEvent(QMoveEvent* pEvent) {
 void CDlgMain::OnTimer() {
   m_tickLog.Note();
   m_pActivePage->Tick();
-  // Only the windows whose picture changed are drawn: all of them for a
-  // change of the page, one for its own resize or highlight.
-  const bool bPageDirty = m_pActivePage->TakeDirty();
+  // Only the windows whose picture changed are drawn: the ones that asked
+  // (a resize, the highlight), or, when none did, all of them for a change
+  // of the page. The page's flag is taken only on a tick no window asked,
+  // so its change comes one tick later then.
+  bool bDirty[gb::kMaxTestWindows] = {};
+  bool bAnyWindow = false;
+  for (int i = 0; i < m_windows.Count(); ++i) {
+    m_windows.Window(i).UpdateTip();
+    bDirty[i] = m_windows.Window(i).TakeDirty() != 0;
+    bAnyWindow = bAnyWindow || bDirty[i];
+  }
+  const bool bPageDirty = !bAnyWindow && m_pActivePage->TakeDirty() != 0;
   for (int i = m_windows.Count() - 1; i >= 0; --i) {
-    CLedWnd& wnd = m_windows.Window(i);
-    wnd.UpdateTip();
-    const bool bWindowDirty = wnd.TakeDirty();
-    if (bWindowDirty || bPageDirty) {
-      RenderInto(wnd);
+    if (bDirty[i] || bPageDirty) {
+      RenderInto(m_windows.Window(i));
     }
   }
 }

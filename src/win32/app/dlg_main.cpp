@@ -564,15 +564,21 @@ LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
   const DWORD dwNow = ::GetTickCount();
   m_sinkTop.CheckTimeout(dwNow);
   m_sinkBottom.CheckTimeout(dwNow);
-  // Only the windows whose picture changed are drawn: all of them for a
-  // change of the page, one for its own resize or highlight.
-  const BOOL bPageDirty = m_pActivePage->TakeDirty();
+  // Only the windows whose picture changed are drawn: the ones that asked
+  // (a resize, the highlight), or, when none did, all of them for a change
+  // of the page. The page's flag is taken only on a tick no window asked,
+  // so its change comes one tick later then.
+  bool bDirty[gb::kMaxTestWindows] = {};
+  bool bAnyWindow = false;
+  for (int i = 0; i < m_windows.Count(); ++i) {
+    m_windows.Window(i).UpdateTip();
+    bDirty[i] = m_windows.Window(i).TakeDirty() != 0;
+    bAnyWindow = bAnyWindow || bDirty[i];
+  }
+  const bool bPageDirty = !bAnyWindow && m_pActivePage->TakeDirty() != 0;
   for (int i = m_windows.Count() - 1; i >= 0; --i) {
-    CLedWnd& wnd = m_windows.Window(i);
-    wnd.UpdateTip();
-    const BOOL bWindowDirty = wnd.TakeDirty();
-    if (bWindowDirty != 0 || bPageDirty != 0) {
-      RenderInto(wnd);
+    if (bDirty[i] || bPageDirty) {
+      RenderInto(m_windows.Window(i));
     }
   }
   return Default();
