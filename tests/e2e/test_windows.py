@@ -10,6 +10,7 @@ import unittest
 
 from gbtest import Session, ini
 from test_geometry import big_grid_mismatches
+from test_pages import select_tab
 
 SCREEN = (1920, 1080)
 
@@ -220,6 +221,73 @@ class OutputsTest(unittest.TestCase):
                              ["0", "0", "1280", "720"])
             self.assertEqual([v[("window2", k)] for k in ("left", "top", "right", "bottom")],
                              ["1280", "480", "1920", "720"])
+
+
+GRAY, WHITE = (127, 127, 127), (255, 255, 255)
+SECOND = (1000, 100, 400, 320)  # the second window: x, y, width, height
+
+
+class SecondWindowTest(unittest.TestCase):
+    """The tip, the highlight and the wiring map in a second window."""
+
+    def session(self, **sections):
+        return Session(screen=self.screen(), ini_text=ini(
+            rect=(0, 0, 640, 360), Window2={"Left": SECOND[0], "Top": SECOND[1],
+                                            "Right": SECOND[0] + SECOND[2],
+                                            "Bottom": SECOND[1] + SECOND[3]}, **sections))
+
+    def screen(self):
+        return "%dx%dx24" % SCREEN
+
+    def test_tip_and_highlight_follow_the_pointer_in_the_second_window(self):
+        with self.session() as s:
+            s.start()
+            s.wait_for(lambda: len(test_windows(s)) == 2, what="both windows")
+            x, y = SECOND[0] + 100, SECOND[1] + 40  # module (4, 3) of the second window
+            s.move_mouse(x, y)
+
+            def tip():
+                ids = s.out(["xdotool", "search", "--onlyvisible", "--pid", str(s.proc.pid)]).split()
+                return [w for w in ids if s.geometry(w)[:2] == (x + 16, y + 16)]
+            s.wait_for(tip, what="the tip at the pointer + 16 over the second window")
+            s.xdo("mousedown", "3")
+            try:
+                # The module under the pointer, counted from the second
+                # window's own corner, lights up there and only there.
+                def lit():
+                    f = s.screenshot()
+                    return (all(f.pixel(SECOND[0] + dx, SECOND[1] + dy) == WHITE
+                                for dx, dy in ((97, 33), (126, 46), (110, 40))) and
+                            f.pixel(SECOND[0] + 95, SECOND[1] + 40) == GRAY and
+                            f.pixel(110, 40) == GRAY)
+                s.wait_for(lit, what="the highlight in the second window")
+                s.screenshot("windows_second_highlight")
+            finally:
+                s.xdo("mouseup", "3")
+            s.wait_for(lambda: s.screenshot().pixel(SECOND[0] + 110, SECOND[1] + 40) == GRAY,
+                       what="the highlight gone with the button")
+
+    def test_wiring_map_numbers_each_windows_cabinets_on_its_own(self):
+        box_w, box_h = 160, 120  # 4 x 3 cabinets in the first window, 3 x 3 in the second
+        with self.session(Module={"BoxWidth": box_w, "BoxHeight": box_h}) as s:
+            s.start()
+            s.activate(s.panel)
+            select_tab(s, 4)
+
+            def cabinet(frame, left, top, col, row):
+                x0, y0 = left + col * box_w, top + row * box_h
+                return [frame.row(y, x0, x0 + box_w) for y in range(y0, y0 + box_h)]
+
+            def drawn():
+                f = s.screenshot()
+                # The first cabinet is number 1 in both; the first of the
+                # second row follows each window's own row length (the
+                # serpentine comes back from the right).
+                return (f.pixel(SECOND[0] + 40, SECOND[1] + 40) != GRAY and
+                        cabinet(f, 0, 0, 0, 0) == cabinet(f, SECOND[0], SECOND[1], 0, 0) and
+                        cabinet(f, 0, 0, 0, 1) != cabinet(f, SECOND[0], SECOND[1], 0, 1))
+            s.wait_for(drawn, what="the map in both windows, each numbered on its own")
+            s.screenshot("windows_map")
 
 
 if __name__ == "__main__":
