@@ -117,6 +117,21 @@ class WindowsTest(base.GlowbenchCase):
         third.refresh()
         self.assertEqual(third.click_close(), 0)
 
+    def test_every_window_shows_the_wiring_map_of_its_own_size(self):
+        # 640 x 360 and 400 x 320 windows: 4 x 3 and 3 x 3 cabinets, each
+        # numbered and cut on its own, as the core draws each size.
+        first, second = (0, 0, 640, 360), (700, 100, 1100, 420)
+        app = self.launch(base.ini_text(*first, base.MAP_SETTINGS +
+                                        "[Window2]\nLeft=700\nTop=100\nRight=1100\nBottom=420\n"))
+        wait_until(lambda: test_windows() == [first, second], "both saved windows")
+        app.click_center(app.tab_rect(base.MAP_TAB))
+        for rect, what in ((first, "the first window's map"), (second, "the second window's map")):
+            w, h = rect[2] - rect[0], rect[3] - rect[1]
+            self.assertShownAmong(rect, what, [host().render_map(w, h, 32, 16, 160, 120, 0, 1, 5,
+                                                                  655360)])
+        host().save_artifact("wine_two_maps", host().frame())
+        self.assertEqual(app.click_close(), 0)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
