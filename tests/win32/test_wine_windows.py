@@ -132,6 +132,20 @@ class WindowsTest(base.GlowbenchCase):
         host().save_artifact("wine_two_maps", host().frame())
         self.assertEqual(app.click_close(), 0)
 
+    def test_snap_from_the_system_menu(self):
+        app = self.launch(base.ini_text(100, 80, 580, 400))
+        # Wine's own system menu from the caption's icon: from its end (Up
+        # wraps round to the last item) 关于本软件, 远程控制, then the test
+        # windows' four commands backwards, the snap list the fourth.
+        l, t, _, _ = app.panel.rect
+        app.click(l + 10, t + 11)
+        wait_until(menus, "the system menu")
+        host().xdo("key", "--delay", "80", *(["Up"] * 6), "Right", "Return")
+        wait_until(lambda: test_windows() == [FULL], "the window over the monitor")
+        app.refresh()
+        self.assertEqual(app.click_close(), 0)
+        self.assertEqual(rect_keys(app.ini()["App"]), list(FULL))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -127,6 +127,11 @@ const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
     MsgEntry(WM_CONTEXTMENU, &CDlgMain::OnContextMenu),
     MsgEntry(kRemoteWakeMessage, &CDlgMain::OnRemoteWake),
     MsgEntry(WM_INITMENU, &CDlgMain::OnInitMenu),
+    // The same commands from a submenu of the system menu arrive as menu
+    // commands (code 0), not as system commands.
+    CommandEntry(0, gb::kNewWindowCommandId,
+                 gb::kSelectWindowFirstCommandId + gb::kMaxSelectItems - 1,
+                 &CDlgMain::OnWindowCommand),
 };
 
 CDlgMain::CDlgMain(CWnd* pParent)
@@ -155,8 +160,9 @@ BOOL CDlgMain::OnInitDialog() {
   // system menu.
   HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
   if (hSysMenu != nullptr) {
-    AppendPanelCommands(hSysMenu);
+    // The test windows' commands first: 关于本软件 stays the last item.
     m_windows.RefreshCommands(hSysMenu);
+    AppendPanelCommands(hSysMenu);
   }
   ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -597,6 +603,11 @@ void CDlgMain::RenderActive() {
   for (int i = m_windows.Count() - 1; i >= 0; --i) {
     RenderInto(m_windows.Window(i));
   }
+}
+
+LRESULT CDlgMain::OnWindowCommand(WPARAM wParam, LPARAM) {
+  m_windows.OnCommand(LOWORD(wParam));
+  return 0;
 }
 
 LRESULT CDlgMain::OnInitMenu(WPARAM wParam, LPARAM) {

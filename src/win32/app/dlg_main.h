@@ -54,6 +54,8 @@ private:
   LRESULT OnRemoteWake(WPARAM, LPARAM);
   // The system menu opens: its test-window items follow the monitors.
   LRESULT OnInitMenu(WPARAM, LPARAM);
+  // A test-window command chosen in a submenu of the system menu.
+  LRESULT OnWindowCommand(WPARAM, LPARAM);
   // The active page's picture in one test window.
   void RenderInto(CLedWnd& wnd);
   // Every test window's picture, the first last.

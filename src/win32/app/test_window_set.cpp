@@ -31,6 +31,15 @@ void AppendItem(HMENU hMenu, UINT nFlags, UINT_PTR nId, const std::string& strTe
   ::AppendMenuW(hMenu, MF_STRING | nFlags, nId, Widen(strText).c_str());
 }
 
+// Inserts at the position and moves it on (-1 stays -1: at the end).
+void InsertItem(HMENU hMenu, int& nPos, UINT nFlags, UINT_PTR nId, const std::string& strText) {
+  ::InsertMenuW(hMenu, static_cast<UINT>(nPos), MF_BYPOSITION | MF_STRING | nFlags, nId,
+                Widen(strText).c_str());
+  if (nPos >= 0) {
+    ++nPos;
+  }
+}
+
 } // namespace
 
 std::vector<gb::CScreenInfo> CurrentScreens() {
@@ -73,16 +82,19 @@ void CTestWindowSet::DestroyExtra() {
   m_extra.clear();
 }
 
-void CTestWindowSet::AppendCommands(HMENU hMenu) const {
-  ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+int CTestWindowSet::AppendCommands(HMENU hMenu, int nPos) const {
+  ::InsertMenuW(hMenu, static_cast<UINT>(nPos), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+  if (nPos >= 0) {
+    ++nPos;
+  }
   HMENU hSnap = ::CreatePopupMenu();
   const std::vector<gb::CSnapItem> items = gb::SnapItems(CurrentScreens());
   for (std::size_t i = 0; i < items.size(); ++i) {
     AppendItem(hSnap, items[i].bEnabled ? 0u : MF_GRAYED,
                gb::kSnapFirstCommandId + static_cast<UINT>(i), items[i].strText);
   }
-  AppendItem(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hSnap), gb::kSnapMenuText);
-  AppendItem(hMenu, Count() < gb::kMaxTestWindows ? 0u : MF_GRAYED, gb::kNewWindowCommandId,
+  InsertItem(hMenu, nPos, MF_POPUP, reinterpret_cast<UINT_PTR>(hSnap), gb::kSnapMenuText);
+  InsertItem(hMenu, nPos, Count() < gb::kMaxTestWindows ? 0u : MF_GRAYED, gb::kNewWindowCommandId,
              gb::kNewWindowText);
   HMENU hList = ::CreatePopupMenu();
   for (int i = 0; i < gb::WindowCount(m_settings); ++i) {
@@ -90,9 +102,10 @@ void CTestWindowSet::AppendCommands(HMENU hMenu) const {
                gb::kSelectWindowFirstCommandId + static_cast<UINT>(i),
                gb::WindowItemText(i, gb::WindowRectOf(m_settings, i)));
   }
-  AppendItem(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hList), gb::kSelectWindowMenuText);
-  AppendItem(hMenu, m_nSelected > 0 ? 0u : MF_GRAYED, gb::kRemoveWindowCommandId,
+  InsertItem(hMenu, nPos, MF_POPUP, reinterpret_cast<UINT_PTR>(hList), gb::kSelectWindowMenuText);
+  InsertItem(hMenu, nPos, m_nSelected > 0 ? 0u : MF_GRAYED, gb::kRemoveWindowCommandId,
              gb::kRemoveWindowText);
+  return 5;
 }
 
 void CTestWindowSet::RefreshCommands(HMENU hSysMenu) {
@@ -100,10 +113,10 @@ void CTestWindowSet::RefreshCommands(HMENU hSysMenu) {
     m_nSysMenuFirst = ::GetMenuItemCount(hSysMenu);
   }
   // Deleting a submenu's item destroys the submenu with it.
-  while (::GetMenuItemCount(hSysMenu) > m_nSysMenuFirst) {
+  for (; m_nSysMenuItems > 0; --m_nSysMenuItems) {
     ::DeleteMenu(hSysMenu, static_cast<UINT>(m_nSysMenuFirst), MF_BYPOSITION);
   }
-  AppendCommands(hSysMenu);
+  m_nSysMenuItems = AppendCommands(hSysMenu, m_nSysMenuFirst);
 }
 
 bool CTestWindowSet::OnCommand(unsigned nId) {

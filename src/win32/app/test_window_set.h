@@ -35,11 +35,12 @@ public:
   // Called for every window made after the first, once it exists.
   void SetOnNewWindow(std::function<void(CLedWnd&)> onNew) { m_onNew = std::move(onNew); }
 
-  // Appends a separator, the snap submenu, "新建测试窗口", the window list
-  // and "关闭当前测试窗口", from the monitors and windows as they are now.
-  void AppendCommands(HMENU hMenu) const;
+  // Puts a separator, the snap submenu, "新建测试窗口", the window list and
+  // "关闭当前测试窗口" into the menu at the position (-1: at the end), from
+  // the monitors and windows as they are now; returns how many items.
+  int AppendCommands(HMENU hMenu, int nPos = -1) const;
   // The same items of the system menu, made anew (the list follows the
-  // monitors); the first call appends them.
+  // monitors); the first call puts them at the menu's end.
   void RefreshCommands(HMENU hSysMenu);
   // Runs one of those commands; false for another command.
   bool OnCommand(unsigned nId);
@@ -57,6 +58,7 @@ private:
   std::vector<std::unique_ptr<CLedWnd>> m_extra;
   int m_nSelected = 0;
   int m_nSysMenuFirst = -1; // where the items start in the system menu
+  int m_nSysMenuItems = 0;  // and how many there are
   std::function<void(CLedWnd&)> m_onNew;
 };
 
