@@ -146,6 +146,44 @@ class WindowsTest(base.GlowbenchCase):
         self.assertEqual(app.click_close(), 0)
         self.assertEqual(rect_keys(app.ini()["App"]), list(FULL))
 
+    def test_tip_and_highlight_in_the_second_window(self):
+        second = (700, 100, 1100, 420)
+        app = self.launch(base.ini_text(0, 0, 480, 320,
+                                        "[Window2]\nLeft=700\nTop=100\nRight=1100\nBottom=420\n"))
+        wait_until(lambda: test_windows() == [(0, 0, 480, 320), second], "both saved windows")
+        wnd = [w for w in host().windows() if w.rect == second][0]
+        # Client point (100, 40) of the second window, as in the first
+        # window's own case: its tip, with its own cells.
+        x, y = second[0] + 100, second[1] + 40
+        host().xdo("mousemove", x, y)
+        tip = wait_until(lambda: [w for w in host().windows() if w.owner == wnd.hwnd and
+                                  w.cls == "#32770" and w.rect[:2] == (x + 16, y + 16)],
+                         "the second window's tip beside the pointer")[0]
+        lines = ["箱体：02行02列", "模块：01行02列", "绝对：03行04列"]
+        wait_until(lambda: app.tip_text(tip) == lines, "the tip's cells in the second window")
+        expected = host().render_module(400, 320, **DEFAULT_MODULE)
+        module = (96, 32, 128, 48)  # module column 4, row 3, in window coordinates
+
+        def shows(rgb):
+            frame = host().frame()
+            return all(frame.pixel(second[0] + cx, second[1] + cy) == rgb
+                       for cy in range(module[1], module[3]) for cx in range(module[0], module[2]))
+
+        host().xdo("mousedown", 3)
+        try:
+            wait_until(lambda: shows((255, 255, 255)), "the white highlight in the second window")
+            # The first window's module at the same place shows its pattern.
+            self.assertIsNone(host().frame().crop(96, 32, 128, 48).first_difference(
+                host().render_module(480, 320, **DEFAULT_MODULE).crop(96, 32, 128, 48)))
+        finally:
+            host().xdo("mouseup", 3)
+        wait_until(lambda: host().frame().crop(second[0] + 96, second[1] + 32, second[0] + 128,
+                                               second[1] + 48).first_difference(
+                                                   expected.crop(*module)) is None,
+                   "the highlight gone after the release")
+        app.refresh()
+        self.assertEqual(app.click_close(), 0)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
