@@ -54,7 +54,7 @@ public:
   // Shows the window (if hidden) and raises it without activating it.
   void ShowNoActivate();
   // The wiring map whose port and place the tip adds as its fourth line;
-  // null for the three lines alone. The plan must outlive its use here.
+  // null for the three lines alone.
   // The window keeps its own copy: each test window has its own plan.
   void SetTipPlan(const gb::CPortPlan* pPlan);
   // Sizes the tip (its font's first measure), once the first picture is out.

@@ -39,7 +39,7 @@ public:
   // Places, shows or hides the tip by the pointer (once per timer tick).
   void UpdateTip();
   // The wiring map whose port and place the tip adds as its fourth line;
-  // null for the three lines alone. The plan must outlive its use here.
+  // null for the three lines alone.
   // The window keeps its own copy: each test window has its own plan.
   void SetTipPlan(const gb::CPortPlan* pPlan);
   // The settings keep the rectangle they hold now until the user drags
