@@ -58,6 +58,7 @@ int main(int argc, char* argv[]) {
   RegisterTickBenchmarks();
   RegisterIniBenchmarks();
   RegisterRemoteBenchmarks();
+  RegisterWindowsBenchmarks();
 
   CSummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -63,3 +63,4 @@ void RegisterStartupBenchmarks();
 void RegisterIdleBenchmarks();
 void RegisterIniBenchmarks();
 void RegisterRemoteBenchmarks();
+void RegisterWindowsBenchmarks();

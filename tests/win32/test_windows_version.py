@@ -103,6 +103,7 @@ XP_NAMES = {
         SetDlgItemTextW SetFocus SetForegroundWindow SetPropW SetTimer SetWindowLongPtrW
         SetWindowLongW SetWindowPos SetWindowTextW SetWindowsHookExW ShowWindow TrackPopupMenu
         UnhookWindowsHookEx WindowFromPoint
+        DeleteMenu GetMenuItemCount InsertMenuW
     """,
     "advapi32.dll": """
         ConvertSidToStringSidW ConvertStringSecurityDescriptorToSecurityDescriptorW CopySid

@@ -477,6 +477,9 @@ class App:
         panel = [w for w in ws if w.title in PANEL_TITLES]
         led = [w for w in ws if w.cls == "#32770" and w.title == "" and
                w.exstyle & 0x80 and w.owner == "0"]
+        # With more test windows open, the first is the one owning the panel.
+        if len(panel) == 1 and len(led) > 1:
+            led = [w for w in led if w.hwnd == panel[0].owner]
         if len(panel) == 1 and len(led) == 1:
             self.panel, self.led = panel[0], led[0]
             return True

@@ -204,6 +204,11 @@ CIniDocument::FindSection(std::string_view section) const noexcept {
     const CLine header = ReadLine(nHeader, false);
     if (!EqualNoCase(NameOf(header), section))
       continue;
+    // A removed section is gone for the reader too: the next one of the
+    // name (if any) is the first in the text being written.
+    if (std::any_of(m_removed.begin(), m_removed.end(),
+                    [&](const auto& removed) { return removed.first == nHeader; }))
+      continue;
     const auto nNext = nextHeader();
     found = CSection{nHeader, header.nNext, nNext ? *nNext : m_strText.size()};
     break;
@@ -395,6 +400,17 @@ void CIniDocument::SetString(std::string_view section, std::string_view key,
   m_newSections.push_back({std::string(section), {{std::string(key), std::string(value)}}});
 }
 
+void CIniDocument::RemoveSection(std::string_view section) {
+  while (const auto found = FindSection(section)) {
+    m_removed.emplace_back(found->nHeader, found->nBodyEnd);
+    m_values.erase(m_values.lower_bound(found->nHeader), m_values.lower_bound(found->nBodyEnd));
+    m_addedKeys.erase(found->nHeader);
+    m_nCachedNameLength = kCachedNameChars; // the cached section may be the one removed
+  }
+  std::erase_if(m_newSections,
+                [&](const CNewSection& added) { return EqualNoCase(added.strName, section); });
+}
+
 std::string CIniDocument::Text() const {
   // Every change is a splice into the original text: a value range replaced,
   // or a block of new key lines inserted at a line start.
@@ -422,6 +438,8 @@ std::string CIniDocument::Text() const {
       strBlock += strKey + "=" + strValue + m_strEol;
     splices.push_back({nAt, nAt, std::move(strBlock)});
   }
+  for (const auto& [nBegin, nEnd] : m_removed)
+    splices.push_back({nBegin, nEnd, std::string()});
   std::sort(splices.begin(), splices.end(), [](const CSplice& a, const CSplice& b) {
     return std::tie(a.nBegin, a.nEnd) < std::tie(b.nBegin, b.nEnd);
   });

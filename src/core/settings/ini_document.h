@@ -61,6 +61,9 @@ public:
   // Sets the value of the key, adding the key or the section as needed.
   void SetString(std::string_view section, std::string_view key, std::string_view value);
 
+  // Removes every section of the name, its header, keys and comments, up to
+  // the next section's header; a missing section changes nothing.
+  void RemoveSection(std::string_view section);
   // The whole text with every change applied.
   [[nodiscard]] std::string Text() const;
 
@@ -125,6 +128,7 @@ private:
   std::map<std::size_t, std::string> m_values;   // key line start -> new value
   std::map<std::size_t, CAddedKeys> m_addedKeys; // header line start -> keys
   std::vector<CNewSection> m_newSections;
+  std::vector<std::pair<std::size_t, std::size_t>> m_removed; // [header, body end) removed
 
   // The last section asked for: a reader asks for the keys of one section
   // after another, and finding a section walks the headers. Kept in a fixed

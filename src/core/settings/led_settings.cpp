@@ -160,6 +160,7 @@ BOOL CLedSettings::Load() noexcept {
   LoadIniKeys(document, RemoteIniKeys(), m_remote);
   LoadIniKeys(document, PatternIniKeys(), m_patterns);
   LoadIniKeys(document, UiIniKeys(), m_ui);
+  LoadTestWindows(document, m_windows);
   return 1;
 }
 
@@ -184,6 +185,7 @@ BOOL CLedSettings::SaveOrThrow() {
   SaveIniKeys(document, RemoteIniKeys(), m_remote);
   SaveIniKeys(document, PatternIniKeys(), m_patterns);
   SaveIniKeys(document, UiIniKeys(), m_ui);
+  SaveTestWindows(document, m_windows);
   // A failed write keeps the old file; there is nothing to report it to.
   static_cast<void>(WriteIniFile(m_szIniPath, document.Text()));
   return 1;
@@ -223,6 +225,11 @@ std::vector<CIniKeyValue> IniKeyValues(const CLedSettings& settings) {
     values.push_back({key.szSection, key.szKey, settings.m_patterns.*key.pnField});
   for (const CIniIntKey<CUiSettings>& key : UiIniKeys())
     values.push_back({key.szSection, key.szKey, settings.m_ui.*key.pnField});
+  for (int i = 1; i < WindowCount(settings); ++i) {
+    for (const CIniIntKey<CWindowRect>& key : WindowIniKeys())
+      values.push_back(
+          {WindowSectionName(i), key.szKey, settings.m_windows.m_rects[i - 1].*key.pnField});
+  }
   return values;
 }
 

@@ -5,6 +5,7 @@
 #include "core/pages/map_settings.h"
 #include "core/pages/patterns_model.h"
 #include "core/remote/remote_settings.h"
+#include "core/testwnd/test_windows.h"
 #include "core/types.h"
 #include "core/ui/ui_settings.h"
 
@@ -61,10 +62,11 @@ public:
   int m_nBottom = 0; // set by Load
   char m_szIniPath[kMaxIniPath] = {};
   // Sections added by later features, each its own record.
-  CMapSettings m_map;          // "Map": the wiring map page
-  CRemoteSettings m_remote;    // "Remote": remote control
-  CPatternSettings m_patterns; // "Patterns": the 更多图案 tab and aging
-  CUiSettings m_ui;            // "UI": the user interface's language
+  CMapSettings m_map;            // "Map": the wiring map page
+  CRemoteSettings m_remote;      // "Remote": remote control
+  CPatternSettings m_patterns;   // "Patterns": the 更多图案 tab and aging
+  CUiSettings m_ui;              // "UI": the user interface's language
+  CTestWindowSettings m_windows; // "Window2".."Window8": the test windows after the first
 
 private:
   // Save's work; may throw (no memory, a path the platform cannot convert).

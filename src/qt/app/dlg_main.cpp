@@ -147,6 +147,17 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
       raise();
     }
   });
+  m_windows.SetOnNewWindow([this](CLedWnd& wnd) {
+    connect(&wnd, &CLedWnd::Clicked, this, [this] {
+      if (isVisible() && !isMinimized()) {
+        raise();
+      }
+    });
+    RenderInto(wnd);
+    if (isVisible()) {
+      raise(); // the panel stays above a new window, as above the first
+    }
+  });
 
   m_notice.setObjectName(QStringLiteral("OffScreenNotice"));
   SetUiText(&m_notice, gb::kOffScreenNotice);
@@ -185,6 +196,7 @@ void CDlgMain::OpenTestWindow() {
   m_dlgModule.SetTestWindow(&m_wndLed);
   m_dlgModule.Render();
   m_wndLed.PrepareTip();
+  m_windows.OpenSaved();
 }
 
 void CDlgMain::OnInitDialog() {
@@ -298,14 +310,38 @@ void CDlgMain::moveEvent(QMoveEvent* pEvent) {
 void CDlgMain::OnTimer() {
   m_tickLog.Note();
   m_pActivePage->Tick();
-  m_wndLed.UpdateTip();
-  if (m_wndLed.TakeDirty() || m_pActivePage->TakeDirty()) {
-    RenderActive();
+  // Only the windows whose picture changed are drawn: the ones that asked
+  // (a resize, the highlight), or, when none did, all of them for a change
+  // of the page. The page's flag is taken only on a tick no window asked,
+  // so its change comes one tick later then.
+  bool bDirty[gb::kMaxTestWindows] = {};
+  bool bAnyWindow = false;
+  for (int i = 0; i < m_windows.Count(); ++i) {
+    m_windows.Window(i).UpdateTip();
+    bDirty[i] = m_windows.Window(i).TakeDirty() != 0;
+    bAnyWindow = bAnyWindow || bDirty[i];
+  }
+  const bool bPageDirty = !bAnyWindow && m_pActivePage->TakeDirty() != 0;
+  for (int i = m_windows.Count() - 1; i >= 0; --i) {
+    if (bDirty[i] || bPageDirty) {
+      RenderInto(m_windows.Window(i));
+    }
   }
 }
 
 void CDlgMain::RenderActive() {
-  m_pActivePage->Render();
+  // The first window last: a page that keeps what it drew (the wiring
+  // map's plan, its walk) keeps the first window's.
+  for (int i = m_windows.Count() - 1; i >= 0; --i) {
+    RenderInto(m_windows.Window(i));
+  }
+}
+
+void CDlgMain::RenderInto(CLedWnd& wnd) {
+  CDlgTestPage* pPage = m_pActivePage != nullptr ? m_pActivePage : &m_dlgModule;
+  pPage->SetTestWindow(&wnd);
+  pPage->Render();
+  pPage->SetTestWindow(&m_wndLed);
   ++m_nRenders;
 }
 
@@ -471,6 +507,9 @@ void CDlgMain::OnSelchangeTab() {
     return;
   }
   m_pActivePage = m_pPages[nIndex];
+  for (int i = 1; i < m_windows.Count(); ++i) {
+    m_windows.Window(i).SetTipPlan(nullptr); // the map page gives it again
+  }
   m_dlgMore.OnTabChanged(m_pActivePage == &m_dlgMore);
   m_pActivePage->show();
   RenderActive();
@@ -481,7 +520,9 @@ void CDlgMain::changeEvent(QEvent* pEvent) {
   if (pEvent->type() == QEvent::ActivationChange && isActiveWindow()) {
     // Clicking the panel brings the test window back over everything,
     // without taking the activation from the panel, and the panel over it.
-    m_wndLed.ShowNoActivate();
+    for (int i = 0; i < m_windows.Count(); ++i) {
+      m_windows.Window(i).ShowNoActivate();
+    }
     raise();
   }
 }
@@ -519,6 +560,7 @@ void CDlgMain::contextMenuEvent(QContextMenuEvent* pEvent) {
   pAbout->setData(gb::kAboutCommandId);
   QAction* pRemote = menu.addAction(UiString(kRemoteCommand));
   pRemote->setData(gb::kRemoteCommandId);
+  m_windows.AppendCommands(menu);
   QMenu* pLanguage = menu.addMenu(UiString(kLanguageMenu));
   pLanguage->setObjectName(QStringLiteral("LanguageMenu"));
   for (int n = 0; n < gb::kLanguageChoiceCount; ++n) {
@@ -557,6 +599,9 @@ bool CDlgMain::focusNextPrevChild(bool bNext) {
 void CDlgMain::OnSysCommand(unsigned nId) {
   if (const int nChoice = gb::LanguageChoiceOfCommand(nId); nChoice >= 0) {
     SetLanguageChoice(nChoice);
+    return;
+  }
+  if (m_windows.OnCommand(nId)) {
     return;
   }
   if (gb::IsRemoteCommand(nId)) {
@@ -609,6 +654,7 @@ void CDlgMain::OnDestroy() {
   m_remote.Stop();
   m_timer.stop();
   m_dlgMore.StopAging();
+  m_windows.DestroyExtra();
   m_wndLed.DestroyWindow();
   m_settings.Save();
   m_banners.CloseBanners();

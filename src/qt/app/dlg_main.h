@@ -11,6 +11,7 @@
 #include "core/settings/led_settings.h"
 #include "qt/app/steady_clock.h"
 #include "qt/app/tab_ctrl.h"
+#include "qt/app/test_window_set.h"
 #include "qt/app/tick_log.h"
 #include "qt/banner/banner_panes.h"
 #include "qt/pages/dlg_color.h"
@@ -52,6 +53,8 @@ public:
   [[nodiscard]] CDlgTestPage* ActivePage() const noexcept { return m_pActivePage; }
   [[nodiscard]] CDlgTestPage* Page(int nIndex) const noexcept { return m_pPages[nIndex]; }
   [[nodiscard]] int PageCount() const noexcept { return static_cast<int>(std::size(m_pPages)); }
+  // Every test window, the first (TestWindow) included.
+  [[nodiscard]] CTestWindowSet& TestWindows() noexcept { return m_windows; }
   // The "更多图案" page (SelectPattern chooses what it shows).
   [[nodiscard]] CDlgMore& MorePage() noexcept { return m_dlgMore; }
   [[nodiscard]] CBannerPanes& Banners() noexcept { return m_banners; }
@@ -91,6 +94,8 @@ private:
   void OnSelchangeTab();
   void OnDestroy();
   void RenderActive();
+  // The active page's picture in one test window.
+  void RenderInto(CLedWnd& wnd);
   void PlaceBelowTestWindow();
   void OpenTestWindow();
   void SelectTab(int nIndex);
@@ -104,6 +109,7 @@ private:
   CTabCtrl m_tab;
   CDlgTestPage* m_pActivePage = nullptr;
   CLedWnd m_wndLed;
+  CTestWindowSet m_windows{m_wndLed, m_settings}; // the first and the others
   CDlgModule m_dlgModule;
   CDlgGrayScale m_dlgGrayScale;
   CDlgGrid m_dlgGrid;

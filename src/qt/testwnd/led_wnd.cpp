@@ -11,6 +11,7 @@
 #include "core/settings/led_settings.h"
 #include "core/testwnd/hit_test.h"
 #include "core/testwnd/opening_rect.h"
+#include "core/testwnd/test_windows.h"
 #include "core/testwnd/window_drag.h"
 #include "qt/testwnd/x11_window.h"
 
@@ -92,11 +93,7 @@ void CLedWnd::OnWindowRect(const QRect& rc) {
   }
   m_rcScreen = gb::RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
   if (!m_bKeepSavedRect) {
-    gb::CLedSettings* pSettings = gb::GetSettings();
-    pSettings->m_nLeft = m_rcScreen.left;
-    pSettings->m_nRight = m_rcScreen.right;
-    pSettings->m_nTop = m_rcScreen.top;
-    pSettings->m_nBottom = m_rcScreen.bottom;
+    gb::SetWindowRect(*gb::GetSettings(), m_nIndex, m_rcScreen);
   }
 
   const gb::RECT* pRect = m_backBuffer.GetRect();
@@ -113,6 +110,22 @@ void CLedWnd::OnWindowRect(const QRect& rc) {
     setAttribute(Qt::WA_PaintOnScreen, SharedPresent());
     m_bDirty = 1;
   }
+}
+
+void CLedWnd::SetScreenRect(const gb::RECT& rc) {
+  m_bKeepSavedRect = false; // a place the user chose
+  setGeometry(QRect(rc.left, rc.top, rc.Width(), rc.Height()));
+}
+
+void CLedWnd::SetTipPlan(const gb::CPortPlan* pPlan) {
+  if (pPlan == nullptr) {
+    m_dlgTip.SetPlan(nullptr);
+    return;
+  }
+  if (pPlan != &m_tipPlan) {
+    m_tipPlan = *pPlan;
+  }
+  m_dlgTip.SetPlan(&m_tipPlan);
 }
 
 bool CLedWnd::SharedPresent() const noexcept {

@@ -43,11 +43,20 @@ public:
   // off every screen back onto one), until the user drags the window.
   void KeepSavedRect() noexcept { m_bKeepSavedRect = true; }
 
+  // Which test window this is (0 the first): where it keeps its rectangle
+  // in the settings (see core/testwnd/test_windows.h).
+  void SetIndex(int nIndex) noexcept { m_nIndex = nIndex; }
+  [[nodiscard]] int Index() const noexcept { return m_nIndex; }
+  // Moves and sizes the window to rc (screen pixels), as a drag would: the
+  // settings follow at once.
+  void SetScreenRect(const gb::RECT& rc);
+
   // Shows the window (if hidden) and raises it without activating it.
   void ShowNoActivate();
   // The wiring map whose port and place the tip adds as its fourth line;
-  // null for the three lines alone. The plan must outlive its use here.
-  void SetTipPlan(const gb::CPortPlan* pPlan) { m_dlgTip.SetPlan(pPlan); }
+  // null for the three lines alone.
+  // The window keeps its own copy: each test window has its own plan.
+  void SetTipPlan(const gb::CPortPlan* pPlan);
   // Sizes the tip (its font's first measure), once the first picture is out.
   void PrepareTip() { m_dlgTip.EnsureLayout(); }
   // The tip's language; its lines show in it from the next tick.
@@ -89,7 +98,9 @@ private:
   void PresentShared();
 
   gb::RECT m_rcScreen{};
-  CShmSurface m_shm; // before the back buffer: it outlives the surface it lends
+  int m_nIndex = 0;
+  gb::CPortPlan m_tipPlan; // the plan the tip's fourth line reads
+  CShmSurface m_shm;       // before the back buffer: it outlives the surface it lends
   gb::CBackBuffer m_backBuffer;
   CDlgTip m_dlgTip;
   gb::BOOL m_bDirty = 0;

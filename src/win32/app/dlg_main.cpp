@@ -131,6 +131,12 @@ const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
     MsgEntry(WM_ENDSESSION, &CDlgMain::OnEndSession),
     MsgEntry(WM_CONTEXTMENU, &CDlgMain::OnContextMenu),
     MsgEntry(kRemoteWakeMessage, &CDlgMain::OnRemoteWake),
+    MsgEntry(WM_INITMENU, &CDlgMain::OnInitMenu),
+    // The same commands from a submenu of the system menu arrive as menu
+    // commands (code 0), not as system commands.
+    CommandEntry(0, gb::kNewWindowCommandId,
+                 gb::kSelectWindowFirstCommandId + gb::kMaxSelectItems - 1,
+                 &CDlgMain::OnWindowCommand),
 };
 
 CDlgMain::CDlgMain(CWnd* pParent)
@@ -159,6 +165,8 @@ BOOL CDlgMain::OnInitDialog() {
   // system menu.
   HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
   if (hSysMenu != nullptr) {
+    // The test windows' commands first: 关于本软件 stays the last item.
+    m_windows.RefreshCommands(hSysMenu);
     AppendPanelCommands(hSysMenu);
   }
   ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
@@ -180,6 +188,11 @@ BOOL CDlgMain::OnInitDialog() {
   ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_wndLed.GetSafeHwnd()));
   ShowOffScreenNotice();
   PlaceBelowTestWindow();
+  m_windows.SetOnNewWindow([this](CLedWnd& wnd) {
+    RenderInto(wnd);
+    // The panel stays above a new window, as above the first.
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  });
 
   for (int i = 0; i < kTabCount; ++i) {
     std::wstring label = UiWString(kTabs[i].szLabel);
@@ -205,6 +218,7 @@ BOOL CDlgMain::OnInitDialog() {
   for (int i = 1; i < kTabCount; ++i) {
     m_pPages[i]->Create(kTabs[i].nTemplate, m_tab);
   }
+  m_windows.OpenSaved();
 
   ::RECT rcPage{};
   ::GetClientRect(m_tab, &rcPage);
@@ -462,6 +476,7 @@ void CDlgMain::ShutDown() {
   m_dlgMore.StopAging();
   // No longer owned: destroying the test window must not take the panel.
   ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, 0);
+  m_windows.DestroyExtra();
   m_wndLed.DestroyWindow();
   m_settings.Save();
   CloseBanners();
@@ -494,7 +509,8 @@ LRESULT CDlgMain::OnContextMenu(WPARAM, LPARAM lParam) {
     }
     pt = ::POINT{rc.left, rc.bottom};
   }
-  const UINT nCommand = TrackPanelMenu(m_hWnd, pt);
+  const UINT nCommand =
+      TrackPanelMenu(m_hWnd, pt, [this](HMENU hMenu) { m_windows.AppendCommands(hMenu); });
   if (nCommand != 0) {
     ::SendMessageW(m_hWnd, WM_SYSCOMMAND, nCommand, 0);
   }
@@ -560,7 +576,6 @@ LRESULT CALLBACK CDlgMain::MsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam
 
 LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
   m_pActivePage->Tick();
-  m_wndLed.UpdateTip();
   const DWORD dwNow = ::GetTickCount();
   if (dwNow - m_dwZOrderChecked >= kZOrderCheckMs) {
     m_dwZOrderChecked = dwNow;
@@ -568,12 +583,50 @@ LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
   }
   m_sinkTop.CheckTimeout(dwNow);
   m_sinkBottom.CheckTimeout(dwNow);
-  BOOL bRender = m_wndLed.TakeDirty();
-  if (bRender == 0) {
-    bRender = m_pActivePage->TakeDirty();
+  // Only the windows whose picture changed are drawn: the ones that asked
+  // (a resize, the highlight), or, when none did, all of them for a change
+  // of the page. The page's flag is taken only on a tick no window asked,
+  // so its change comes one tick later then.
+  bool bDirty[gb::kMaxTestWindows] = {};
+  bool bAnyWindow = false;
+  for (int i = 0; i < m_windows.Count(); ++i) {
+    m_windows.Window(i).UpdateTip();
+    bDirty[i] = m_windows.Window(i).TakeDirty() != 0;
+    bAnyWindow = bAnyWindow || bDirty[i];
   }
-  if (bRender != 0) {
-    m_pActivePage->Render();
+  const bool bPageDirty = !bAnyWindow && m_pActivePage->TakeDirty() != 0;
+  for (int i = m_windows.Count() - 1; i >= 0; --i) {
+    if (bDirty[i] || bPageDirty) {
+      RenderInto(m_windows.Window(i));
+    }
+  }
+  return Default();
+}
+
+void CDlgMain::RenderInto(CLedWnd& wnd) {
+  CDlgTestPage* pPage = m_pActivePage != nullptr ? m_pActivePage : &m_dlgModule;
+  pPage->SetTestWindow(&wnd);
+  pPage->Render();
+  pPage->SetTestWindow(&m_wndLed);
+}
+
+void CDlgMain::RenderActive() {
+  // The first window last: a page that keeps what it drew (the wiring
+  // map's plan, its walk) keeps the first window's.
+  for (int i = m_windows.Count() - 1; i >= 0; --i) {
+    RenderInto(m_windows.Window(i));
+  }
+}
+
+LRESULT CDlgMain::OnWindowCommand(WPARAM wParam, LPARAM) {
+  m_windows.OnCommand(LOWORD(wParam));
+  return 0;
+}
+
+LRESULT CDlgMain::OnInitMenu(WPARAM wParam, LPARAM) {
+  HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
+  if (hSysMenu != nullptr && reinterpret_cast<HMENU>(wParam) == hSysMenu) {
+    m_windows.RefreshCommands(hSysMenu);
   }
   return Default();
 }
@@ -641,9 +694,12 @@ LRESULT CDlgMain::OnSelchangeTab(WPARAM, LPARAM) {
   if (nSel >= 0 && nSel < kTabCount) {
     m_pActivePage = m_pPages[nSel];
   }
+  for (int i = 1; i < m_windows.Count(); ++i) {
+    m_windows.Window(i).SetTipPlan(nullptr); // the map page gives it again
+  }
   m_dlgMore.OnTabChanged(m_pActivePage == &m_dlgMore);
   ::ShowWindow(m_pActivePage->GetSafeHwnd(), SW_SHOWNORMAL);
-  m_pActivePage->Render();
+  RenderActive();
   return 0;
 }
 
@@ -652,6 +708,9 @@ LRESULT CDlgMain::OnActivate(WPARAM wParam, LPARAM) {
   const UINT nState = LOWORD(wParam);
   if (nState == WA_ACTIVE || nState == WA_CLICKACTIVE) {
     ::ShowWindow(m_wndLed.GetSafeHwnd(), SW_SHOWNA);
+    for (int i = 1; i < m_windows.Count(); ++i) {
+      ::ShowWindow(m_windows.Window(i).GetSafeHwnd(), SW_SHOWNA);
+    }
   }
   return lResult;
 }
@@ -702,6 +761,9 @@ LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
   if (const int nChoice = gb::LanguageChoiceOfCommand(static_cast<unsigned>(wParam));
       nChoice >= 0) {
     SetLanguageChoice(nChoice);
+    return 0;
+  }
+  if (m_windows.OnCommand(static_cast<unsigned>(wParam))) {
     return 0;
   }
   if (gb::IsRemoteCommand(static_cast<unsigned>(wParam))) {

@@ -20,6 +20,7 @@
 #include "win32/pages/dlg_more.h"
 #include "win32/remote/dlg_remote.h"
 #include "win32/remote/remote_control.h"
+#include "win32/app/test_window_set.h"
 #include "win32/testwnd/led_wnd.h"
 
 namespace gbw {
@@ -57,6 +58,14 @@ private:
   LRESULT OnEndSession(WPARAM, LPARAM);
   LRESULT OnContextMenu(WPARAM, LPARAM);
   LRESULT OnRemoteWake(WPARAM, LPARAM);
+  // The system menu opens: its test-window items follow the monitors.
+  LRESULT OnInitMenu(WPARAM, LPARAM);
+  // A test-window command chosen in a submenu of the system menu.
+  LRESULT OnWindowCommand(WPARAM, LPARAM);
+  // The active page's picture in one test window.
+  void RenderInto(CLedWnd& wnd);
+  // Every test window's picture, the first last.
+  void RenderActive();
   static const CMsgEntry<CDlgMain> s_messageMap[];
 
   // The shutdown steps (timer, test window, save, banner panes), once:
@@ -108,6 +117,7 @@ private:
   HWND m_tab = nullptr;
   CDlgTestPage* m_pActivePage = nullptr;
   CLedWnd m_wndLed;
+  CTestWindowSet m_windows{m_wndLed, m_settings}; // the first and the others
   CDlgModule m_dlgModule;
   CDlgGrayScale m_dlgGrayScale;
   CDlgGrid m_dlgGrid;

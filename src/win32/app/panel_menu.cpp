@@ -77,13 +77,17 @@ void AppendPanelCommands(HMENU hMenu) {
   AppendCommands(hMenu, true);
 }
 
-UINT TrackPanelMenu(HWND hPanel, POINT ptScreen) {
+UINT TrackPanelMenu(HWND hPanel, POINT ptScreen, const std::function<void(HMENU)>& extra) {
   HMENU hMenu = ::CreatePopupMenu();
   if (hMenu == nullptr) {
     return 0;
   }
   UINT nCommand = 0;
-  if (AppendCommands(hMenu, false) > 0) {
+  const int nAdded = AppendCommands(hMenu, false);
+  if (extra) {
+    extra(hMenu);
+  }
+  if (nAdded > 0 || extra) {
     nCommand = static_cast<UINT>(::TrackPopupMenu(
         hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_NONOTIFY,
         ptScreen.x, ptScreen.y, 0, hPanel, nullptr));

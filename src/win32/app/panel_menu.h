@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace gbw {
 
 // Appends a separator and the panel's commands whose texts load. Commands
@@ -14,7 +16,9 @@ namespace gbw {
 // system uses the low four bits), and they reach the panel as WM_SYSCOMMAND.
 void AppendPanelCommands(HMENU hMenu);
 
-// The context menu at the screen point; the command chosen, or 0.
-[[nodiscard]] UINT TrackPanelMenu(HWND hPanel, POINT ptScreen);
+// The context menu at the screen point; the command chosen, or 0. extra,
+// when given, appends more items after the table's (made as the menu opens).
+[[nodiscard]] UINT TrackPanelMenu(HWND hPanel, POINT ptScreen,
+                                  const std::function<void(HMENU)>& extra = {});
 
 } // namespace gbw

@@ -7,6 +7,7 @@
 #include "core/settings/led_settings.h"
 #include "core/testwnd/cell_tracking.h"
 #include "core/testwnd/hit_test.h"
+#include "core/testwnd/test_windows.h"
 #include "core/testwnd/window_drag.h"
 #include "win32/res/resource.h"
 
@@ -124,11 +125,24 @@ void CLedWnd::TakeWindowRect() {
   if (m_bKeepSavedRect) {
     return;
   }
-  gb::CLedSettings* p = gb::GetSettings();
-  p->m_nLeft = m_rcScreen.left;
-  p->m_nRight = m_rcScreen.right;
-  p->m_nTop = m_rcScreen.top;
-  p->m_nBottom = m_rcScreen.bottom;
+  gb::SetWindowRect(*gb::GetSettings(), m_nIndex, m_rcScreen);
+}
+
+void CLedWnd::SetScreenRect(const gb::RECT& rc) {
+  m_bKeepSavedRect = false; // a place the user chose
+  ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CLedWnd::SetTipPlan(const gb::CPortPlan* pPlan) {
+  if (pPlan == nullptr) {
+    m_dlgTip.SetPlan(nullptr);
+    return;
+  }
+  if (pPlan != &m_tipPlan) {
+    m_tipPlan = *pPlan;
+  }
+  m_dlgTip.SetPlan(&m_tipPlan);
 }
 
 LRESULT CLedWnd::OnSize(WPARAM, LPARAM lParam) {

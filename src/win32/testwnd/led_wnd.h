@@ -39,8 +39,9 @@ public:
   // Places, shows or hides the tip by the pointer (once per timer tick).
   void UpdateTip();
   // The wiring map whose port and place the tip adds as its fourth line;
-  // null for the three lines alone. The plan must outlive its use here.
-  void SetTipPlan(const gb::CPortPlan* pPlan) { m_dlgTip.SetPlan(pPlan); }
+  // null for the three lines alone.
+  // The window keeps its own copy: each test window has its own plan.
+  void SetTipPlan(const gb::CPortPlan* pPlan);
   // Puts the windows this one owns back above it where they have ended
   // below it. Called on the timer: under Wine, after a move the window
   // manager ran, the z-order was seen to end with the test window on top
@@ -51,6 +52,12 @@ public:
   // The settings keep the rectangle they hold now until the user drags
   // the window (it lies off every screen; its output may come back).
   void KeepSavedRect() noexcept { m_bKeepSavedRect = true; }
+  // Which test window this is (0 the first): where it keeps its rectangle
+  // in the settings (see core/testwnd/test_windows.h).
+  void SetIndex(int nIndex) noexcept { m_nIndex = nIndex; }
+  // Moves and sizes the window to rc (screen pixels) without activating
+  // it, as a drag would: the settings follow at once.
+  void SetScreenRect(const gb::RECT& rc);
 
 protected:
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
@@ -82,7 +89,9 @@ private:
   void PresentOn(HDC hdc);
 
   gb::RECT m_rcScreen{};
-  CDibMemory m_dibMemory; // before the back buffer, which frees into it
+  int m_nIndex = 0;
+  gb::CPortPlan m_tipPlan; // the plan the tip's fourth line reads
+  CDibMemory m_dibMemory;  // before the back buffer, which frees into it
   gb::CBackBuffer m_backBuffer;
   CDlgTip m_dlgTip;
   BOOL m_bDirty = 0;
