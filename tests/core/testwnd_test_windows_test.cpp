@@ -23,16 +23,25 @@ TEST(ScreenSnap, EntryTextsNameSizeAndCorner) {
   struct Case {
     CScreenInfo screen;
     int nIndex;
+    ELanguage language;
     const char* szExpected;
   } const cases[] = {
-      {{"HDMI-1", {1920, 0, 3840, 1080}}, 1, "HDMI-1  1920×1080 @ 1920,0"},
-      {{"DP-2", {0, 0, 3840, 2160}}, 0, "DP-2  3840×2160 @ 0,0"},
-      {{"DISPLAY3", {-1280, -200, 0, 824}}, 2, "DISPLAY3  1280×1024 @ -1280,-200"},
-      {{"", {0, 1080, 800, 1680}}, 1, "屏幕 2  800×600 @ 0,1080"},
+      {{"HDMI-1", {1920, 0, 3840, 1080}}, 1, ELanguage::kChinese, "HDMI-1  1920×1080 @ 1920,0"},
+      {{"DP-2", {0, 0, 3840, 2160}}, 0, ELanguage::kEnglish, "DP-2  3840×2160 @ 0,0"},
+      {{"DISPLAY3", {-1280, -200, 0, 824}},
+       2,
+       ELanguage::kChinese,
+       "DISPLAY3  1280×1024 @ -1280,-200"},
+      {{"", {0, 1080, 800, 1680}}, 1, ELanguage::kChinese, "屏幕 2  800×600 @ 0,1080"},
+      {{"", {0, 1080, 800, 1680}}, 1, ELanguage::kEnglish, "Screen 2  800×600 @ 0,1080"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SnapItemText(c.screen, c.nIndex), c.szExpected);
+    EXPECT_EQ(SnapItemText(c.screen, c.nIndex, c.language), c.szExpected);
   }
+  // The list's last entry, the whole desktop, in the language asked for.
+  const CScreenInfo screens[] = {{"HDMI-1", {0, 0, 1920, 1080}}};
+  EXPECT_EQ(SnapItems(screens).back().strText, "整个桌面");
+  EXPECT_EQ(SnapItems(screens, ELanguage::kEnglish).back().strText, "Whole desktop");
 }
 
 TEST(ScreenSnap, SnapRectFollowsTheWindowsRectangleRules) {
@@ -333,6 +342,8 @@ TEST(TestWindows, SelectionStaysOnAWindowThatExists) {
   for (const Case& c : cases)
     EXPECT_EQ(ClampSelected(c.nSelected, c.nCount), c.nExpected) << c.nSelected << "/" << c.nCount;
   EXPECT_EQ(WindowItemText(1, RECT{1920, 0, 3840, 1080}), "测试窗口 2  1920×1080 @ 1920,0");
+  EXPECT_EQ(WindowItemText(1, RECT{1920, 0, 3840, 1080}, ELanguage::kEnglish),
+            "Test window 2  1920×1080 @ 1920,0");
 }
 
 TEST(TestWindows, StateKeysListTheExtraWindows) {

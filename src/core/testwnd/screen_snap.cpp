@@ -8,9 +8,9 @@
 
 namespace gb {
 
-std::string SnapItemText(const CScreenInfo& screen, int nIndex) {
+std::string SnapItemText(const CScreenInfo& screen, int nIndex, ELanguage language) {
   std::string strText =
-      screen.strName.empty() ? "屏幕 " + std::to_string(nIndex + 1) : screen.strName;
+      screen.strName.empty() ? UiFormat(language, "屏幕 %d", nIndex + 1) : screen.strName;
   strText += "  " + std::to_string(screen.rc.Width()) + "\u00d7" +
              std::to_string(screen.rc.Height()) + " @ " + std::to_string(screen.rc.left) + "," +
              std::to_string(screen.rc.top);
@@ -51,18 +51,18 @@ RECT DesktopRect(std::span<const CScreenInfo> screens) noexcept {
   return r;
 }
 
-std::vector<CSnapItem> SnapItems(std::span<const CScreenInfo> screens) {
+std::vector<CSnapItem> SnapItems(std::span<const CScreenInfo> screens, ELanguage language) {
   std::vector<CSnapItem> items;
   const std::size_t nScreens =
       std::min<std::size_t>(screens.size(), static_cast<std::size_t>(kMaxSnapItems - 1));
   for (std::size_t i = 0; i < nScreens; ++i) {
     const RECT rc = screens[i].rc;
-    items.push_back(
-        {SnapItemText(screens[i], static_cast<int>(i)), SnapRect(rc), SnapRect(rc) == rc});
+    items.push_back({SnapItemText(screens[i], static_cast<int>(i), language), SnapRect(rc),
+                     SnapRect(rc) == rc});
   }
   if (!items.empty()) {
     const RECT rc = DesktopRect(screens);
-    items.push_back({kWholeDesktopText, SnapRect(rc), SnapRect(rc) == rc});
+    items.push_back({UiText(kWholeDesktopText, language), SnapRect(rc), SnapRect(rc) == rc});
   }
   return items;
 }

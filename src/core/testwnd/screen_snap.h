@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "core/ui/ui_text.h"
 
 namespace gb {
 
@@ -33,7 +34,8 @@ inline constexpr const char* kWholeDesktopText = "整个桌面";
 // A screen's entry text: the name, two spaces, width × height, " @ ", the
 // left and top corner: "HDMI-1  1920×1080 @ 1920,0". A screen without a
 // name shows as "屏幕 n" (n counted from 1).
-[[nodiscard]] std::string SnapItemText(const CScreenInfo& screen, int nIndex);
+[[nodiscard]] std::string SnapItemText(const CScreenInfo& screen, int nIndex,
+                                       ELanguage language = ELanguage::kChinese);
 
 // The rectangle the window takes when snapped to rc, by the rules every
 // rectangle of the test window follows: left and top not negative (the
@@ -46,7 +48,8 @@ inline constexpr const char* kWholeDesktopText = "整个桌面";
 
 // The snap list: one entry per screen in the order given, then the whole
 // desktop (only when there is a screen).
-[[nodiscard]] std::vector<CSnapItem> SnapItems(std::span<const CScreenInfo> screens);
+[[nodiscard]] std::vector<CSnapItem> SnapItems(std::span<const CScreenInfo> screens,
+                                               ELanguage language = ELanguage::kChinese);
 
 // The panel's menu commands of the test windows. They are system commands
 // on the native shell (see IsSnapCommand below for their range); the

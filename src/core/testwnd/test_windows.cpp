@@ -145,9 +145,9 @@ RECT NewWindowRect(const CLedSettings& settings, int nSelected,
                        rc.right + kNewWindowOffsetPx, rc.bottom + kNewWindowOffsetPx});
 }
 
-std::string WindowItemText(int nIndex, const RECT& rc) {
-  return "测试窗口 " + std::to_string(nIndex + 1) + "  " + std::to_string(rc.Width()) + "\u00d7" +
-         std::to_string(rc.Height()) + " @ " + std::to_string(rc.left) + "," +
+std::string WindowItemText(int nIndex, const RECT& rc, ELanguage language) {
+  return UiFormat(language, "测试窗口 %d", nIndex + 1) + "  " + std::to_string(rc.Width()) +
+         "\u00d7" + std::to_string(rc.Height()) + " @ " + std::to_string(rc.left) + "," +
          std::to_string(rc.top);
 }
 

@@ -83,6 +83,7 @@ inline constexpr const char* kNewWindowText = "新建测试窗口";
 inline constexpr const char* kRemoveWindowText = "关闭当前测试窗口";
 inline constexpr const char* kSelectWindowMenuText = "当前测试窗口";
 // One entry of the window list: "测试窗口 2  1920×1080 @ 1920,0".
-[[nodiscard]] std::string WindowItemText(int nIndex, const RECT& rc);
+[[nodiscard]] std::string WindowItemText(int nIndex, const RECT& rc,
+                                         ELanguage language = ELanguage::kChinese);
 
 } // namespace gb

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "core/testwnd/test_windows.h"
+#include "qt/app/ui_language.h"
 
 std::vector<gb::CScreenInfo> CurrentScreens() {
   std::vector<gb::CScreenInfo> screens;
@@ -52,27 +53,27 @@ void CTestWindowSet::DestroyExtra() {
 
 void CTestWindowSet::AppendCommands(QMenu& menu) const {
   menu.addSeparator();
-  QMenu* pSnap = menu.addMenu(QString::fromUtf8(gb::kSnapMenuText));
+  QMenu* pSnap = menu.addMenu(UiString(gb::kSnapMenuText));
   pSnap->setObjectName(QStringLiteral("SnapMenu"));
-  const std::vector<gb::CSnapItem> items = gb::SnapItems(CurrentScreens());
+  const std::vector<gb::CSnapItem> items = gb::SnapItems(CurrentScreens(), CurrentUiLanguage());
   for (std::size_t i = 0; i < items.size(); ++i) {
     QAction* pAction = pSnap->addAction(QString::fromStdString(items[i].strText));
     pAction->setData(gb::kSnapFirstCommandId + static_cast<unsigned>(i));
     pAction->setEnabled(items[i].bEnabled);
   }
-  QAction* pNew = menu.addAction(QString::fromUtf8(gb::kNewWindowText));
+  QAction* pNew = menu.addAction(UiString(gb::kNewWindowText));
   pNew->setData(gb::kNewWindowCommandId);
   pNew->setEnabled(Count() < gb::kMaxTestWindows);
-  QMenu* pList = menu.addMenu(QString::fromUtf8(gb::kSelectWindowMenuText));
+  QMenu* pList = menu.addMenu(UiString(gb::kSelectWindowMenuText));
   pList->setObjectName(QStringLiteral("WindowMenu"));
   for (int i = 0; i < gb::WindowCount(m_settings); ++i) {
-    QAction* pAction = pList->addAction(
-        QString::fromStdString(gb::WindowItemText(i, gb::WindowRectOf(m_settings, i))));
+    QAction* pAction = pList->addAction(QString::fromStdString(
+        gb::WindowItemText(i, gb::WindowRectOf(m_settings, i), CurrentUiLanguage())));
     pAction->setData(gb::kSelectWindowFirstCommandId + static_cast<unsigned>(i));
     pAction->setCheckable(true);
     pAction->setChecked(i == m_nSelected);
   }
-  QAction* pRemove = menu.addAction(QString::fromUtf8(gb::kRemoveWindowText));
+  QAction* pRemove = menu.addAction(UiString(gb::kRemoveWindowText));
   pRemove->setData(gb::kRemoveWindowCommandId);
   pRemove->setEnabled(m_nSelected > 0);
 }
@@ -80,7 +81,7 @@ void CTestWindowSet::AppendCommands(QMenu& menu) const {
 bool CTestWindowSet::OnCommand(unsigned nId) {
   if (const int nSnap = gb::SnapIndexOf(nId); nSnap >= 0) {
     // The list as it is now: a screen may have gone since the menu opened.
-    const std::vector<gb::CSnapItem> items = gb::SnapItems(CurrentScreens());
+    const std::vector<gb::CSnapItem> items = gb::SnapItems(CurrentScreens(), CurrentUiLanguage());
     if (nSnap < static_cast<int>(items.size()) && items[static_cast<std::size_t>(nSnap)].bEnabled) {
       SnapSelected(items[static_cast<std::size_t>(nSnap)].rc);
     }

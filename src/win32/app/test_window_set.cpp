@@ -5,6 +5,7 @@
 #include "core/testwnd/opening_rect.h"
 #include "core/testwnd/test_windows.h"
 #include "win32/base/wide_text.h"
+#include "win32/base/ui_language.h"
 
 namespace gbw {
 
@@ -88,23 +89,25 @@ int CTestWindowSet::AppendCommands(HMENU hMenu, int nPos) const {
     ++nPos;
   }
   HMENU hSnap = ::CreatePopupMenu();
-  const std::vector<gb::CSnapItem> items = gb::SnapItems(CurrentScreens());
+  const std::vector<gb::CSnapItem> items = gb::SnapItems(CurrentScreens(), CurrentUiLanguage());
   for (std::size_t i = 0; i < items.size(); ++i) {
     AppendItem(hSnap, items[i].bEnabled ? 0u : MF_GRAYED,
                gb::kSnapFirstCommandId + static_cast<UINT>(i), items[i].strText);
   }
-  InsertItem(hMenu, nPos, MF_POPUP, reinterpret_cast<UINT_PTR>(hSnap), gb::kSnapMenuText);
+  InsertItem(hMenu, nPos, MF_POPUP, reinterpret_cast<UINT_PTR>(hSnap),
+             gb::UiText(gb::kSnapMenuText, CurrentUiLanguage()));
   InsertItem(hMenu, nPos, Count() < gb::kMaxTestWindows ? 0u : MF_GRAYED, gb::kNewWindowCommandId,
-             gb::kNewWindowText);
+             gb::UiText(gb::kNewWindowText, CurrentUiLanguage()));
   HMENU hList = ::CreatePopupMenu();
   for (int i = 0; i < gb::WindowCount(m_settings); ++i) {
     AppendItem(hList, i == m_nSelected ? MF_CHECKED : 0u,
                gb::kSelectWindowFirstCommandId + static_cast<UINT>(i),
-               gb::WindowItemText(i, gb::WindowRectOf(m_settings, i)));
+               gb::WindowItemText(i, gb::WindowRectOf(m_settings, i), CurrentUiLanguage()));
   }
-  InsertItem(hMenu, nPos, MF_POPUP, reinterpret_cast<UINT_PTR>(hList), gb::kSelectWindowMenuText);
+  InsertItem(hMenu, nPos, MF_POPUP, reinterpret_cast<UINT_PTR>(hList),
+             gb::UiText(gb::kSelectWindowMenuText, CurrentUiLanguage()));
   InsertItem(hMenu, nPos, m_nSelected > 0 ? 0u : MF_GRAYED, gb::kRemoveWindowCommandId,
-             gb::kRemoveWindowText);
+             gb::UiText(gb::kRemoveWindowText, CurrentUiLanguage()));
   return 5;
 }
 
@@ -122,7 +125,7 @@ void CTestWindowSet::RefreshCommands(HMENU hSysMenu) {
 bool CTestWindowSet::OnCommand(unsigned nId) {
   if (const int nSnap = gb::SnapIndexOf(nId); nSnap >= 0) {
     // The list as it is now: a monitor may have gone since the menu opened.
-    const std::vector<gb::CSnapItem> items = gb::SnapItems(CurrentScreens());
+    const std::vector<gb::CSnapItem> items = gb::SnapItems(CurrentScreens(), CurrentUiLanguage());
     if (nSnap < static_cast<int>(items.size()) && items[static_cast<std::size_t>(nSnap)].bEnabled) {
       SnapSelected(items[static_cast<std::size_t>(nSnap)].rc);
     }
