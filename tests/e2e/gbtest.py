@@ -125,8 +125,26 @@ class Session:
         if wait:
             self.panel = self.wait_window("ZarvexLED调试器")
             self.led = self.wait_window_class_geometry()
-            time.sleep(0.3)
+            self.wait_for(self.panel_painted, what="the panel's first picture")
         return self
+
+    def panel_painted(self):
+        """The panel shows its controls: the program opens the test window
+        and renders its first picture before it shows the panel, so from
+        here on both windows are up and the event loop runs. Under a window
+        manager the panel is also framed (the program places it again then)."""
+        if self.wm and "=" not in self.out(["xprop", "-id", self.panel, "_NET_FRAME_EXTENTS"]):
+            return False
+        try:
+            shot = self.window_shot(self.panel)
+        except subprocess.CalledProcessError:
+            return False  # not viewable yet
+        colours = set()
+        for y in range(0, shot.height, 4):
+            colours.update(shot.row(y, 0, shot.width))
+            if len(colours) > 8:
+                return True
+        return False
 
     def stop(self):
         if self.proc and self.proc.poll() is None:
@@ -216,6 +234,19 @@ class Session:
             return None
         return self.wait_for(find, what="the test window")
 
+    def menu(self):
+        """The program's open pop-up menu window, or None: the one window of
+        its own that no window manager places (override-redirect) and that
+        is not the tip."""
+        for wid in self.out(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)]).split():
+            if ("Override Redirect State: yes" in self.out(["xwininfo", "-id", wid])
+                    and "TOOLTIP" not in self.out(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"])):
+                return wid
+        return None
+
+    def wait_menu(self):
+        return self.wait_for(self.menu, what="the menu")
+
     def geometry(self, wid):
         """Outer geometry (x, y, w, h) of a window in root coordinates."""
         info = self.out(["xwininfo", "-id", str(wid)])
@@ -248,14 +279,52 @@ class Session:
     def move_mouse(self, x, y):
         self.xdo("mousemove", "--sync", str(x), str(y))
 
-    def drag(self, x0, y0, x1, y1, steps=8):
+    def drag(self, x0, y0, x1, y1, want=None, wid=None, steps=8):
+        """A left-button drag from (x0, y0) to (x1, y1), each step once the
+        pointer is there. want: the (x, y, w, h) the dragged window (the
+        test window unless wid) should take; the drag returns once it has it,
+        or after the timeout with the geometry it has then, for the test to
+        compare. Without want it returns at once after the release."""
         self.move_mouse(x0, y0)
         self.xdo("mousedown", "1")
         for i in range(1, steps + 1):
             self.move_mouse(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
-            time.sleep(0.02)
         self.xdo("mouseup", "1")
-        time.sleep(0.2)
+        if want is None:
+            return None
+        return self.wait_geometry(wid or self.led, want)
+
+    def wait_geometry(self, wid, want, timeout=15):
+        """The window's geometry once it equals want (x, y, w, h), or the
+        one it has at the timeout."""
+        want = tuple(want)
+        got = self.wait_for(lambda: self.geometry(wid) == want, timeout=timeout,
+                            what="geometry %s" % (want,), quiet=True)
+        return want if got else self.geometry(wid)
+
+    def wait_shot(self, cond, name=None, timeout=15):
+        """Screenshots until cond(frame) holds; the frame that met it, or
+        the last one at the timeout, for the test to check. name: the last
+        screenshot is kept under that name."""
+        end = time.monotonic() + timeout
+        while True:
+            frame = self.screenshot()
+            done = cond(frame)
+            if done or time.monotonic() > end:
+                break
+            if self.proc and self.proc.poll() is not None:
+                raise AssertionError("the program ended early (%s):\n%s"
+                                     % (self.proc.returncode, self.program_log()))
+            time.sleep(0.05)
+        if name and ARTIFACTS:
+            self.save_shot(frame, name)
+        return frame
+
+    def save_shot(self, frame, name):
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        header = b"P6\n%d %d\n255\n" % (frame.width, frame.height)
+        subprocess.run(["convert", "ppm:-", os.path.join(ARTIFACTS, name + ".png")],
+                       input=header + frame.data, check=False)
 
     def ini_values(self):
         """The INI file as {(section, key): value} with names lower-cased."""
@@ -269,9 +338,6 @@ class Session:
                     k, v = line.split("=", 1)
                     values.setdefault((section, k.strip().lower()), v.strip())
         return values
-
-    def settle(self, seconds=0.25):
-        time.sleep(seconds)
 
 
 def ini(rect=None, **sections):
