@@ -138,7 +138,7 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
   // take the test window along when the panel is minimized.
   connect(&m_wndLed, &CLedWnd::Clicked, this, [this] {
     if (isVisible() && !isMinimized()) {
-      raise();
+      RaiseOverTestWindow();
     }
   });
 
@@ -493,7 +493,20 @@ void CDlgMain::changeEvent(QEvent* pEvent) {
     // Clicking the panel brings the test window back over everything,
     // without taking the activation from the panel, and the panel over it.
     m_wndLed.ShowNoActivate();
-    raise();
+    RaiseOverTestWindow();
+  }
+}
+
+void CDlgMain::RaiseOverTestWindow() {
+  raise();
+  // The panel's own boxes (About, remote control, colour chooser) stay above
+  // it: a window manager keeps them there, but without one the raise would
+  // bury an open modal box under the panel it blocks.
+  for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+    if (pWindow != this && pWindow->windowType() == Qt::Dialog && pWindow->isVisible() &&
+        pWindow->parentWidget() == this) {
+      pWindow->raise();
+    }
   }
 }
 

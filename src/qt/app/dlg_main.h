@@ -87,6 +87,7 @@ private:
   void OnDestroy();
   void RenderActive();
   void PlaceBelowTestWindow();
+  void RaiseOverTestWindow();
   void OpenTestWindow();
   void SelectTab(int nIndex);
   bool OnPanelKey(QWidget* pReceiver, const QKeyEvent& event);
