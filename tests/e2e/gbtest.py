@@ -135,8 +135,13 @@ class Session:
         manager the panel is also framed (the program places it again then)."""
         if self.wm and "=" not in self.out(["xprop", "-id", self.panel, "_NET_FRAME_EXTENTS"]):
             return False
+        return self.painted(self.panel)
+
+    def painted(self, wid):
+        """The window shows a drawing of its own (text, controls): more than
+        a few colours, where a window not yet drawn shows one or two."""
         try:
-            shot = self.window_shot(self.panel)
+            shot = self.window_shot(wid)
         except subprocess.CalledProcessError:
             return False  # not viewable yet
         colours = set()

@@ -48,6 +48,7 @@ class TerminationSignals(unittest.TestCase):
             about = s.wait_window("关于")
             self.assertTrue(about)
             s.wait_for(lambda: s.menu() is None, what="the menu to close")
+            s.wait_for(lambda: s.painted(about), what="the About box's picture")
             s.screenshot("signal_with_about_box")
             s.proc.send_signal(signal.SIGTERM)
             self.assertEqual(s.wait_exit(10), 0, s.program_log())

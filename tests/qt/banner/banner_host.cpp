@@ -53,10 +53,20 @@ QRect FromDlu(const CDluRect& r) {
 }
 
 // Read back in every pane's shown document (apart from its own scripts).
+// "seen" counts the pointer events the document has received, "now" is the
+// document's clock when it was read: the tests wait on both.
 constexpr const char* kProbeScript = R"JS((function () {
   var b = document.body, cs = b ? getComputedStyle(b) : null, a = document.querySelector('a');
   var r = a ? a.getBoundingClientRect() : null;
+  var seen = window.gbSeen;
+  if (!seen) {
+    seen = window.gbSeen = {contextmenu: 0, mousedown: 0, mousemove: 0};
+    Object.keys(seen).forEach(function (t) {
+      addEventListener(t, function () { seen[t]++; }, true);
+    });
+  }
   return JSON.stringify({
+    seen: seen, now: performance.now(),
     scroll: b ? b.getAttribute('scroll') : null,
     margin: cs ? cs.margin : null, padding: cs ? cs.padding : null,
     overflow: cs ? cs.overflow : null, border: b ? b.style.borderStyle : null,
