@@ -19,6 +19,7 @@ import unittest
 BUILD_BIN = os.environ.get("GLOWBENCH_BIN", "")
 ARTIFACTS = os.environ.get("GLOWBENCH_ARTIFACTS", "")
 HELPER_NAME = "glowbench-banner"
+START_TIMEOUT = 60
 
 
 class Frame:
@@ -123,9 +124,11 @@ class Session:
         self.proc = subprocess.Popen([self.exe, *args], env=self.env, cwd=self.tmp,
                                      stdout=self.log, stderr=subprocess.STDOUT)
         if wait:
-            self.panel = self.wait_window("ZarvexLED调试器")
-            self.led = self.wait_window_class_geometry()
-            self.wait_for(self.panel_painted, what="the panel's first picture")
+            # A start beside other work on a small machine may take long:
+            # each wait ends on its condition.
+            self.panel = self.wait_window("ZarvexLED调试器", timeout=START_TIMEOUT)
+            self.led = self.wait_window_class_geometry(timeout=START_TIMEOUT)
+            self.wait_for(self.panel_painted, timeout=START_TIMEOUT, what="the panel's first picture")
         return self
 
     def panel_painted(self):
@@ -224,20 +227,20 @@ class Session:
         except OSError:
             return ""
 
-    def wait_window(self, name):
+    def wait_window(self, name, timeout=15):
         def find():
             ids = self.out(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(name) + "$"]).split()
             return ids[0] if ids else None
-        return self.wait_for(find, what="window " + name)
+        return self.wait_for(find, timeout=timeout, what="window " + name)
 
-    def wait_window_class_geometry(self):
+    def wait_window_class_geometry(self, timeout=15):
         # The test window carries no title; it is the program's frameless tool window.
         def find():
             for wid in self.out(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)]).split():
                 if "_NET_WM_WINDOW_TYPE_UTILITY" in self.out(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"]):
                     return wid
             return None
-        return self.wait_for(find, what="the test window")
+        return self.wait_for(find, timeout=timeout, what="the test window")
 
     def menu(self):
         """The program's open pop-up menu window, or None: the one window of
