@@ -20,6 +20,7 @@ BUILD_BIN = os.environ.get("GLOWBENCH_BIN", "")
 ARTIFACTS = os.environ.get("GLOWBENCH_ARTIFACTS", "")
 HELPER_NAME = "glowbench-banner"
 START_TIMEOUT = 60
+TOOL_TIMEOUT = 120  # one X tool's run (xwininfo, xprop, xdotool search)
 
 
 class Frame:
@@ -197,8 +198,11 @@ class Session:
                               stderr=subprocess.DEVNULL).returncode == 0
 
     def out(self, cmd):
-        return subprocess.run(cmd, env=self.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, text=True).stdout
+        try:
+            return subprocess.run(cmd, env=self.env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True, timeout=TOOL_TIMEOUT).stdout
+        except subprocess.TimeoutExpired:
+            raise AssertionError("%s did not answer" % " ".join(cmd))
 
     def xdo(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True,
@@ -256,11 +260,17 @@ class Session:
         return self.wait_for(self.menu, what="the menu")
 
     def geometry(self, wid):
-        """Outer geometry (x, y, w, h) of a window in root coordinates."""
+        """Outer geometry (x, y, w, h) of a window in root coordinates; None
+        once the window is gone (a tip or menu closes any time)."""
+        if not wid:
+            # xwininfo without a window would wait for a click on one.
+            raise AssertionError("no window to measure")
         info = self.out(["xwininfo", "-id", str(wid)])
-        def get(key):
-            return int(re.search(key + r":\s+(-?\d+)", info).group(1))
-        return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height"))
+        found = [re.search(key + r":\s+(-?\d+)", info)
+                 for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+        if not all(found):
+            return None
+        return tuple(int(m.group(1)) for m in found)
 
     def screenshot(self, name=None):
         blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,

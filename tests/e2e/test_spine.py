@@ -112,7 +112,7 @@ class TipAndHighlight(unittest.TestCase):
             def tips():
                 shown = s.out(["xdotool", "search", "--onlyvisible", "--pid", str(s.proc.pid)]).split()
                 return [w for w in shown if w not in (s.led, s.panel)]
-            tip = s.wait_for(lambda: [w for w in tips() if s.geometry(w)[:2] == (116, 56)],
+            tip = s.wait_for(lambda: [w for w in tips() if (s.geometry(w) or ())[:2] == (116, 56)],
                              what="the tip at pointer + 16", quiet=True)
             self.assertTrue(tip, "no tip at pointer + 16")
             # Right button over module (4, 3) of a gray window: white.
