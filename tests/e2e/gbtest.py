@@ -121,6 +121,8 @@ class Session:
             self.wait_for(openbox_up, timeout=120, what="openbox")
 
     def start(self, args=(), wait=True):
+        if getattr(self, "log", None):
+            self.log.close()  # a restart in the same session
         self.log = open(os.path.join(self.tmp, "program.log"), "w")
         self.proc = subprocess.Popen([self.exe, *args], env=self.env, cwd=self.tmp,
                                      stdout=self.log, stderr=subprocess.STDOUT)
