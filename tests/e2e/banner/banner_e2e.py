@@ -73,6 +73,9 @@ class Server:
         self.hits = {}
         self.lock = threading.Lock()
         self.release = threading.Event()
+        # "later": the page the remote page goes on to is answered once the
+        # test has seen the remote page (set), not before.
+        self.missing_gate = threading.Event()
         owner = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -80,6 +83,8 @@ class Server:
                 with owner.lock:
                     owner.hits[self.path] = owner.hits.get(self.path, 0) + 1
                 code, body = owner.answer(self.path)
+                if owner.mode == "later" and self.path == "/missing":
+                    owner.missing_gate.wait(60)
                 if code is None:
                     owner.release.wait(60)
                     return
@@ -120,6 +125,7 @@ class Server:
 
     def stop(self):
         self.release.set()
+        self.missing_gate.set()
         self.httpd.shutdown()
         self.httpd.server_close()
 
@@ -396,10 +402,14 @@ def scenario_hang(ctx):
     """A server that never answers: the timeout counts as an error."""
     server = ctx.start_server("hang")
     host = ctx.start_host(server.base, ["--timeout-ms", "1500"])
-    host.wait(lambda s: pane(s, "top").get("state") == 1 and pane(s, "bottom").get("state") == 1,
-              "both panes wait for the remote page")
-    host.wait(lambda s: settled(s, "top", 3, FALLBACK["top"]) and settled(s, "bottom", 3, FALLBACK["bottom"]),
-              "after the timeout both panes fall back")
+    st = host.wait(lambda s: settled(s, "top", 3, FALLBACK["top"]) and settled(s, "bottom", 3, FALLBACK["bottom"]),
+                   "after the timeout both panes fall back")
+    # The wait for the remote page came first (it lasts the 1.5 s timeout
+    # only: the host's record of its states tells it, not a sample in time).
+    for name in ("top", "bottom"):
+        states = pane(st, name).get("states") or []
+        check(states[-2:] == [1, 3], "the %s pane waited for the remote page, then fell back: %s"
+              % (name, states))
     host.quit()
     server.stop()
 
@@ -411,6 +421,7 @@ def scenario_later(ctx):
     top_url = server.base + "/softAD.aspx?id=" + TOP_ID
     bottom_url = server.base + "/softAD.aspx?id=" + BOTTOM_ID
     host.wait(lambda s: settled(s, "top", 1, top_url), "top pane shows its remote page first")
+    server.missing_gate.set()
     host.wait(lambda s: settled(s, "top", 3, FALLBACK["top"]) and settled(s, "bottom", 1, bottom_url),
               "the failing link sends the top pane back; the bottom pane stays remote")
     st = host.fresh(1000)
@@ -582,6 +593,7 @@ class Context:
             h.kill()
         for s in self.servers:
             s.release.set()
+            s.missing_gate.set()
         self.display.stop()
         if not ok:
             log = os.path.join(self.work, "host.log")

@@ -95,6 +95,9 @@ protected:
 struct CPaneWatch {
   QWebEngineView* pView = nullptr;
   int nLoadsStarted = 0;
+  // Every state the pane was in at a tick, in order, each run once: a
+  // state that lasts a moment shows here after it is gone.
+  QJsonArray states;
   qint64 nFirstLoadMs = -1;
   QJsonObject js;
 };
@@ -194,6 +197,7 @@ private:
   QJsonObject PaneStatus(const CPaneWatch& w, int nState) const {
     QJsonObject o;
     o["state"] = nState;
+    o["states"] = w.states;
     o["exists"] = w.pView != nullptr;
     if (w.pView != nullptr) {
       const QRect g(w.pView->mapToGlobal(QPoint(0, 0)), w.pView->size());
@@ -209,8 +213,16 @@ private:
     return o;
   }
 
+  static void NoteState(CPaneWatch& w, int nState) {
+    if (w.states.isEmpty() || w.states.last().toInt() != nState) {
+      w.states.append(nState);
+    }
+  }
+
   void Tick() {
     if (m_pPanes) {
+      NoteState(m_top, m_pPanes->TopState());
+      NoteState(m_bottom, m_pPanes->BottomState());
       Watch(m_top, m_pPanes->TopPane());
       Watch(m_bottom, m_pPanes->BottomPane());
       Query(m_top);
