@@ -135,8 +135,10 @@ class MorePatterns(unittest.TestCase):
             s.move_mouse(px + 50, py + 198)
             s.xdo("click", "1")
             s.move_mouse(1500, 1100)
-            s.wait_for(lambda: s.screenshot().pixel(W // 2, H // 2) == (255, 0, 0), what="red")
-            s.wait_for(lambda: s.screenshot().pixel(W // 2, H // 2) == (255, 255, 255),
+            # (Each lasts a second: sampled from the test window alone, a
+            # small grab, not from the whole screen.)
+            s.wait_for(lambda: s.window_shot(s.led).pixel(W // 2, H // 2) == (255, 0, 0), what="red")
+            s.wait_for(lambda: s.window_shot(s.led).pixel(W // 2, H // 2) == (255, 255, 255),
                        what="white")
             s.screenshot("more_aging")
             log = os.path.join(s.tmp, "glowbench-aging.log")
