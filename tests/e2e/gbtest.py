@@ -182,7 +182,7 @@ class Session:
         try:
             return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise AssertionError("the program did not end")
+            raise AssertionError("the program did not end:\n" + self.program_log())
 
     def display_answers(self, display, timeout=5):
         env = dict(os.environ, DISPLAY=display)
@@ -200,11 +200,18 @@ class Session:
                               stderr=subprocess.DEVNULL).returncode == 0
 
     def out(self, cmd):
-        try:
-            return subprocess.run(cmd, env=self.env, stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, text=True, timeout=TOOL_TIMEOUT).stdout
-        except subprocess.TimeoutExpired:
-            raise AssertionError("%s did not answer" % " ".join(cmd))
+        # A window search walks every window; one that goes away meanwhile
+        # (the banner engine makes and drops short-lived windows) ends it
+        # with an X error and no list at all: such a search is made again.
+        for _ in range(50):
+            try:
+                r = subprocess.run(cmd, env=self.env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True, timeout=TOOL_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                raise AssertionError("%s did not answer" % " ".join(cmd))
+            if cmd[:2] != ["xdotool", "search"] or "X Error" not in r.stderr:
+                return r.stdout
+        raise AssertionError("%s: %s" % (" ".join(cmd), r.stderr.strip()))
 
     def xdo(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True,
@@ -292,7 +299,12 @@ class Session:
 
     def activate(self, wid):
         if self.wm:
-            self.run_ok(["xdotool", "windowactivate", "--sync", str(wid)])
+            # Active once the window manager says so; a request it dropped
+            # (it was busy with the window's own raise) is made again.
+            def active():
+                self.run_ok(["xdotool", "windowactivate", str(wid)])
+                return self.out(["xdotool", "getactivewindow"]).strip() == str(wid)
+            self.wait_for(active, what="window %s active" % wid)
         else:
             self.run_ok(["xdotool", "windowfocus", "--sync", str(wid)])
 
