@@ -84,7 +84,13 @@ class UnderAWindowManager(unittest.TestCase):
             self.assertEqual(s.drag(200, 150, 230, 170, want=want), want)
             s.activate(s.panel)
             s.xdo("key", "alt+F4")
-            self.assertEqual(s.wait_exit(), 0)
+            try:
+                code = s.wait_exit()
+            except AssertionError as e:
+                raise AssertionError("%s\nactive window %s, focus %s; panel %s, test window %s" % (
+                    e, s.out(["xdotool", "getactivewindow"]).strip(),
+                    s.out(["xdotool", "getwindowfocus"]).strip(), s.panel, s.led))
+            self.assertEqual(code, 0)
             values = s.ini_values()
             self.assertEqual([values[("app", k)] for k in ("left", "top", "right", "bottom")],
                              ["40", "40", "520", "360"])
