@@ -19,6 +19,8 @@ import unittest
 BUILD_BIN = os.environ.get("GLOWBENCH_BIN", "")
 ARTIFACTS = os.environ.get("GLOWBENCH_ARTIFACTS", "")
 HELPER_NAME = "glowbench-banner"
+START_TIMEOUT = 60
+TOOL_TIMEOUT = 120  # one X tool's run (xwininfo, xprop, xdotool search)
 # The control panel's caption in Chinese and in English.
 PANEL_TITLES = ("ZarvexLED调试器", "ZarvexLED Tester")
 LANGUAGE_VARS = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
@@ -140,14 +142,41 @@ class Session:
             self.wait_for(openbox_up, timeout=120, what="openbox")
 
     def start(self, args=(), wait=True):
+        if getattr(self, "log", None):
+            self.log.close()  # a restart in the same session
         self.log = open(os.path.join(self.tmp, "program.log"), "w")
         self.proc = subprocess.Popen([self.exe, *args], env=self.env, cwd=self.tmp,
                                      stdout=self.log, stderr=subprocess.STDOUT)
         if wait:
-            self.panel = self.wait_window_any(PANEL_TITLES)
-            self.led = self.wait_window_class_geometry()
-            time.sleep(0.3)
+            # A start beside other work on a small machine may take long:
+            # each wait ends on its condition.
+            self.panel = self.wait_window_any(PANEL_TITLES, timeout=START_TIMEOUT)
+            self.led = self.wait_window_class_geometry(timeout=START_TIMEOUT)
+            self.wait_for(self.panel_painted, timeout=START_TIMEOUT, what="the panel's first picture")
         return self
+
+    def panel_painted(self):
+        """The panel shows its controls: the program opens the test window
+        and renders its first picture before it shows the panel, so from
+        here on both windows are up and the event loop runs. Under a window
+        manager the panel is also framed (the program places it again then)."""
+        if self.wm and "=" not in self.out(["xprop", "-id", self.panel, "_NET_FRAME_EXTENTS"]):
+            return False
+        return self.painted(self.panel)
+
+    def painted(self, wid):
+        """The window shows a drawing of its own (text, controls): more than
+        a few colours, where a window not yet drawn shows one or two."""
+        try:
+            shot = self.window_shot(wid)
+        except subprocess.CalledProcessError:
+            return False  # not viewable yet
+        colours = set()
+        for y in range(0, shot.height, 4):
+            colours.update(shot.row(y, 0, shot.width))
+            if len(colours) > 8:
+                return True
+        return False
 
     def stop(self):
         if self.proc and self.proc.poll() is None:
@@ -174,7 +203,7 @@ class Session:
         try:
             return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise AssertionError("the program did not end")
+            raise AssertionError("the program did not end:\n" + self.program_log())
 
     def display_answers(self, display, timeout=5):
         env = dict(os.environ, DISPLAY=display)
@@ -192,8 +221,18 @@ class Session:
                               stderr=subprocess.DEVNULL).returncode == 0
 
     def out(self, cmd):
-        return subprocess.run(cmd, env=self.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, text=True).stdout
+        # A window search walks every window; one that goes away meanwhile
+        # (the banner engine makes and drops short-lived windows) ends it
+        # with an X error and no list at all: such a search is made again.
+        for _ in range(50):
+            try:
+                r = subprocess.run(cmd, env=self.env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True, timeout=TOOL_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                raise AssertionError("%s did not answer" % " ".join(cmd))
+            if cmd[:2] != ["xdotool", "search"] or "X Error" not in r.stderr:
+                return r.stdout
+        raise AssertionError("%s: %s" % (" ".join(cmd), r.stderr.strip()))
 
     def xdo(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True,
@@ -222,34 +261,53 @@ class Session:
         except OSError:
             return ""
 
-    def wait_window(self, name):
+    def wait_window(self, name, timeout=15):
         def find():
             ids = self.out(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(name) + "$"]).split()
             return ids[0] if ids else None
-        return self.wait_for(find, what="window " + name)
+        return self.wait_for(find, timeout=timeout, what="window " + name)
 
-    def wait_window_any(self, names):
+    def wait_window_any(self, names, timeout=15):
         pattern = "^(" + "|".join(re.escape(n) for n in names) + ")$"
         def find():
             ids = self.out(["xdotool", "search", "--onlyvisible", "--name", pattern]).split()
             return ids[0] if ids else None
-        return self.wait_for(find, what="window " + " or ".join(names))
+        return self.wait_for(find, timeout=timeout, what="window " + " or ".join(names))
 
-    def wait_window_class_geometry(self):
+    def wait_window_class_geometry(self, timeout=15):
         # The test window carries no title; it is the program's frameless tool window.
         def find():
             for wid in self.out(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)]).split():
                 if "_NET_WM_WINDOW_TYPE_UTILITY" in self.out(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"]):
                     return wid
             return None
-        return self.wait_for(find, what="the test window")
+        return self.wait_for(find, timeout=timeout, what="the test window")
+
+    def menu(self):
+        """The program's open pop-up menu window, or None: the one window of
+        its own that no window manager places (override-redirect) and that
+        is not the tip."""
+        for wid in self.out(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)]).split():
+            if ("Override Redirect State: yes" in self.out(["xwininfo", "-id", wid])
+                    and "TOOLTIP" not in self.out(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"])):
+                return wid
+        return None
+
+    def wait_menu(self):
+        return self.wait_for(self.menu, what="the menu")
 
     def geometry(self, wid):
-        """Outer geometry (x, y, w, h) of a window in root coordinates."""
+        """Outer geometry (x, y, w, h) of a window in root coordinates; None
+        once the window is gone (a tip or menu closes any time)."""
+        if not wid:
+            # xwininfo without a window would wait for a click on one.
+            raise AssertionError("no window to measure")
         info = self.out(["xwininfo", "-id", str(wid)])
-        def get(key):
-            return int(re.search(key + r":\s+(-?\d+)", info).group(1))
-        return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height"))
+        found = [re.search(key + r":\s+(-?\d+)", info)
+                 for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+        if not all(found):
+            return None
+        return tuple(int(m.group(1)) for m in found)
 
     def screenshot(self, name=None):
         blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
@@ -269,21 +327,64 @@ class Session:
 
     def activate(self, wid):
         if self.wm:
-            self.run_ok(["xdotool", "windowactivate", "--sync", str(wid)])
+            # Active once the window manager says so; a request it dropped
+            # (it was busy with the window's own raise) is made again.
+            def active():
+                self.run_ok(["xdotool", "windowactivate", str(wid)])
+                return self.out(["xdotool", "getactivewindow"]).strip() == str(wid)
+            self.wait_for(active, what="window %s active" % wid)
         else:
             self.run_ok(["xdotool", "windowfocus", "--sync", str(wid)])
 
     def move_mouse(self, x, y):
         self.xdo("mousemove", "--sync", str(x), str(y))
 
-    def drag(self, x0, y0, x1, y1, steps=8):
+    def drag(self, x0, y0, x1, y1, want=None, wid=None, steps=8):
+        """A left-button drag from (x0, y0) to (x1, y1), each step once the
+        pointer is there. want: the (x, y, w, h) the dragged window (the
+        test window unless wid) should take; the drag returns once it has it,
+        or after the timeout with the geometry it has then, for the test to
+        compare. Without want it returns at once after the release."""
         self.move_mouse(x0, y0)
         self.xdo("mousedown", "1")
         for i in range(1, steps + 1):
             self.move_mouse(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
-            time.sleep(0.02)
         self.xdo("mouseup", "1")
-        time.sleep(0.2)
+        if want is None:
+            return None
+        return self.wait_geometry(wid or self.led, want)
+
+    def wait_geometry(self, wid, want, timeout=15):
+        """The window's geometry once it equals want (x, y, w, h), or the
+        one it has at the timeout."""
+        want = tuple(want)
+        got = self.wait_for(lambda: self.geometry(wid) == want, timeout=timeout,
+                            what="geometry %s" % (want,), quiet=True)
+        return want if got else self.geometry(wid)
+
+    def wait_shot(self, cond, name=None, timeout=15):
+        """Screenshots until cond(frame) holds; the frame that met it, or
+        the last one at the timeout, for the test to check. name: the last
+        screenshot is kept under that name."""
+        end = time.monotonic() + timeout
+        while True:
+            frame = self.screenshot()
+            done = cond(frame)
+            if done or time.monotonic() > end:
+                break
+            if self.proc and self.proc.poll() is not None:
+                raise AssertionError("the program ended early (%s):\n%s"
+                                     % (self.proc.returncode, self.program_log()))
+            time.sleep(0.05)
+        if name and ARTIFACTS:
+            self.save_shot(frame, name)
+        return frame
+
+    def save_shot(self, frame, name):
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        header = b"P6\n%d %d\n255\n" % (frame.width, frame.height)
+        subprocess.run(["convert", "ppm:-", os.path.join(ARTIFACTS, name + ".png")],
+                       input=header + frame.data, check=False)
 
     def ini_values(self):
         """The INI file as {(section, key): value} with names lower-cased."""
@@ -297,9 +398,6 @@ class Session:
                     k, v = line.split("=", 1)
                     values.setdefault((section, k.strip().lower()), v.strip())
         return values
-
-    def settle(self, seconds=0.25):
-        time.sleep(seconds)
 
 
 def ini(rect=None, **sections):

@@ -1,7 +1,6 @@
 """The program under a window manager: taskbar entries, minimizing, the
 panel kept on the screen, the About box and the close box."""
 
-import time
 import unittest
 
 from gbtest import Session, ini
@@ -25,20 +24,31 @@ class UnderAWindowManager(unittest.TestCase):
             self.assertEqual(s.geometry(s.led), (100, 50, 480, 320))
             s.xdo("windowminimize", "--sync", s.panel)
             s.move_mouse(1500, 1100)
-            s.settle(0.5)
+            # Openbox has taken the panel off the screen (iconic): the test
+            # window stays, its grid whole.
+            s.wait_for(lambda: "Iconic" in s.out(["xprop", "-id", s.panel, "WM_STATE"]),
+                       what="the panel minimized")
+            s.wait_for(lambda: s.panel not in visible_windows(s), what="the panel hidden")
             self.assertIn(s.led, visible_windows(s))
-            self.assertEqual(grid_mismatches(s.screenshot("minimized"), 100, 50, 480, 320), [])
+            frame = s.wait_shot(lambda f: not grid_mismatches(f, 100, 50, 480, 320), "minimized")
+            self.assertEqual(grid_mismatches(frame, 100, 50, 480, 320), [])
 
     def test_panel_moves_up_to_stay_on_the_screen(self):
         with Session(wm=True, screen="1280x1024x24", ini_text=ini(rect=(0, 600, 640, 1000))) as s:
             s.start()
-            s.settle(0.5)
-            x, y, w, h = s.geometry(s.panel)
-            frame = s.out(["xprop", "-id", s.panel, "_NET_FRAME_EXTENTS"])
-            left, right, top, bottom = (int(v) for v in frame.split("=")[1].split(","))
-            self.assertEqual(x - left, 0)
-            self.assertEqual(y + h + bottom, 1024)  # the frame's bottom edge on the screen's
-            self.assertLess(y - top, 1000)
+
+            def place():
+                x, y, w, h = s.geometry(s.panel)
+                frame = s.out(["xprop", "-id", s.panel, "_NET_FRAME_EXTENTS"])
+                left, right, top, bottom = (int(v) for v in frame.split("=")[1].split(","))
+                return x - left, y + h + bottom, y - top
+
+            # The program places the panel again once openbox has framed it.
+            s.wait_for(lambda: place()[1] == 1024, what="the panel's frame on the screen", quiet=True)
+            frame_left, frame_bottom, frame_top = place()
+            self.assertEqual(frame_left, 0)
+            self.assertEqual(frame_bottom, 1024)  # the frame's bottom edge on the screen's
+            self.assertLess(frame_top, 1000)
 
     def test_about_box_from_the_panel_menu_while_patterns_move(self):
         with Session(wm=True, ini_text=ini(rect=(0, 0, 480, 320),
@@ -53,16 +63,16 @@ class UnderAWindowManager(unittest.TestCase):
             s.xdo("key", "Right", "Right")
             s.move_mouse(px + pw - 6, py + 4)
             s.xdo("click", "3")
-            s.settle(0.3)
+            s.wait_menu()
             s.xdo("key", "Down", "Return")
             about = s.wait_window("关于")
             before = s.screenshot("about").data
-            time.sleep(0.3)
-            after = s.screenshot().data
-            self.assertNotEqual(before, after, "the lines stopped while the About box was open")
+            s.wait_for(lambda: s.screenshot().data != before, quiet=True,
+                       what="the lines to move while the About box is open")
+            self.assertNotEqual(s.screenshot().data, before, "the lines stopped while the About box was open")
             # The test window still moves under the mouse meanwhile.
-            s.drag(200, 150, 260, 190)
-            self.assertEqual(s.geometry(s.led)[:2], (60, 40))
+            want = (60, 40, 480, 320)
+            self.assertEqual(s.drag(200, 150, 260, 190, want=want), want)
             s.activate(about)
             s.xdo("key", "Return")
             s.wait_for(lambda: about not in visible_windows(s), what="the About box to close")
@@ -70,10 +80,17 @@ class UnderAWindowManager(unittest.TestCase):
     def test_close_box_saves_the_settings(self):
         with Session(wm=True, ini_text=ini(rect=(10, 20, 490, 340))) as s:
             s.start()
-            s.drag(200, 150, 230, 170)
+            want = (40, 40, 480, 320)
+            self.assertEqual(s.drag(200, 150, 230, 170, want=want), want)
             s.activate(s.panel)
             s.xdo("key", "alt+F4")
-            self.assertEqual(s.wait_exit(), 0)
+            try:
+                code = s.wait_exit()
+            except AssertionError as e:
+                raise AssertionError("%s\nactive window %s, focus %s; panel %s, test window %s" % (
+                    e, s.out(["xdotool", "getactivewindow"]).strip(),
+                    s.out(["xdotool", "getwindowfocus"]).strip(), s.panel, s.led))
+            self.assertEqual(code, 0)
             values = s.ini_values()
             self.assertEqual([values[("app", k)] for k in ("left", "top", "right", "bottom")],
                              ["40", "40", "520", "360"])

@@ -47,12 +47,30 @@ def big_grid_mismatches(frame, left, top, width, height, mw=32, mh=16, bw=64, bh
 
 def tip_window(s):
     ids = s.out(["xdotool", "search", "--onlyvisible", "--pid", str(s.proc.pid)]).split()
-    tips = [w for w in ids if w not in (s.led, s.panel) and s.geometry(w)[2] < 300]
-    return tips[0] if tips else None
+    for w in ids:
+        g = s.geometry(w) if w not in (s.led, s.panel) else None
+        if g and g[2] < 300:
+            return w
+    return None
+
+
+def tip_geometry(s):
+    """The shown tip's geometry, or None (the tip may hide meanwhile)."""
+    tip = tip_window(s)
+    return s.geometry(tip) if tip else None
+
+
+def tip_at(s, place):
+    """The shown tip's geometry when its corner is at place, else None."""
+    g = tip_geometry(s)
+    return g if g and g[:2] == place else None
 
 
 def tip_image(s, frame, tip):
-    x, y, w, h = s.geometry(tip)
+    g = s.geometry(tip) if tip else None
+    if not g:
+        return None
+    x, y, w, h = g
     return [frame.row(yy, x, x + w) for yy in range(y, y + h)]
 
 
@@ -61,8 +79,12 @@ def stable_tip_image(s, tip):
     last = [None]
 
     def settled():
-        image = tip_image(s, s.screenshot(), tip)
-        same = image == last[0]
+        # (A shot taken while the tip is hidden for a moment does not count:
+        # it shows before and after the shot.)
+        shown = tip_window(s) == tip
+        frame = s.screenshot()
+        image = tip_image(s, frame, tip) if shown and tip_window(s) == tip else None
+        same = image is not None and image == last[0]
         last[0] = image
         return image if same else None
 
@@ -221,7 +243,9 @@ class Tip(unittest.TestCase):
             s.move_mouse(1000, 600)
             s.start()
             tip = s.wait_for(lambda: tip_window(s), what="the tip at start")
-            self.assertEqual(s.geometry(tip), geometry)
+            at_place = s.wait_for(lambda: tip_geometry(s) == geometry, quiet=True,
+                                  what="the tip at its place")
+            self.assertTrue(at_place, "the tip at %s, not at %s" % (tip_geometry(s), geometry))
             s.wait_for(lambda: tip_image(s, s.screenshot("geom_tip_start"), tip) == want_start,
                        what="the cell's numbers at start")
             # The module width changes under the still pointer (Up in its edit).
@@ -230,24 +254,21 @@ class Tip(unittest.TestCase):
             s.xdo("click", "1")
             s.move_mouse(1000, 600)
             s.xdo("key", "Up")
-            s.wait_for(lambda: tip_window(s) and tip_image(s, s.screenshot(), tip_window(s))
-                       == want_sizes, what="the numbers for modules 40 wide")
+            s.wait_for(lambda: tip_image(s, s.screenshot(), tip_window(s)) == want_sizes,
+                       what="the numbers for modules 40 wide")
             s.xdo("key", "Down")
-            s.wait_for(lambda: tip_window(s) and tip_image(s, s.screenshot(), tip_window(s))
-                       == want_start, what="the numbers for modules 32 wide again")
+            s.wait_for(lambda: tip_image(s, s.screenshot(), tip_window(s)) == want_start,
+                       what="the numbers for modules 32 wide again")
             # The window moves under the still pointer.
             s.xdo("windowmove", "--sync", s.led, "100", "0")
-            s.wait_for(lambda: tip_window(s) and tip_image(s, s.screenshot("geom_tip_moved"),
-                                                            tip_window(s)) == want_moved,
-                       what="the numbers after the window moved")
+            s.wait_for(lambda: tip_image(s, s.screenshot("geom_tip_moved"), tip_window(s))
+                       == want_moved, what="the numbers after the window moved")
 
     def test_whole_on_the_screen_at_each_edge_and_corner(self):
         with Session(screen="1920x1080x24", ini_text=ini(rect=(0, 0, 1920, 1080))) as s:
             s.start()
             s.move_mouse(900, 500)
-            s.wait_for(lambda: tip_window(s) and s.geometry(tip_window(s))[:2] == (916, 516),
-                       what="the tip at pointer + 16")
-            _, _, w, h = s.geometry(tip_window(s))
+            _, _, w, h = s.wait_for(lambda: tip_at(s, (916, 516)), what="the tip at pointer + 16")
             cases = [
                 ((1919, 500), (1919 - 16 - w, 516)),
                 ((900, 1079), (916, 1079 - 16 - h)),
@@ -260,9 +281,8 @@ class Tip(unittest.TestCase):
             ]
             for pointer, want in cases:
                 s.move_mouse(*pointer)
-                s.wait_for(lambda: tip_window(s) and s.geometry(tip_window(s))[:2] == want,
-                           what="the tip at %s for the pointer at %s" % (want, pointer))
-                x, y, tw, th = s.geometry(tip_window(s))
+                x, y, tw, th = s.wait_for(lambda: tip_at(s, want),
+                                          what="the tip at %s for the pointer at %s" % (want, pointer))
                 self.assertTrue(0 <= x and x + tw <= 1920 and 0 <= y and y + th <= 1080)
             s.screenshot("geom_tip_corner")
 

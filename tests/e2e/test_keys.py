@@ -1,6 +1,7 @@
 """The panel's keys: tab switching, the key list, and the page keys that
 never take a key from a focused edit. Checked on the test window's pixels."""
 
+import time
 import unittest
 
 from gbtest import Session, ini
@@ -79,7 +80,11 @@ class Keys(unittest.TestCase):
             s.xdo("click", "1")
             s.xdo("key", "End", "minus", "minus", "plus", "Left")
             s.screenshot("keys_gray_edit")
-            s.xdo("key", "ctrl+Tab", "ctrl+shift+Tab")  # a round trip the edit does not stop
+            # A round trip the edit does not stop; once it is back, the keys
+            # before it have been handled.
+            s.xdo("key", "ctrl+Tab")
+            self.wait_page(s, 2, "the round trip out")
+            s.xdo("key", "ctrl+shift+Tab")
             self.wait_page(s, 1, "round trip")
             self.assertEqual(s.screenshot().pixel(*PROBE), (LEVEL + 1, 0, 0))
             self.assertEqual(s.close_with(), 0)
@@ -93,16 +98,21 @@ class Keys(unittest.TestCase):
             self.wait_page(s, 2, "two tabs on")
 
             def field():
-                f = s.screenshot()
-                return tuple(f.row(1, 0, 40))
+                return tuple(s.window_shot(s.led).row(1, 0, 40))
 
             first = field()
             s.wait_for(lambda: field() != first, timeout=10, what="the lines moving")
             s.xdo("key", "space")
+            # The space has been handled once a key after it has: the next
+            # tab and back, which keep the pause.
+            s.xdo("key", "ctrl+Tab")
+            self.wait_page(s, 3, "the next tab")
+            s.xdo("key", "ctrl+shift+Tab")
+            self.wait_page(s, 2, "back on the lines")
             # Paused: the field stands still over many step intervals (60 ms).
-            held = s.wait_for(lambda: (lambda a, b: a if a == b else None)(field(), field()),
-                              timeout=10, what="the lines standing still")
-            for _ in range(8):
+            held = field()
+            end = time.monotonic() + 1.0
+            while time.monotonic() < end:
                 self.assertEqual(field(), held)
             s.screenshot("keys_lines_paused")
             s.xdo("key", "space")

@@ -40,6 +40,14 @@ def glyph_pixel(col, row, char_index, gx, gy):
 
 
 class MapTab(unittest.TestCase):
+    def button_ink(self, s, centre):
+        """The dark (text) pixels of the panel's button at centre: its
+        label, whatever the button's hover or pressed shading."""
+        shot = s.window_shot(s.panel)
+        cx, cy = centre
+        return frozenset((x, y) for y in range(cy - 6, cy + 7) for x in range(cx - 28, cx + 29)
+                         if sum(shot.pixel(x, y)) < 200)
+
     def click_panel(self, s, offset):
         px, py, _, _ = s.geometry(s.panel)
         s.move_mouse(px + offset[0], py + offset[1])
@@ -84,20 +92,30 @@ class MapTab(unittest.TestCase):
             self.assertEqual(f.pixel(BOX_W + 3, 3), PORT[0])
             self.assertEqual(f.pixel(BOX_W - 10, BOX_H // 2), INK)
 
-            # The walk: the first cabinet lit, then on by itself every 300 ms.
+            # The walk: the first cabinet lit, then on by itself every 300 ms
+            # (each step lasts 300 ms: sampled from the test window alone,
+            # a small grab, not from the whole screen).
+            def lit():
+                return self.lit_cabinets(s.window_shot(s.led))
+            start_label = self.button_ink(s, START)
             self.click_panel(s, START)
-            s.wait_for(lambda: self.lit_cabinets(s.screenshot()) == [(0, 0)], what="1-01 lit")
-            s.wait_for(lambda: self.lit_cabinets(s.screenshot()) == [(1, 0)], what="1-02 lit")
-            f = s.wait_for(lambda: (g := s.screenshot("map_walk")) and
+            s.wait_for(lambda: lit() == [(0, 0)], what="1-01 lit")
+            s.wait_for(lambda: lit() == [(1, 0)], what="1-02 lit")
+            f = s.wait_for(lambda: (g := s.window_shot(s.led)) and
                            self.lit_cabinets(g) == [(2, 0)] and g, what="1-03 lit")
             self.assertEqual(f.pixel(3 * BOX_W + 80, 60), BLACK)
             # Paused, it stays where it is; previous and next still step.
+            pause_label = self.button_ink(s, START)
+            self.assertNotEqual(pause_label, start_label)
             self.click_panel(s, START)
-            paused = self.lit_cabinets(s.screenshot())
+            # The pause has taken effect once the button's label changed.
+            s.wait_for(lambda: self.button_ink(s, START) not in (pause_label, start_label),
+                       what="the button to offer to go on")
+            paused = lit()
             self.assertEqual(len(paused), 1)
             end = time.monotonic() + 1.0  # over three intervals
             while time.monotonic() < end:
-                self.assertEqual(self.lit_cabinets(s.screenshot()), paused)
+                self.assertEqual(lit(), paused)
             chain = [(0, 0), (1, 0), (2, 0), (3, 0), (3, 1), (2, 1), (1, 1), (0, 1),
                      (0, 2), (1, 2), (2, 2), (3, 2)]
             i = chain.index(paused[0])

@@ -12,8 +12,10 @@ import unittest
 
 import gbtest
 from gbtest import Session, ini, parse_ppm
+from test_pages import select_tab
 
 W, H = 320, 200
+MORE_TAB = 5  # 箱体模块 灰度测试 线条测试 色彩测试 接线检查 更多图案
 
 # (name, Patterns keys): what the tab is set to show at the start.
 CASES = [
@@ -61,24 +63,10 @@ def window_bytes(frame, w=W, h=H):
 
 
 def open_more_tab(s, matches):
-    """Clicks the first tab and walks right until the screen shows what the
-    tab must show (the tab's index is the panel's business)."""
-    px, py, _, _ = s.geometry(s.panel)
-    s.move_mouse(px + 40, py + 66)
-    s.xdo("click", "1")
-    s.move_mouse(1500, 1100)
-    def probe():
-        frame = s.screenshot()
-        return frame if matches(frame) else None
-
-    for _ in range(8):
-        s.xdo("key", "Right")
-        try:
-            return s.wait_for(probe, timeout=2, what="the tab")
-        except AssertionError:
-            if s.proc.poll() is not None:
-                raise
-    raise AssertionError("no tab shows the expected picture")
+    """Opens the more patterns tab (the first tab clicked, then Right to
+    it); the first screenshot that shows what the tab must show, or the
+    last one at the timeout."""
+    return select_tab(s, MORE_TAB, matches)
 
 
 class MorePatterns(unittest.TestCase):
@@ -147,8 +135,10 @@ class MorePatterns(unittest.TestCase):
             s.move_mouse(px + 50, py + 198)
             s.xdo("click", "1")
             s.move_mouse(1500, 1100)
-            s.wait_for(lambda: s.screenshot().pixel(W // 2, H // 2) == (255, 0, 0), what="red")
-            s.wait_for(lambda: s.screenshot().pixel(W // 2, H // 2) == (255, 255, 255),
+            # (Each lasts a second: sampled from the test window alone, a
+            # small grab, not from the whole screen.)
+            s.wait_for(lambda: s.window_shot(s.led).pixel(W // 2, H // 2) == (255, 0, 0), what="red")
+            s.wait_for(lambda: s.window_shot(s.led).pixel(W // 2, H // 2) == (255, 255, 255),
                        what="white")
             s.screenshot("more_aging")
             log = os.path.join(s.tmp, "glowbench-aging.log")

@@ -34,25 +34,46 @@ def capture(tag, env):
     """Screenshots of the pattern, of the highlight and after an expose,
     and the program's log."""
     shots = {}
+    def grid_shown(f):
+        return not grid_mismatches(f, LEFT, TOP, WIDTH, HEIGHT)
+
     with Session(ini_text=ini(rect=(LEFT, TOP, RIGHT, BOTTOM)), env={**LOG_RULES, **env}) as s:
         s.start()
         s.move_mouse(1500, 1100)  # no tip over the pattern
-        s.settle()
-        shots["pattern"] = s.screenshot("present_" + tag + "_pattern")
+        shots["pattern"] = s.wait_shot(grid_shown, "present_" + tag + "_pattern")
         # Cover most of the test window with the panel, then uncover it: the
         # window repaints what was hidden from its back buffer.
-        panel_x, panel_y, _, _ = s.geometry(s.panel)
+        panel_x, panel_y, pw, ph = s.geometry(s.panel)
         s.xdo("windowmove", "--sync", s.panel, str(LEFT + 20), str(TOP + 20))
-        s.settle()
+        s.wait_for(lambda: s.geometry(s.panel)[:2] == (LEFT + 20, TOP + 20), what="the panel over the window")
+        # The panel's picture at its new place: the test window is covered.
+        s.wait_shot(lambda f: f.row(TOP + 20 + ph // 2, LEFT + 20, LEFT + 20 + pw)
+                    == s.window_shot(s.panel).row(ph // 2, 0, pw))
         s.xdo("windowmove", "--sync", s.panel, str(panel_x), str(panel_y))
-        s.settle(0.4)
-        shots["exposed"] = s.screenshot("present_" + tag + "_exposed")
-        # The right button lights the module under the pointer.
+        s.wait_for(lambda: s.geometry(s.panel)[:2] == (panel_x, panel_y), what="the panel back")
+        shots["exposed"] = s.wait_shot(grid_shown, "present_" + tag + "_exposed")
+        # The right button lights the module under the pointer; the tip
+        # shows beside the pointer in both runs.
         s.move_mouse(LEFT + 170, TOP + 120)
-        s.settle(0.3)
         s.xdo("mousedown", "3")
-        s.settle(0.4)
-        shots["highlight"] = s.screenshot("present_" + tag + "_highlight")
+        tip_place = (LEFT + 170 + 16, TOP + 120 + 16)
+
+        def tip():
+            for wid in s.out(["xdotool", "search", "--onlyvisible", "--pid", str(s.proc.pid)]).split():
+                if wid not in (s.led, s.panel):
+                    g = s.geometry(wid)
+                    if g[:2] == tip_place:
+                        return g
+            return None
+
+        def highlight_and_tip(f):
+            g = tip()
+            if f.pixel(LEFT + 170, TOP + 120) != WHITE or not g:
+                return False
+            x, y, w, h = g
+            return len({f.pixel(x + i, y + j) for j in range(h) for i in range(0, w, 2)}) > 2
+
+        shots["highlight"] = s.wait_shot(highlight_and_tip, "present_" + tag + "_highlight")
         s.xdo("mouseup", "3")
         log = s.program_log()
     return shots, log

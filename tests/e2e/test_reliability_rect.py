@@ -26,8 +26,8 @@ class EmptyOrInvertedRectangle(unittest.TestCase):
                 x, y, w, h = want
                 self.assertEqual(s.geometry(s.panel)[:2], (0, y + h))
                 s.move_mouse(1590, 1190)
-                s.settle()
-                frame = s.screenshot("rect_" + name.replace(" ", "_"))
+                frame = s.wait_shot(lambda f: not grid_mismatches(f, x, y, w, h),
+                                    "rect_" + name.replace(" ", "_"))
                 self.assertEqual(grid_mismatches(frame, x, y, w, h), [])
                 self.assertEqual(s.close_with(["Escape"]), 0)
                 values = s.ini_values()

@@ -248,8 +248,7 @@ class Lifecycle(unittest.TestCase):
             px, py, pw, ph = s.geometry(s.panel)
             s.move_mouse(px + pw - 30, py + ph - 60)
             s.xdo("click", "3")
-            s.wait_for(lambda: s.out(["xdotool", "search", "--onlyvisible", "--class",
-                                      "glowbench"]).split(), what="the menu")
+            s.wait_menu()
             s.xdo("key", "Down", "Down", "Return")
             dlg = s.wait_window("远程控制")
             s.activate(dlg)

@@ -19,8 +19,8 @@ def saved_rect(session):
 
 
 def move_test_window(test, session):
-    session.drag(400, 250, 450, 280)
-    test.assertEqual(session.geometry(session.led), (250, 130, 480, 320))
+    want = (250, 130, 480, 320)
+    test.assertEqual(session.drag(400, 250, 450, 280, want=want), want)
 
 
 class TerminationSignals(unittest.TestCase):
@@ -43,11 +43,12 @@ class TerminationSignals(unittest.TestCase):
             px, py, pw, _ = s.geometry(s.panel)
             s.move_mouse(px + pw - 6, py + 4)
             s.xdo("click", "3")
-            s.settle(0.4)
+            s.wait_menu()
             s.xdo("key", "Down", "Return")
             about = s.wait_window("关于")
             self.assertTrue(about)
-            s.settle(0.3)
+            s.wait_for(lambda: s.menu() is None, what="the menu to close")
+            s.wait_for(lambda: s.painted(about), what="the About box's picture")
             s.screenshot("signal_with_about_box")
             s.proc.send_signal(signal.SIGTERM)
             self.assertEqual(s.wait_exit(10), 0, s.program_log())

@@ -47,8 +47,7 @@ class FirstRun(unittest.TestCase):
             self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state)
             self.assertIn("_NET_WM_STATE_SKIP_PAGER", state)
             s.move_mouse(1500, 1100)  # keep the tip away from the pattern
-            s.settle()
-            frame = s.screenshot("first_run")
+            frame = s.wait_shot(lambda f: not grid_mismatches(f, 0, 0, 480, 320), "first_run")
             self.assertEqual(grid_mismatches(frame, 0, 0, 480, 320), [])
             self.assertEqual(s.close_with(["Escape"]), 0)
             values = s.ini_values()
@@ -66,8 +65,8 @@ class SavedRectangle(unittest.TestCase):
             self.assertEqual(s.geometry(s.led), (100, 50, 800, 600))
             self.assertEqual(s.geometry(s.panel)[:2], (0, 650))
             s.move_mouse(1500, 1100)
-            s.settle()
-            self.assertEqual(grid_mismatches(s.screenshot("saved_rect"), 100, 50, 800, 600), [])
+            frame = s.wait_shot(lambda f: not grid_mismatches(f, 100, 50, 800, 600), "saved_rect")
+            self.assertEqual(grid_mismatches(frame, 100, 50, 800, 600), [])
 
 
 class DragAndResize(unittest.TestCase):
@@ -75,30 +74,26 @@ class DragAndResize(unittest.TestCase):
         with Session(ini_text=ini(rect=(200, 100, 680, 420))) as s:
             s.start()
             # Interior: a move; far towards negative coordinates it stops at 0.
-            s.drag(400, 250, 450, 280)
-            self.assertEqual(s.geometry(s.led), (250, 130, 480, 320))
-            s.drag(450, 280, 50, 20)
-            self.assertEqual(s.geometry(s.led), (0, 0, 480, 320))
-            # Right edge band: a resize; it stops at the minimum width.
-            s.drag(478, 150, 600, 150)
-            self.assertEqual(s.geometry(s.led), (0, 0, 602, 320))
-            s.drag(600, 150, 5, 150)
-            self.assertEqual(s.geometry(s.led), (0, 0, 48, 320))
-            # Bottom edge: down to the minimum height.
-            s.drag(20, 318, 20, 2)
-            self.assertEqual(s.geometry(s.led), (0, 0, 48, 32))
-            s.drag(20, 30, 20, 398)
-            s.drag(46, 200, 500, 200)
-            self.assertEqual(s.geometry(s.led), (0, 0, 502, 400))
-            # Move away from the corner, then pull the left edge past 0:
-            # it stops at 0 and the right edge stays.
-            s.drag(200, 200, 300, 250)
-            self.assertEqual(s.geometry(s.led), (100, 50, 502, 400))
-            s.drag(101, 200, 0, 200)
-            self.assertEqual(s.geometry(s.led), (0, 50, 602, 400))
+            # Each drag starts once the one before has moved the window.
+            steps = [
+                ((400, 250, 450, 280), (250, 130, 480, 320)),
+                ((450, 280, 50, 20), (0, 0, 480, 320)),
+                # Right edge band: a resize; it stops at the minimum width.
+                ((478, 150, 600, 150), (0, 0, 602, 320)),
+                ((600, 150, 5, 150), (0, 0, 48, 320)),
+                # Bottom edge: down to the minimum height, then back.
+                ((20, 318, 20, 2), (0, 0, 48, 32)),
+                ((20, 30, 20, 398), (0, 0, 48, 400)),
+                ((46, 200, 500, 200), (0, 0, 502, 400)),
+                # Move away from the corner, then pull the left edge past 0:
+                # it stops at 0 and the right edge stays.
+                ((200, 200, 300, 250), (100, 50, 502, 400)),
+                ((101, 200, 0, 200), (0, 50, 602, 400)),
+            ]
+            for points, want in steps:
+                self.assertEqual(s.drag(*points, want=want), want, points)
             s.move_mouse(1500, 1100)
-            s.settle()
-            frame = s.screenshot("after_drag")
+            frame = s.wait_shot(lambda f: not grid_mismatches(f, 0, 50, 602, 270), "after_drag")
             # The panel stays where it was placed at start (y = 320) and
             # covers the lower part of the grown window.
             self.assertEqual(grid_mismatches(frame, 0, 50, 602, 270), [])
@@ -113,33 +108,32 @@ class TipAndHighlight(unittest.TestCase):
         with Session() as s:
             s.start()
             s.move_mouse(100, 40)
-            s.settle(0.3)
-            tips = s.out(["xdotool", "search", "--onlyvisible", "--pid", str(s.proc.pid)]).split()
-            tip = [w for w in tips if w not in (s.led, s.panel)
-                   and s.geometry(w)[:2] == (116, 56)]
+
+            def tips():
+                shown = s.out(["xdotool", "search", "--onlyvisible", "--pid", str(s.proc.pid)]).split()
+                return [w for w in shown if w not in (s.led, s.panel)]
+            tip = s.wait_for(lambda: [w for w in tips() if (s.geometry(w) or ())[:2] == (116, 56)],
+                             what="the tip at pointer + 16", quiet=True)
             self.assertTrue(tip, "no tip at pointer + 16")
             # Right button over module (4, 3) of a gray window: white.
             s.xdo("mousedown", "3")
-            s.settle(0.2)
-            frame = s.screenshot("highlight")
-            for x, y in ((97, 33), (126, 46), (110, 40)):
+            lit = ((97, 33), (126, 46), (110, 40))
+            frame = s.wait_shot(lambda f: all(f.pixel(x, y) == WHITE for x, y in lit), "highlight")
+            for x, y in lit:
                 self.assertEqual(frame.pixel(x, y), WHITE, (x, y))
             self.assertEqual(frame.pixel(95, 40), module_grid_pixel(95, 40))
             # The highlight follows the pointer into the next module.
             s.move_mouse(140, 40)
-            s.settle(0.2)
-            frame = s.screenshot()
+            frame = s.wait_shot(lambda f: f.pixel(140, 40) == WHITE and f.pixel(110, 40) == GRAY)
             self.assertEqual(frame.pixel(140, 40), WHITE)
             self.assertEqual(frame.pixel(110, 40), GRAY)
             s.xdo("mouseup", "3")
-            s.settle(0.2)
-            frame = s.screenshot()
+            frame = s.wait_shot(lambda f: f.pixel(140, 40) == GRAY)
             self.assertEqual(frame.pixel(140, 40), GRAY)
             # Off the window the tip hides.
             s.move_mouse(700, 700)
-            s.settle(0.2)
-            visible = s.out(["xdotool", "search", "--onlyvisible", "--pid", str(s.proc.pid)]).split()
-            self.assertNotIn(tip[0], visible)
+            s.wait_for(lambda: tip[0] not in tips(), what="the tip to hide", quiet=True)
+            self.assertNotIn(tip[0], tips())
 
 
 class PhysicalPixels(unittest.TestCase):
@@ -149,8 +143,8 @@ class PhysicalPixels(unittest.TestCase):
             s.start()
             self.assertEqual(s.geometry(s.led), (0, 0, 480, 320))
             s.move_mouse(1500, 1100)
-            s.settle()
-            self.assertEqual(grid_mismatches(s.screenshot("scaled"), 0, 0, 480, 320), [])
+            frame = s.wait_shot(lambda f: not grid_mismatches(f, 0, 0, 480, 320), "scaled")
+            self.assertEqual(grid_mismatches(frame, 0, 0, 480, 320), [])
 
 
 if __name__ == "__main__":

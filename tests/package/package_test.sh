@@ -235,7 +235,18 @@ run_app() {
     fail "the control panel \"ZarvexLED调试器\" did not appear"
   fi
   if [ -n "$shot" ]; then
-    sleep 1 # let the first timer ticks paint before the picture
+    # The picture once the panel shows its controls: more than a few
+    # colours (the program draws the test window's first picture before it
+    # shows the panel).
+    local colours=0
+    tenths=600
+    while [ "$colours" -le 8 ] && [ "$tenths" -gt 0 ] && kill -0 "$app_pid" 2>/dev/null; do
+      colours=$("${as_user[@]}" "DISPLAY=$display" "PATH=/usr/bin:/bin" \
+        import -window "$panel" -format '%k' info:- 2>/dev/null) || colours=0
+      [ "$colours" -gt 8 ] 2>/dev/null || { colours=0; sleep 0.1; }
+      tenths=$((tenths - 1))
+    done
+    [ "$colours" -gt 8 ] || fail "the control panel showed no picture"
     "${as_user[@]}" "DISPLAY=$display" "PATH=/usr/bin:/bin" import -window root "$home/shot.png" &&
       cp "$home/shot.png" "$shot" && rm -f "$home/shot.png" || true
   fi

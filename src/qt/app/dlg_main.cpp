@@ -144,7 +144,7 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
   // take the test window along when the panel is minimized.
   connect(&m_wndLed, &CLedWnd::Clicked, this, [this] {
     if (isVisible() && !isMinimized()) {
-      raise();
+      RaiseOverTestWindow();
     }
   });
   m_windows.SetOnNewWindow([this](CLedWnd& wnd) {
@@ -523,7 +523,20 @@ void CDlgMain::changeEvent(QEvent* pEvent) {
     for (int i = 0; i < m_windows.Count(); ++i) {
       m_windows.Window(i).ShowNoActivate();
     }
-    raise();
+    RaiseOverTestWindow();
+  }
+}
+
+void CDlgMain::RaiseOverTestWindow() {
+  raise();
+  // The panel's own boxes (About, remote control, colour chooser) stay above
+  // it: a window manager keeps them there, but without one the raise would
+  // bury an open modal box under the panel it blocks.
+  for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+    if (pWindow != this && pWindow->windowType() == Qt::Dialog && pWindow->isVisible() &&
+        pWindow->parentWidget() == this) {
+      pWindow->raise();
+    }
   }
 }
 

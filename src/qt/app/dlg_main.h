@@ -97,6 +97,7 @@ private:
   // The active page's picture in one test window.
   void RenderInto(CLedWnd& wnd);
   void PlaceBelowTestWindow();
+  void RaiseOverTestWindow();
   void OpenTestWindow();
   void SelectTab(int nIndex);
   bool OnPanelKey(QWidget* pReceiver, const QKeyEvent& event);

@@ -73,6 +73,9 @@ class Server:
         self.hits = {}
         self.lock = threading.Lock()
         self.release = threading.Event()
+        # "later": the page the remote page goes on to is answered once the
+        # test has seen the remote page (set), not before.
+        self.missing_gate = threading.Event()
         owner = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -80,6 +83,8 @@ class Server:
                 with owner.lock:
                     owner.hits[self.path] = owner.hits.get(self.path, 0) + 1
                 code, body = owner.answer(self.path)
+                if owner.mode == "later" and self.path == "/missing":
+                    owner.missing_gate.wait(60)
                 if code is None:
                     owner.release.wait(60)
                     return
@@ -120,6 +125,7 @@ class Server:
 
     def stop(self):
         self.release.set()
+        self.missing_gate.set()
         self.httpd.shutdown()
         self.httpd.server_close()
 
@@ -204,6 +210,8 @@ class Host:
                    XDG_RUNTIME_DIR=runtime, HOME=work,
                    QT_LOGGING_RULES="qt.webenginecontext.info=false")
         self.log = open(os.path.join(work, "host.log"), "w")
+        # The host's clock ("t_ms" in its reports) starts after this moment.
+        self.started = time.monotonic()
         self.proc = subprocess.Popen(
             [exe, "--status", self.status_path, "--quit-file", self.quit_path] + list(extra),
             env=env, stdout=self.log, stderr=subprocess.STDOUT)
@@ -227,6 +235,17 @@ class Host:
                 return last
             time.sleep(0.1)
         raise Failure("timed out waiting for: %s\nlast status: %s" % (what, json.dumps(last)))
+
+    def fresh(self, ms=0, what=None):
+        """A report the host wrote at least ms after this call: its clock
+        starts after the harness started it, so a report stamped that late
+        on its clock is at least that late on the harness's."""
+        t = (time.monotonic() - self.started) * 1000 + ms
+        return self.wait(lambda s: s.get("t_ms", -1) >= t, what or "a report %d ms on" % ms)
+
+    def page_wait(self, name, pred, what, timeout=DEADLINE_S):
+        """A report whose read-back of the pane's document meets pred."""
+        return self.wait(lambda s: pred(pane(s, name).get("js") or {}), what, timeout)
 
     def opened(self):
         try:
@@ -331,9 +350,8 @@ def scenario_offline(ctx, base=None):
     for url, want in probes:
         check(st["probes"].get(url) == want, "%s -> %s (%s)" % (url, want, st["probes"].get(url)))
     ctx.expect_pixels("offline", builtin_pixels(st))
-    # For good: nothing more happens.
-    time.sleep(1.0)
-    st = host.status()
+    # For good: nothing more happens in the next second.
+    st = host.fresh(1000)
     check(pane(st, "top")["loads"] == 3 and pane(st, "bottom")["loads"] == 3, "no further navigation")
     check(host.opened() == [], "nothing handed to the system browser")
     host.quit()
@@ -358,10 +376,9 @@ def scenario_remote(ctx):
                              (x + w // 2, y + h - 1, "bottom edge (no scroll bar)")):
             expected.append(((px, py), rgb, "%s remote page at its %s" % (name, what)))
     ctx.expect_pixels("remote", expected)
-    time.sleep(1.0)
+    st = host.fresh(1000)
     for pid in (TOP_ID, BOTTOM_ID):
         check(server.count("/softAD.aspx?id=" + pid) == 1, "remote page %s asked for once" % pid)
-    st = host.status()
     check(pane(st, "top")["state"] == 1 and pane(st, "bottom")["state"] == 1, "panes stay on the remote pages")
     check(server.count("/popup") == 0 and host.opened() == [] and st["top_levels"] == 1,
           "the page's own pop-up is refused")
@@ -385,10 +402,14 @@ def scenario_hang(ctx):
     """A server that never answers: the timeout counts as an error."""
     server = ctx.start_server("hang")
     host = ctx.start_host(server.base, ["--timeout-ms", "1500"])
-    host.wait(lambda s: pane(s, "top").get("state") == 1 and pane(s, "bottom").get("state") == 1,
-              "both panes wait for the remote page")
-    host.wait(lambda s: settled(s, "top", 3, FALLBACK["top"]) and settled(s, "bottom", 3, FALLBACK["bottom"]),
-              "after the timeout both panes fall back")
+    st = host.wait(lambda s: settled(s, "top", 3, FALLBACK["top"]) and settled(s, "bottom", 3, FALLBACK["bottom"]),
+                   "after the timeout both panes fall back")
+    # The wait for the remote page came first (it lasts the 1.5 s timeout
+    # only: the host's record of its states tells it, not a sample in time).
+    for name in ("top", "bottom"):
+        states = pane(st, name).get("states") or []
+        check(states[-2:] == [1, 3], "the %s pane waited for the remote page, then fell back: %s"
+              % (name, states))
     host.quit()
     server.stop()
 
@@ -400,14 +421,38 @@ def scenario_later(ctx):
     top_url = server.base + "/softAD.aspx?id=" + TOP_ID
     bottom_url = server.base + "/softAD.aspx?id=" + BOTTOM_ID
     host.wait(lambda s: settled(s, "top", 1, top_url), "top pane shows its remote page first")
+    server.missing_gate.set()
     host.wait(lambda s: settled(s, "top", 3, FALLBACK["top"]) and settled(s, "bottom", 1, bottom_url),
               "the failing link sends the top pane back; the bottom pane stays remote")
-    time.sleep(1.0)
+    st = host.fresh(1000)
     check(server.count("/missing") == 1 and server.count("/softAD.aspx?id=" + TOP_ID) == 1,
           "one failing page, one remote try")
-    check(pane(host.status(), "top")["state"] == 3, "top pane stays on its built-in page")
+    check(pane(st, "top")["state"] == 3, "top pane stays on its built-in page")
     host.quit()
     server.stop()
+
+
+def seen(st, name, event):
+    """How many of event the pane's document has received."""
+    return ((pane(st, name).get("js") or {}).get("seen") or {}).get(event, 0)
+
+
+def wait_link_still(host, name, ms=1000):
+    """The pane's link once the document's reads of its place agree over
+    ms of the document's own clock (a new read that differs starts over)."""
+    end = time.monotonic() + DEADLINE_S
+    first = last = None
+    while time.monotonic() < end:
+        js = pane(host.status() or {}, name).get("js") or {}
+        if js.get("now") is not None and js.get("link") is not None:
+            last = js
+            if first is None or js["link"] != first["link"] or js["now"] < first["now"]:
+                first = js
+            elif js["now"] - first["now"] >= ms:
+                print("ok: the %s link stands still at %s for %d ms" % (name, js["link"], js["now"] - first["now"]))
+                return js["link"]
+        time.sleep(0.1)
+    raise Failure("the %s link did not stand still: first %s, last %s" % (name, first, last))
 
 
 def scenario_input(ctx):
@@ -418,12 +463,25 @@ def scenario_input(ctx):
     tx, ty = pane(st, "top")["geom"][:2]
     bx, by, bw, bh = pane(st, "bottom")["geom"]
     before = ctx.expect_pixels("input_before", builtin_pixels(st))
+    # The pointer events each document has had so far: the waits below
+    # count on them.
+    host.page_wait("top", lambda js: "seen" in js, "the top page counts its events")
+    host.page_wait("bottom", lambda js: "seen" in js, "the bottom page counts its events")
+    right_clicks = {"top": 0, "bottom": 0}
+
+    def right_click(x, y):
+        """A right click, once the page under it has had it, and a report
+        of the host's written after that."""
+        name = "bottom" if bx <= x < bx + bw and by <= y < by + bh else "top"
+        right_clicks[name] += 1
+        ctx.display.run("xdotool", "mousemove", str(x), str(y), "click", "3")
+        host.wait(lambda s: seen(s, name, "contextmenu") >= right_clicks[name],
+                  "the %s page has right click %d" % (name, right_clicks[name]))
+        return host.fresh(200)
 
     # Right clicks open no menu.
     for x, y in ((tx + 100, ty + 20), (tx + 300, ty + 20), (bx + 5, by + 12)):
-        ctx.display.run("xdotool", "mousemove", str(x), str(y), "click", "3")
-        time.sleep(0.6)
-        st = host.status()
+        st = right_click(x, y)
         check(not st["popup"] and st["top_levels"] == 1, "right click at %d,%d opens no menu" % (x, y))
         img = ctx.shot("input_rightclick")
         # A menu would open at the pointer, down and to the right. The
@@ -443,34 +501,30 @@ def scenario_input(ctx):
         while not host_opened() and time.monotonic() < end:
             time.sleep(0.1)
         check(host_opened(), "click hands %s to the system browser" % href)
-    time.sleep(0.5)
-    st = host.status()
+    st = host.fresh(500)
     check(pane(st, "top")["url"] == FALLBACK["top"] and pane(st, "top")["loads"] == loads,
           "the top pane keeps its page")
     check(st["top_levels"] == 1, "no window of the pane's own")
 
     # The marquee stops under the pointer; its link then goes out as well.
     ctx.display.run("xdotool", "mousemove", str(bx + 2), str(by + 2))
-    time.sleep(0.8)
-    r1 = pane(host.status(), "bottom")["js"]["link"]
-    time.sleep(1.0)
-    r2 = pane(host.status(), "bottom")["js"]["link"]
-    check(r1 == r2, "the marquee stands still under the pointer: %s %s" % (r1, r2))
+    r2 = wait_link_still(host, "bottom")
     lx = bx + int(max(0, r2[0])) + 6
     check(lx < bx + bw - 2, "the link is inside the pane at %d" % lx)
-    ctx.display.run("xdotool", "mousemove", str(lx), str(by + int(r2[1] + r2[3] / 2)), "click", "1")
+    ly = by + int(r2[1] + r2[3] / 2)
+    ctx.display.run("xdotool", "mousemove", str(lx), str(ly), "click", "1")
     end = time.monotonic() + 10
     while CUSTOM_HREF not in host.opened() and time.monotonic() < end:
         time.sleep(0.1)
     check(CUSTOM_HREF in host.opened(), "the bottom link goes to the system browser")
 
-    # Browser shortcuts do nothing: the bottom pane has the focus from the click.
+    # Browser shortcuts do nothing: the bottom pane has the focus from the
+    # click. A right click after them, once the page has it, tells that
+    # the keys before it went by.
     loads = {n: pane(host.status(), n)["loads"] for n in ("top", "bottom")}
     for keys in ("ctrl+a", "F5", "ctrl+r", "ctrl+plus", "alt+Left", "ctrl+p", "ctrl+f"):
         ctx.display.run("xdotool", "key", keys)
-        time.sleep(0.3)
-    time.sleep(0.8)
-    st = host.status()
+    st = right_click(lx, ly)
     check(pane(st, "bottom")["js"]["selection"] == 0, "ctrl+a selects nothing")
     check(all(pane(st, n)["loads"] == loads[n] for n in loads), "no reload, no history step")
     check(all(pane(st, n)["zoom"] == 1 for n in loads), "no zoom")
@@ -478,11 +532,7 @@ def scenario_input(ctx):
 
     # The marquee moves again once the pointer has left.
     ctx.display.run("xdotool", "mousemove", "600", "600")
-    time.sleep(0.8)
-    r3 = pane(host.status(), "bottom")["js"]["link"]
-    time.sleep(1.0)
-    r4 = pane(host.status(), "bottom")["js"]["link"]
-    check(r3 != r4, "the marquee moves again: %s %s" % (r3, r4))
+    host.page_wait("bottom", lambda js: js.get("link") not in (None, r2), "the marquee moves again")
     check(len(host.opened()) == 3, "exactly three addresses handed on: %s" % host.opened())
     host.quit()
 
@@ -543,6 +593,7 @@ class Context:
             h.kill()
         for s in self.servers:
             s.release.set()
+            s.missing_gate.set()
         self.display.stop()
         if not ok:
             log = os.path.join(self.work, "host.log")

@@ -53,10 +53,20 @@ QRect FromDlu(const CDluRect& r) {
 }
 
 // Read back in every pane's shown document (apart from its own scripts).
+// "seen" counts the pointer events the document has received, "now" is the
+// document's clock when it was read: the tests wait on both.
 constexpr const char* kProbeScript = R"JS((function () {
   var b = document.body, cs = b ? getComputedStyle(b) : null, a = document.querySelector('a');
   var r = a ? a.getBoundingClientRect() : null;
+  var seen = window.gbSeen;
+  if (!seen) {
+    seen = window.gbSeen = {contextmenu: 0, mousedown: 0, mousemove: 0};
+    Object.keys(seen).forEach(function (t) {
+      addEventListener(t, function () { seen[t]++; }, true);
+    });
+  }
   return JSON.stringify({
+    seen: seen, now: performance.now(),
     scroll: b ? b.getAttribute('scroll') : null,
     margin: cs ? cs.margin : null, padding: cs ? cs.padding : null,
     overflow: cs ? cs.overflow : null, border: b ? b.style.borderStyle : null,
@@ -85,6 +95,9 @@ protected:
 struct CPaneWatch {
   QWebEngineView* pView = nullptr;
   int nLoadsStarted = 0;
+  // Every state the pane was in at a tick, in order, each run once: a
+  // state that lasts a moment shows here after it is gone.
+  QJsonArray states;
   qint64 nFirstLoadMs = -1;
   QJsonObject js;
 };
@@ -184,6 +197,7 @@ private:
   QJsonObject PaneStatus(const CPaneWatch& w, int nState) const {
     QJsonObject o;
     o["state"] = nState;
+    o["states"] = w.states;
     o["exists"] = w.pView != nullptr;
     if (w.pView != nullptr) {
       const QRect g(w.pView->mapToGlobal(QPoint(0, 0)), w.pView->size());
@@ -199,8 +213,16 @@ private:
     return o;
   }
 
+  static void NoteState(CPaneWatch& w, int nState) {
+    if (w.states.isEmpty() || w.states.last().toInt() != nState) {
+      w.states.append(nState);
+    }
+  }
+
   void Tick() {
     if (m_pPanes) {
+      NoteState(m_top, m_pPanes->TopState());
+      NoteState(m_bottom, m_pPanes->BottomState());
       Watch(m_top, m_pPanes->TopPane());
       Watch(m_bottom, m_pPanes->BottomPane());
       Query(m_top);
