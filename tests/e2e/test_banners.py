@@ -72,6 +72,33 @@ def closed_port():
         return sock.getsockname()[1]
 
 
+class DroppingServer:
+    """An advert server that cannot be reached: it drops every connection
+    before a byte of an answer, as a network that is down does. It counts
+    the tries, so a test knows when the panes have tried and failed."""
+
+    def __init__(self):
+        self.tries = 0
+        self.sock = socket.socket()
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(8)
+        self.base = "http://127.0.0.1:%d" % self.sock.getsockname()[1]
+        threading.Thread(target=self._run, daemon=True).start()
+
+    def _run(self):
+        while True:
+            try:
+                conn, _ = self.sock.accept()
+            except OSError:
+                return
+            self.tries += 1
+            conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\0\0\0\0\0\0\0")
+            conn.close()  # a reset, no answer
+
+    def stop(self):
+        self.sock.close()
+
+
 def pane_pixels(s):
     px, py, _, _ = s.geometry(s.panel)
     f = s.screenshot()
@@ -106,23 +133,31 @@ def wait_pixels(s, want_top, want_bottom, timeout=180):
         if want_top(got[0]) and want_bottom(got[1]):
             return got
         time.sleep(0.25)
+    s.screenshot("banners_wait_failed")
     raise AssertionError("panes show %r" % (got,))
 
 
 class Banners(unittest.TestCase):
     def test_offline_panes_keep_their_built_in_pages(self):
-        with Session(env={"GLOWBENCH_BANNER_BASE": "http://127.0.0.1:%d" % closed_port()}) as s:
-            s.start()
-            s.move_mouse(1500, 1100)
-            # The exact pixels of the built-in page: a sample taken while the
-            # engine still paints the image does not count.
-            wait_pixels(s, lambda p: p == TOP_BUILTIN, lambda p: p == BOTTOM_BG)
-            s.screenshot("banners_offline")
-            # The failed remote try (at once, the port is closed) changes
-            # nothing: every picture over the next second is the built-in one.
-            end = time.monotonic() + 1.0
-            while time.monotonic() < end:
-                self.assertEqual(pane_pixels(s), (TOP_BUILTIN, BOTTOM_BG))
+        server = DroppingServer()
+        try:
+            with Session(env={"GLOWBENCH_BANNER_BASE": server.base}) as s:
+                s.start()
+                s.move_mouse(1500, 1100)
+                # Each pane tries the server once; on a loaded machine the try
+                # may come after the built-in page's first picture.
+                s.wait_for(lambda: server.tries >= 2, what="both panes' remote tries")
+                # The exact pixels of the built-in page: a sample taken while
+                # the engine still paints the image does not count.
+                wait_pixels(s, lambda p: p == TOP_BUILTIN, lambda p: p == BOTTOM_BG)
+                s.screenshot("banners_offline")
+                # The failed tries leave the built-in pages for good: every
+                # picture over the next second is the built-in one.
+                end = time.monotonic() + 1.0
+                while time.monotonic() < end:
+                    self.assertEqual(pane_pixels(s), (TOP_BUILTIN, BOTTOM_BG))
+        finally:
+            server.stop()
 
     def test_remote_pages_are_shown_once_they_answer(self):
         server = AdvertServer(200)
