@@ -13,12 +13,12 @@ TAB = 1000
 DEFAULT_MODULE = base.DEFAULT_MODULE
 FULL = (0, 0) + SCREEN
 
-# In the context menu after 关于本软件 and 远程控制: the snap submenu,
-# 新建测试窗口, the window list, 关闭当前测试窗口.
-SNAP = ["Down"] * 3 + ["Right"]
-NEW_WINDOW = ["Down"] * 4
-WINDOW_LIST = ["Down"] * 5 + ["Right"]
-REMOVE_WINDOW = ["Down"] * 6
+# In the context menu after the language submenu, 远程控制 and 关于本软件:
+# the snap submenu, 新建测试窗口, the window list, 关闭当前测试窗口.
+SNAP = ["Down"] * 4 + ["Right"]
+NEW_WINDOW = ["Down"] * 5
+WINDOW_LIST = ["Down"] * 6 + ["Right"]
+REMOVE_WINDOW = ["Down"] * 7
 
 
 def setUpModule():
@@ -135,16 +135,31 @@ class WindowsTest(base.GlowbenchCase):
     def test_snap_from_the_system_menu(self):
         app = self.launch(base.ini_text(100, 80, 580, 400))
         # Wine's own system menu from the caption's icon: from its end (Up
-        # wraps round to the last item) 关于本软件, 远程控制, then the test
-        # windows' four commands backwards, the snap list the fourth.
+        # wraps round to the last item) 关于本软件, 远程控制, the language
+        # submenu, then the test windows' four commands backwards, the snap
+        # list the fourth.
         l, t, _, _ = app.panel.rect
         app.click(l + 10, t + 11)
         wait_until(menus, "the system menu")
-        host().xdo("key", "--delay", "80", *(["Up"] * 6), "Right", "Return")
+        host().xdo("key", "--delay", "80", *(["Up"] * 7), "Right", "Return")
         wait_until(lambda: test_windows() == [FULL], "the window over the monitor")
         app.refresh()
         self.assertEqual(app.click_close(), 0)
         self.assertEqual(rect_keys(app.ini()["App"]), list(FULL))
+
+    def test_snap_from_the_system_menu_after_a_language_switch(self):
+        # The switch makes the system menu again in the other language: the
+        # test windows' commands are in it as before, in their place.
+        app = self.launch(base.ini_text(100, 80, 580, 400))
+        self.choose(app, ["Down", "Right", "Down", "Down"])  # 语言 / Language → English
+        wait_until(lambda: app.refresh().panel.title == "ZarvexLED Tester", "the English caption")
+        l, t, _, _ = app.panel.rect
+        app.click(l + 10, t + 11)
+        wait_until(menus, "the system menu")
+        host().xdo("key", "--delay", "80", *(["Up"] * 7), "Right", "Return")
+        wait_until(lambda: test_windows() == [FULL], "the window over the monitor")
+        app.refresh()
+        self.assertEqual(app.click_close(), 0)
 
     def test_tip_and_highlight_in_the_second_window(self):
         second = (700, 100, 1100, 420)

@@ -739,7 +739,9 @@ void CDlgMain::ApplyLanguage() {
   // The system menu again from the system's own, with the panel's commands
   // in the language shown.
   ::GetSystemMenu(m_hWnd, TRUE);
+  m_windows.ForgetSystemMenu();
   if (HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
+    m_windows.RefreshCommands(hSysMenu); // before them, as at the start
     AppendPanelCommands(hSysMenu);
   }
   m_wndLed.RetranslateTip();

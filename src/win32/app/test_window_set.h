@@ -42,6 +42,12 @@ public:
   // The same items of the system menu, made anew (the list follows the
   // monitors); the first call puts them at the menu's end.
   void RefreshCommands(HMENU hSysMenu);
+  // The system menu was made again from the system's own: the commands go
+  // in anew at its end on the next refresh.
+  void ForgetSystemMenu() noexcept {
+    m_nSysMenuFirst = -1;
+    m_nSysMenuItems = 0;
+  }
   // Runs one of those commands; false for another command.
   bool OnCommand(unsigned nId);
 
