@@ -137,6 +137,64 @@ TEST(ScreenSnap, CommandIdsAreTheirOwn) {
   EXPECT_LE(kSelectWindowFirstCommandId + kMaxSelectItems, 2800u);
 }
 
+// Records what a command asked of the shell's windows.
+class CRecordingWindows : public ITestWindowCommands {
+public:
+  void SnapSelected(const RECT& rc) override { strCalls += "snap " + Text(rc) + ";"; }
+  void Select(int nIndex) override { strCalls += "select " + std::to_string(nIndex) + ";"; }
+  int AddWindow() override {
+    strCalls += "add;";
+    return 1;
+  }
+  bool RemoveSelected() override {
+    strCalls += "remove;";
+    return true;
+  }
+  std::string strCalls;
+
+private:
+  static std::string Text(const RECT& rc) {
+    return std::to_string(rc.left) + "," + std::to_string(rc.top) + "," + std::to_string(rc.right) +
+           "," + std::to_string(rc.bottom);
+  }
+};
+
+TEST(ScreenSnap, MenuCommandsReachTheWindowsOnce) {
+  const std::vector<CScreenInfo> screens = {{"DP-1", {0, 0, 1920, 1080}},
+                                            {"HDMI-1", {1920, 0, 1960, 20}},
+                                            {"HDMI-2", {-1024, 0, 0, 768}}};
+  struct Case {
+    unsigned nId;
+    bool bHandled;
+    const char* szCalls;
+  } const cases[] = {
+      {kSnapFirstCommandId, true, "snap 0,0,1920,1080;"},
+      // Not offered: smaller than the smallest window, left of the origin,
+      // and the whole desktop with it.
+      {kSnapFirstCommandId + 1, true, ""},
+      {kSnapFirstCommandId + 2, true, ""},
+      {kSnapFirstCommandId + 3, true, ""},
+      // An entry of a screen that went since the menu opened.
+      {kSnapFirstCommandId + 4, true, ""},
+      {kSelectWindowFirstCommandId + 3, true, "select 3;"},
+      {kNewWindowCommandId, true, "add;"},
+      {kRemoveWindowCommandId, true, "remove;"},
+      {kRemoteCommandId, false, ""},
+      {16, false, ""},
+  };
+  for (const Case& c : cases) {
+    CRecordingWindows windows;
+    EXPECT_EQ(RunTestWindowCommand(c.nId, screens, windows), c.bHandled) << c.nId;
+    EXPECT_EQ(windows.strCalls, c.szCalls) << c.nId;
+  }
+  // With every screen on the desktop's right side, the whole desktop is
+  // offered: the bounding rectangle.
+  CRecordingWindows windows;
+  const std::vector<CScreenInfo> two = {screens[0], {"HDMI-1", {1920, 0, 3840, 1080}}};
+  EXPECT_TRUE(RunTestWindowCommand(kSnapFirstCommandId + 2, two, windows));
+  EXPECT_EQ(windows.strCalls, "snap 0,0,3840,1080;");
+}
+
 TEST(IniDocumentRemoveSection, RemovesTheSectionAndNothingElse) {
   struct Case {
     const char* szWhat;

@@ -4,13 +4,14 @@ remote page once it answers, and the fallback when it fails."""
 import http.server
 import os
 import re
+import shutil
 import socket
 import subprocess
 import threading
 import time
 import unittest
 
-from gbtest import Session
+from gbtest import ARTIFACTS, Session
 
 MAGENTA = (255, 0, 255)
 TOP = (100, 20)       # inside the top pane, in panel pixels
@@ -83,7 +84,8 @@ class DroppingServer:
         self.sock.bind(("127.0.0.1", 0))
         self.sock.listen(8)
         self.base = "http://127.0.0.1:%d" % self.sock.getsockname()[1]
-        threading.Thread(target=self._run, daemon=True).start()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
 
     def _run(self):
         while True:
@@ -96,6 +98,12 @@ class DroppingServer:
             conn.close()  # a reset, no answer
 
     def stop(self):
+        # The accepting thread ends before the socket closes: a socket
+        # closed under a waiting accept() leaves its number free for the
+        # next test's server, and the old accept() then takes (and drops)
+        # that server's connections.
+        self.sock.shutdown(socket.SHUT_RDWR)
+        self.thread.join()
         self.sock.close()
 
 
@@ -125,6 +133,16 @@ def is_hover_red(p):
     return p[0] > 180 and p[1] < 90 and p[2] < 90
 
 
+def both_fell_back(s):
+    """Both panes have loaded their built-in pages again after the remote
+    page failed (the program logs the panes' steps when GLOWBENCH_BANNER_LOG
+    is set; the fallback page goes by the fixed file name)."""
+    with open(os.path.join(s.tmp, "program.log"), errors="replace") as f:
+        log = f.read()
+    return all(re.search(r"^banner %s: document complete, state 3 -> 3, at res://glowbench\.exe/" % pane,
+                         log, re.M | re.I) for pane in ("top", "bottom"))
+
+
 def wait_pixels(s, want_top, want_bottom, timeout=180):
     end = time.monotonic() + timeout
     got = None
@@ -134,6 +152,8 @@ def wait_pixels(s, want_top, want_bottom, timeout=180):
             return got
         time.sleep(0.25)
     s.screenshot("banners_wait_failed")
+    if ARTIFACTS:
+        shutil.copy(os.path.join(s.tmp, "program.log"), os.path.join(ARTIFACTS, "banners_wait_failed.log"))
     raise AssertionError("panes show %r" % (got,))
 
 
@@ -141,12 +161,15 @@ class Banners(unittest.TestCase):
     def test_offline_panes_keep_their_built_in_pages(self):
         server = DroppingServer()
         try:
-            with Session(env={"GLOWBENCH_BANNER_BASE": server.base}) as s:
+            with Session(env={"GLOWBENCH_BANNER_BASE": server.base, "GLOWBENCH_BANNER_LOG": "1"}) as s:
                 s.start()
                 s.move_mouse(1500, 1100)
-                # Each pane tries the server once; on a loaded machine the try
-                # may come after the built-in page's first picture.
+                # Each pane tries the server once and then loads its built-in
+                # page again; on a loaded machine all of that may come after
+                # the built-in page's first picture. The panes' log tells
+                # when both have taken the failure.
                 s.wait_for(lambda: server.tries >= 2, what="both panes' remote tries")
+                s.wait_for(lambda: both_fell_back(s), what="both panes back on their built-in pages")
                 # The exact pixels of the built-in page: a sample taken while
                 # the engine still paints the image does not count.
                 wait_pixels(s, lambda p: p == TOP_BUILTIN, lambda p: p == BOTTOM_BG)
@@ -162,7 +185,7 @@ class Banners(unittest.TestCase):
     def test_remote_pages_are_shown_once_they_answer(self):
         server = AdvertServer(200)
         try:
-            with Session(env={"GLOWBENCH_BANNER_BASE": server.base}) as s:
+            with Session(env={"GLOWBENCH_BANNER_BASE": server.base, "GLOWBENCH_BANNER_LOG": "1"}) as s:
                 s.start()
                 s.move_mouse(1500, 1100)
                 wait_pixels(s, lambda p: p == MAGENTA, lambda p: p == MAGENTA)

@@ -67,4 +67,28 @@ std::vector<CSnapItem> SnapItems(std::span<const CScreenInfo> screens, ELanguage
   return items;
 }
 
+bool RunTestWindowCommand(unsigned nId, std::span<const CScreenInfo> screens,
+                          ITestWindowCommands& windows) {
+  if (const int nSnap = SnapIndexOf(nId); nSnap >= 0) {
+    const std::vector<CSnapItem> items = SnapItems(screens);
+    if (nSnap < static_cast<int>(items.size()) && items[static_cast<std::size_t>(nSnap)].bEnabled) {
+      windows.SnapSelected(items[static_cast<std::size_t>(nSnap)].rc);
+    }
+    return true;
+  }
+  if (const int nSelect = SelectIndexOf(nId); nSelect >= 0) {
+    windows.Select(nSelect);
+    return true;
+  }
+  if (nId == kNewWindowCommandId) {
+    windows.AddWindow();
+    return true;
+  }
+  if (nId == kRemoveWindowCommandId) {
+    windows.RemoveSelected();
+    return true;
+  }
+  return false;
+}
+
 } // namespace gb

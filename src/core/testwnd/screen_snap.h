@@ -74,4 +74,28 @@ inline constexpr int kMaxSelectItems = 8;
              : -1;
 }
 
+// What the test windows' menu commands do to the shell's set of windows.
+// Each shell binds these to its windows; which command does what is
+// decided once, in RunTestWindowCommand.
+class ITestWindowCommands {
+public:
+  virtual ~ITestWindowCommands() = default;
+  // Gives the selected window this rectangle (an offered entry's, which
+  // the window can take exactly).
+  virtual void SnapSelected(const RECT& rc) = 0;
+  // Selects a window by its index (the shell keeps the index valid).
+  virtual void Select(int nIndex) = 0;
+  // Opens a new window and selects it; its index, or -1 when none can open.
+  virtual int AddWindow() = 0;
+  // Closes the selected window (never the first); false when it is the first.
+  virtual bool RemoveSelected() = 0;
+};
+
+// Carries out one of the test windows' menu commands. A snap entry is taken
+// from the list as it is now, made from screens: a screen that went since
+// the menu opened, or an entry that is not offered, does nothing. Returns
+// false for a command that is not one of the test windows'.
+bool RunTestWindowCommand(unsigned nId, std::span<const CScreenInfo> screens,
+                          ITestWindowCommands& windows);
+
 } // namespace gb

@@ -14,11 +14,11 @@
 // to gb::kMaxTestWindows, each over its own rectangle in the settings. The
 // set opens the saved ones, adds and removes windows, snaps the selected
 // one to a screen and puts these commands into the panel's menu.
-class CTestWindowSet {
+class CTestWindowSet : public gb::ITestWindowCommands {
 public:
   // pFirst: the panel's own window, index 0, never removed.
   CTestWindowSet(CLedWnd& first, gb::CLedSettings& settings);
-  ~CTestWindowSet();
+  ~CTestWindowSet() override;
 
   [[nodiscard]] int Count() const noexcept { return 1 + static_cast<int>(m_extra.size()); }
   [[nodiscard]] CLedWnd& Window(int nIndex) noexcept {
@@ -40,15 +40,12 @@ public:
   // Runs one of those commands; false for another command.
   bool OnCommand(unsigned nId);
 
-  // Snaps the selected window to the rectangle.
-  void SnapSelected(const gb::RECT& rc);
-  // Adds a window where gb::NewWindowRect puts it and selects it; its
-  // index, or -1 when the set is full.
-  int AddWindow();
-  // Removes the selected window (never the first) and selects the one
-  // before it.
-  bool RemoveSelected();
-  void Select(int nIndex) noexcept;
+  // The commands' effects (gb::ITestWindowCommands). A new window opens
+  // where gb::NewWindowRect puts it; a removal selects the window before.
+  void SnapSelected(const gb::RECT& rc) override;
+  int AddWindow() override;
+  bool RemoveSelected() override;
+  void Select(int nIndex) noexcept override;
 
 private:
   void OpenWindow(int nIndex);

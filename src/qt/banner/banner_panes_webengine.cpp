@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -339,6 +340,13 @@ private:
     int& nState = bTop ? m_nBannerStateTop : m_nBannerStateBottom;
     CWebBrowser* pPane = bTop ? m_pWndBannerTop.data() : m_pWndBannerBottom.data();
     const gb::CBannerStep step = gb::BannerStep(nState, event);
+    if (qEnvironmentVariableIsSet("GLOWBENCH_BANNER_LOG")) {
+      static constexpr const char* kEventNames[] = {"document complete", "navigate error",
+                                                    "renderer busy", "renderer gone"};
+      const QByteArray url = (bTop ? m_sinkTop : m_sinkBottom).ReportedUrl().toEncoded();
+      std::fprintf(stderr, "banner %s: %s, state %d -> %d, at %s\n", bTop ? "top" : "bottom",
+                   kEventNames[static_cast<int>(event)], nState, step.nNextState, url.constData());
+    }
     if (step.bStyle) {
       StyleBannerDocument(pPane);
     }

@@ -1,5 +1,6 @@
 #include "qt/banner/banner_sink.h"
 
+#include <cstdio>
 #include <utility>
 
 #include <QWebEngineLoadingInfo>
@@ -50,6 +51,7 @@ void CBannerSink::Disconnect() {
 }
 
 void CBannerSink::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+  m_reportedUrl = info.url();
   switch (info.status()) {
   case QWebEngineLoadingInfo::LoadStartedStatus:
     if (IsWeb(info.url())) {
@@ -71,6 +73,11 @@ void CBannerSink::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     return;
   case QWebEngineLoadingInfo::LoadFailedStatus:
     m_timer.stop();
+    if (qEnvironmentVariableIsSet("GLOWBENCH_BANNER_LOG")) {
+      std::fprintf(stderr, "banner: load of %s failed: domain %d, code %d (%s)\n",
+                   info.url().toEncoded().constData(), static_cast<int>(info.errorDomain()),
+                   info.errorCode(), info.errorString().toUtf8().constData());
+    }
     if (info.errorCode() == kAbortedCode) {
       return;
     }
@@ -82,6 +89,10 @@ void CBannerSink::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
 }
 
 void CBannerSink::OnTimeout() {
+  if (qEnvironmentVariableIsSet("GLOWBENCH_BANNER_LOG")) {
+    std::fprintf(stderr, "banner: no answer from %s in %d ms\n",
+                 m_reportedUrl.toEncoded().constData(), m_nTimeoutMs);
+  }
   if (m_pBrowser) {
     m_pBrowser->stop();
   }

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 #include "core/banner/banner_address.h"
 
@@ -32,6 +33,8 @@ public:
   void Connect(CWebBrowser* pBrowser);
   void Disconnect();
   void SetTimeoutMs(int nTimeoutMs) { m_nTimeoutMs = nTimeoutMs; }
+  // The address of the load the last event came from (for the log).
+  [[nodiscard]] const QUrl& ReportedUrl() const { return m_reportedUrl; }
 
 private:
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
@@ -42,5 +45,6 @@ private:
   QPointer<CWebBrowser> m_pBrowser;
   QMetaObject::Connection m_connection;
   QTimer m_timer;
+  QUrl m_reportedUrl;
   int m_nTimeoutMs = gb::kBannerRemoteTimeoutMs;
 };

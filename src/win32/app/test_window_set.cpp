@@ -123,31 +123,11 @@ void CTestWindowSet::RefreshCommands(HMENU hSysMenu) {
 }
 
 bool CTestWindowSet::OnCommand(unsigned nId) {
-  if (const int nSnap = gb::SnapIndexOf(nId); nSnap >= 0) {
-    // The list as it is now: a monitor may have gone since the menu opened.
-    const std::vector<gb::CSnapItem> items = gb::SnapItems(CurrentScreens(), CurrentUiLanguage());
-    if (nSnap < static_cast<int>(items.size()) && items[static_cast<std::size_t>(nSnap)].bEnabled) {
-      SnapSelected(items[static_cast<std::size_t>(nSnap)].rc);
-    }
-    return true;
-  }
-  if (const int nSelect = gb::SelectIndexOf(nId); nSelect >= 0) {
-    Select(nSelect);
-    return true;
-  }
-  if (nId == gb::kNewWindowCommandId) {
-    AddWindow();
-    return true;
-  }
-  if (nId == gb::kRemoveWindowCommandId) {
-    RemoveSelected();
-    return true;
-  }
-  return false;
+  return gb::RunTestWindowCommand(nId, CurrentScreens(), *this);
 }
 
 void CTestWindowSet::SnapSelected(const gb::RECT& rc) {
-  Window(m_nSelected).SetScreenRect(gb::SnapRect(rc));
+  Window(m_nSelected).SetScreenRect(rc);
 }
 
 int CTestWindowSet::AddWindow() {

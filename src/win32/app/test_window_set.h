@@ -17,10 +17,10 @@
 
 namespace gbw {
 
-class CTestWindowSet {
+class CTestWindowSet : public gb::ITestWindowCommands {
 public:
   CTestWindowSet(CLedWnd& first, gb::CLedSettings& settings);
-  ~CTestWindowSet();
+  ~CTestWindowSet() override;
 
   [[nodiscard]] int Count() const noexcept { return 1 + static_cast<int>(m_extra.size()); }
   [[nodiscard]] CLedWnd& Window(int nIndex) noexcept {
@@ -51,10 +51,11 @@ public:
   // Runs one of those commands; false for another command.
   bool OnCommand(unsigned nId);
 
-  void SnapSelected(const gb::RECT& rc);
-  int AddWindow();
-  bool RemoveSelected();
-  void Select(int nIndex) noexcept;
+  // The commands' effects (gb::ITestWindowCommands).
+  void SnapSelected(const gb::RECT& rc) override;
+  int AddWindow() override;
+  bool RemoveSelected() override;
+  void Select(int nIndex) noexcept override;
 
 private:
   void OpenWindow(int nIndex);
