@@ -82,15 +82,16 @@ class UnderAWindowManager(unittest.TestCase):
             s.start()
             want = (40, 40, 480, 320)
             self.assertEqual(s.drag(200, 150, 230, 170, want=want), want)
-            s.activate(s.panel)
-            s.xdo("key", "alt+F4")
-            try:
-                code = s.wait_exit()
-            except AssertionError as e:
-                raise AssertionError("%s\nactive window %s, focus %s; panel %s, test window %s" % (
-                    e, s.out(["xdotool", "getactivewindow"]).strip(),
-                    s.out(["xdotool", "getwindowfocus"]).strip(), s.panel, s.led))
-            self.assertEqual(code, 0)
+            # The close box at the right end of openbox's title bar. (Not
+            # Alt+F4: openbox at times misses its binding for the first key
+            # the X server gets from xdotool; the panel then gets Alt and F4
+            # itself, as the program's own log of the keys showed.)
+            x, y, w, _ = s.geometry(s.panel)
+            frame = s.out(["xprop", "-id", s.panel, "_NET_FRAME_EXTENTS"])
+            _, right, top, _ = (int(v) for v in frame.split("=")[1].split(","))
+            s.move_mouse(x + w + right - 12, y - top // 2)
+            s.xdo("click", "1")
+            self.assertEqual(s.wait_exit(), 0)
             values = s.ini_values()
             self.assertEqual([values[("app", k)] for k in ("left", "top", "right", "bottom")],
                              ["40", "40", "520", "360"])
