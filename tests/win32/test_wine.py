@@ -893,7 +893,14 @@ class RemoteTest(GlowbenchCase):
         port = new_port
         switch = HOST.probe("child", dlg.hwnd, 2310)[0]
         app.click_center(tuple(int(v) for v in switch.split()[1].split(",")))
-        wait_until(lambda: not port_open(port), "the port closed")
+        try:
+            wait_until(lambda: not port_open(port), "the port closed")
+        except AssertionError:
+            # Which it was: the click missed the switch (the address still
+            # shows) or the server did not let go of its port.
+            HOST.save_artifact(self.id() + "_switch", HOST.frame())
+            self.fail("the port stayed open; switch at %s, the dialog's address %r" % (
+                switch, HOST.probe("text", dlg.hwnd, 2313)))
         with socket.socket() as s:
             # Free for a new listener (the closed connections' TIME_WAIT
             # aside, which a listener may reuse): nothing listens there.
