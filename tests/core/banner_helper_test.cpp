@@ -122,5 +122,37 @@ TEST(BannerLoadMeter, ProcStatCpuTicks) {
   }
 }
 
+TEST(BannerLoadMeter, ProcSchedstatWaitNs) {
+  struct {
+    const char* szSchedstat;
+    std::optional<std::uint64_t> waitNs;
+  } const kCases[] = {
+      {"302888 4100 1\n", 4100},
+      {"98765432100 12345678901 5321", 12345678901},
+      {"7 0 1\n", 0},
+      {"7\n", std::nullopt},
+      {"7 -3 1\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ProcSchedstatWaitNs(c.szSchedstat), c.waitNs) << c.szSchedstat;
+  }
+}
+
+TEST(BannerLoadMeter, ThreadWaitsNeverGoBackWhenThreadsEnd) {
+  CThreadWaitSum sum;
+  constexpr std::uint64_t kMs = 1000000;
+  // Two threads, listed in any order; the first reading counts all they
+  // have waited so far.
+  EXPECT_EQ(sum.Update({{12, 300 * kMs}, {10, 200 * kMs}}), 500u);
+  // Thread 10 waits 100 ms more, 12 ends, 15 starts with 40 ms of its own.
+  EXPECT_EQ(sum.Update({{15, 40 * kMs}, {10, 300 * kMs}}), 640u);
+  // A reused id whose time is below the one before adds nothing.
+  EXPECT_EQ(sum.Update({{15, 5 * kMs}, {10, 300 * kMs}}), 640u);
+  EXPECT_EQ(sum.Update({}), 640u);
+  sum.Reset();
+  EXPECT_EQ(sum.Update({{10, 7 * kMs}}), 7u);
+}
+
 } // namespace
 } // namespace gb

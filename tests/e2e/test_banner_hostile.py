@@ -140,8 +140,9 @@ class HostilePages(unittest.TestCase):
                 self.assertEqual(mapped_top_levels(s), windows, "a window of the panes' own")
                 return (bs.near(panel_pixel(s, BOTTOM_SPOT), BOTTOM_BUILTIN_BG)
                         and bs.shows_top_builtin(s))
-            # The busy top page: over half a core for 10 s, then its pane is
-            # given its built-in page for good.
+            # The busy top page: it asks for a whole core (on a loaded
+            # machine it gets less and waits for the rest); after 10 s over
+            # half a core its pane is given its built-in page for good.
             s.wait_for(settled, timeout=240, what="both panes back on their built-in pages")
             s.screenshot("hostile_settled")
             self.assertEqual(self.server.hits.get("/softAD.aspx?id=glowbench_top"), 1)

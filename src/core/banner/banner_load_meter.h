@@ -1,18 +1,25 @@
 #pragma once
 
 // How a banner pane finds a page that keeps its renderer busy. The shell
-// samples the CPU time (user plus system) of the pane's render process about
-// once a second and feeds it here with the sample's time. A pane whose
-// renderer used more than half a core over any 10 s of its life (its
-// CPU time grew by more than 5 s within 10 s of wall time) is busy, and is
-// replaced by its built-in page for the rest of the run. A new render
-// process (another pid) starts the meter afresh.
+// samples the pane's render process about once a second: the CPU time it
+// used (user plus system) plus the time its threads stood ready to run but
+// waited for a core, and feeds the sum here with the sample's time. The sum
+// is what the page asked of the machine: on an idle machine it is the CPU
+// time alone, and on a machine whose cores are all taken it still shows an
+// endless loop as a whole core, where the CPU time alone would show only the
+// loop's share. A pane whose renderer asked for more than half a core over
+// any 10 s of its life (the sum grew by more than 5 s within 10 s of wall
+// time) is busy, and is replaced by its built-in page for the rest of the
+// run. A new render process (another pid) starts the meter afresh.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace gb {
 
@@ -26,9 +33,10 @@ class CBannerLoadMeter {
 public:
   void Reset() noexcept { m_nCount = 0; }
 
-  // True when the samples so far span at least the window and the CPU time
-  // over the last such span exceeds the limit. Samples must come in time
-  // order; one whose time or CPU time goes back restarts the meter.
+  // True when the samples so far span at least the window and the demand
+  // (CPU plus waiting time) over the last such span exceeds the limit.
+  // Samples must come in time order; one whose time or demand goes back
+  // restarts the meter.
   bool Sample(std::uint64_t nNowMs, std::uint64_t nCpuMs) noexcept {
     if (m_nCount > 0) {
       const CSample& last = At(m_nCount - 1);
@@ -123,5 +131,73 @@ ProcStatCpuTicks(std::string_view stat) noexcept {
   }
   return nSum;
 }
+
+// The time a Linux thread has stood ready to run while it waited for a core,
+// in nanoseconds: the second field of /proc/<pid>/task/<tid>/schedstat
+// ("<on cpu> <waiting> <time slices>").
+[[nodiscard]] constexpr std::optional<std::uint64_t>
+ProcSchedstatWaitNs(std::string_view schedstat) noexcept {
+  std::size_t i = 0;
+  std::uint64_t nValue = 0;
+  for (int nField = 1; nField <= 2; ++nField) {
+    while (i < schedstat.size() && schedstat[i] == ' ') {
+      ++i;
+    }
+    nValue = 0;
+    bool bDigits = false;
+    while (i < schedstat.size() && schedstat[i] != ' ' && schedstat[i] != '\n') {
+      const char c = schedstat[i++];
+      if (c < '0' || c > '9') {
+        return std::nullopt;
+      }
+      nValue = nValue * 10 + static_cast<std::uint64_t>(c - '0');
+      bDigits = true;
+    }
+    if (!bDigits) {
+      return std::nullopt;
+    }
+  }
+  return nValue;
+}
+
+// The waiting time of a process's threads over the life the shell has seen
+// of it. Each reading lists the threads alive now with their own waiting
+// time; a thread seen before adds what its time grew by, a new one adds all
+// of its own. A thread that ends takes nothing back, so the sum never goes
+// down while the process lives.
+class CThreadWaitSum {
+public:
+  struct CThread {
+    std::uint64_t nTid = 0;
+    std::uint64_t nWaitNs = 0;
+  };
+
+  void Reset() noexcept {
+    m_threads.clear();
+    m_nSumNs = 0;
+  }
+
+  // The sum in milliseconds after this reading.
+  std::uint64_t Update(std::vector<CThread> threads) {
+    std::sort(threads.begin(), threads.end(),
+              [](const CThread& a, const CThread& b) { return a.nTid < b.nTid; });
+    auto it = m_threads.begin();
+    for (const CThread& t : threads) {
+      while (it != m_threads.end() && it->nTid < t.nTid) {
+        ++it;
+      }
+      const std::uint64_t nBefore = it != m_threads.end() && it->nTid == t.nTid ? it->nWaitNs : 0;
+      if (t.nWaitNs > nBefore) {
+        m_nSumNs += t.nWaitNs - nBefore;
+      }
+    }
+    m_threads = std::move(threads);
+    return m_nSumNs / 1000000;
+  }
+
+private:
+  std::vector<CThread> m_threads; // by thread id
+  std::uint64_t m_nSumNs = 0;
+};
 
 } // namespace gb

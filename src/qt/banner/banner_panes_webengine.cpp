@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -132,6 +134,33 @@ constexpr const char* kMarqueeScript = R"JS((function () {
     return std::nullopt;
   }
   return *nTicks * 1000 / static_cast<std::uint64_t>(s_nTicksPerSecond);
+}
+
+// Each live thread of a process with the time it has waited for a core;
+// empty when the process is gone or the kernel keeps no such figures.
+[[nodiscard]] std::vector<gb::CThreadWaitSum::CThread> ThreadWaits(qint64 nPid) {
+  std::vector<gb::CThreadWaitSum::CThread> threads;
+  if (nPid <= 0) {
+    return threads;
+  }
+  const QString dir = QStringLiteral("/proc/%1/task").arg(nPid);
+  const QStringList tids = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  threads.reserve(static_cast<std::size_t>(tids.size()));
+  for (const QString& tid : tids) {
+    bool bNumber = false;
+    const std::uint64_t nTid = tid.toULongLong(&bNumber);
+    QFile file(dir + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
+    if (!bNumber || !file.open(QIODevice::ReadOnly)) {
+      continue;
+    }
+    const QByteArray text = file.read(256);
+    const std::optional<std::uint64_t> nWaitNs = gb::ProcSchedstatWaitNs(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (nWaitNs) {
+      threads.push_back({nTid, *nWaitNs});
+    }
+  }
+  return threads;
 }
 
 void EnsureBannerResources() {
@@ -288,6 +317,7 @@ private:
   struct CLoadWatch {
     qint64 nPid = 0;
     gb::CBannerLoadMeter meter;
+    gb::CThreadWaitSum waits;
   };
   void SampleLoad() {
     if (m_bClosed) {
@@ -308,12 +338,18 @@ private:
       if (nPid != p.pWatch->nPid) {
         p.pWatch->nPid = nPid;
         p.pWatch->meter.Reset();
+        p.pWatch->waits.Reset();
       }
       const std::optional<std::uint64_t> nCpuMs = ProcessCpuMs(nPid);
-      if (!nCpuMs || !p.pWatch->meter.Sample(nNowMs, *nCpuMs)) {
+      if (!nCpuMs) {
+        continue;
+      }
+      const std::uint64_t nDemandMs = *nCpuMs + p.pWatch->waits.Update(ThreadWaits(nPid));
+      if (!p.pWatch->meter.Sample(nNowMs, nDemandMs)) {
         continue;
       }
       p.pWatch->meter.Reset();
+      p.pWatch->waits.Reset();
       p.pWatch->nPid = 0;
       if (nPid != getpid()) {
         ::kill(static_cast<pid_t>(nPid), SIGKILL);
