@@ -37,17 +37,17 @@ public:
   // (CPU plus waiting time) over the last such span exceeds the limit.
   // Samples must come in time order; one whose time or demand goes back
   // restarts the meter.
-  bool Sample(std::uint64_t nNowMs, std::uint64_t nCpuMs) noexcept {
+  bool Sample(std::uint64_t nNowMs, std::uint64_t nDemandMs) noexcept {
     if (m_nCount > 0) {
       const CSample& last = At(m_nCount - 1);
-      if (nNowMs < last.nTimeMs || nCpuMs < last.nCpuMs) {
+      if (nNowMs < last.nTimeMs || nDemandMs < last.nDemandMs) {
         Reset();
       }
     }
     if (m_nCount == m_samples.size()) {
       DropSecond(); // the oldest may still be the start of the window
     }
-    m_samples[(m_nFirst + m_nCount) % m_samples.size()] = {nNowMs, nCpuMs};
+    m_samples[(m_nFirst + m_nCount) % m_samples.size()] = {nNowMs, nDemandMs};
     ++m_nCount;
     // The newest sample at least a window old is the span's start; every
     // older one is no longer needed.
@@ -65,13 +65,13 @@ public:
     }
     const CSample& s = At(0);
     const std::uint64_t nSpanMs = nNowMs - s.nTimeMs;
-    return (nCpuMs - s.nCpuMs) * 1000 > kBannerBusyPermille * nSpanMs;
+    return (nDemandMs - s.nDemandMs) * 1000 > kBannerBusyPermille * nSpanMs;
   }
 
 private:
   struct CSample {
     std::uint64_t nTimeMs = 0;
-    std::uint64_t nCpuMs = 0;
+    std::uint64_t nDemandMs = 0;
   };
   [[nodiscard]] const CSample& At(std::size_t i) const noexcept {
     return m_samples[(m_nFirst + i) % m_samples.size()];
