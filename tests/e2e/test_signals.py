@@ -75,7 +75,20 @@ class DisplayGoesAway(unittest.TestCase):
             code = s.wait_exit(5)
             self.assertLess(time.monotonic() - started, 5)
             self.assertNotEqual(code, 0)  # the display broke: not a normal end
-            self.assertIn("X11 connection broke", s.program_log())
+            self.assertIn("X11 connection broke", s.program_log(), "exit status %s" % code)
+            self.assertEqual(saved_rect(s), MOVED)
+
+    def test_a_broken_pipe_ends_nothing(self):
+        # A write to a display that has just gone (before the program has
+        # read that it went) raises SIGPIPE; the program must live on to
+        # learn of it and save, as above.
+        with Session(ini_text=ini(rect=START)) as s:
+            s.start()
+            s.proc.send_signal(signal.SIGPIPE)
+            move_test_window(self, s)
+            self.assertIsNone(s.proc.poll(), s.program_log())
+            s.proc.send_signal(signal.SIGTERM)
+            self.assertEqual(s.wait_exit(10), 0, s.program_log())
             self.assertEqual(saved_rect(s), MOVED)
 
 

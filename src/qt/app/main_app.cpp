@@ -32,6 +32,12 @@ extern "C" void OnTerminationSignal(int) {
   errno = nErrno;
 }
 
+// A write to a connection whose other end has gone (the X server killed a
+// moment before the event thread saw it, a remote client that hung up)
+// must fail with EPIPE, not end the program on the spot without saving.
+// A handler, not SIG_IGN: programs this one starts get the default back.
+extern "C" void OnBrokenPipe(int) {}
+
 // The platform plugin ends the process with exit() when the display
 // connection breaks (the X server went away): the panel can no longer close
 // itself, but its settings can still be written.
@@ -99,6 +105,12 @@ void CMainApp::UseTranslations(bool bChinese) {
 int CMainApp::Run() {
   CDlgMain dlg;
   QObject::connect(&dlg, &QDialog::finished, qApp, &QCoreApplication::quit);
+
+  struct sigaction brokenPipe {};
+  brokenPipe.sa_handler = OnBrokenPipe;
+  sigemptyset(&brokenPipe.sa_mask);
+  brokenPipe.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &brokenPipe, nullptr);
 
   if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
     auto* pNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &dlg);

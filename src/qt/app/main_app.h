@@ -5,7 +5,8 @@
 // The application: prepares the platform, runs the control panel, and
 // ends the program when the panel closes. Termination signals (SIGTERM,
 // SIGINT, SIGHUP) close the panel the way its Close button does, so the
-// settings are saved.
+// settings are saved; SIGPIPE ends nothing (a broken connection fails
+// its write instead).
 class CMainApp {
 public:
   // Sets what must be set before the Qt application object exists: physical
