@@ -222,7 +222,7 @@ TEST(MapPorts, LabelsSummaryAndTip) {
   EXPECT_EQ(MapLabel(plan, 4), "2-01");
   EXPECT_EQ(MapLabel(plan, 6), "--");
   EXPECT_EQ(MapLabel(plan, -1), "--");
-  EXPECT_EQ(MapSummaryText(plan), "网口：2个  每口箱体：4个  最满：0%");
+  EXPECT_EQ(MapSummaryText(plan), "网口：2个  每口箱体：4个  最满：0.1%");
   // Chain 0 1 2 / 5 4 3: the cabinet at row 2, column 1 is chain 5.
   EXPECT_EQ(MapTipLine(plan, 1, 2), "接线：2口第02个");
   EXPECT_EQ(MapTipLine(plan, 4, 1), "接线：--");
@@ -390,7 +390,7 @@ TEST(MapPattern, SameDirectionRowChangeIsADiagonal) {
   EXPECT_EQ(dc.GetPixel(20, 11), kMapBorderColor); // no head on the border
 }
 
-TEST(MapPattern, ErrorShowsCabinetsOverCapacityAndNoLabels) {
+TEST(MapPattern, ErrorShowsCabinetsOverCapacityInRedBesideThePortColoursAndNoLabels) {
   CBackBuffer buffer;
   ASSERT_EQ(buffer.Create(nullptr, 100, 40), 1);
   CMapPatternParams params;
@@ -403,15 +403,104 @@ TEST(MapPattern, ErrorShowsCabinetsOverCapacityAndNoLabels) {
   const CDC& dc = *buffer.GetMemDC();
   EXPECT_EQ(dc.GetPixel(20, 20), kMapErrorColor);
   EXPECT_EQ(dc.GetPixel(60, 20), kMapErrorColor);
-  EXPECT_EQ(dc.GetPixel(90, 20), kMapBorderColor); // the cut cabinet fits
+  // The cut cabinet fits: the third port's colour (each red one needs one).
+  EXPECT_EQ(dc.GetPixel(90, 20), MapPortColor(2));
   EXPECT_EQ(dc.GetPixel(40, 20), kMapBorderColor);
-  // No mark and no label anywhere: only the two colours.
+  // No mark and no label anywhere: only fills and borders.
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 100; ++x) {
       const COLORREF cr = dc.GetPixel(x, y);
-      ASSERT_TRUE(cr == kMapErrorColor || cr == kMapBorderColor) << x << "," << y;
+      ASSERT_TRUE(cr == kMapErrorColor || cr == kMapBorderColor || cr == MapPortColor(2))
+          << x << "," << y;
     }
   }
+}
+
+// A 25 x 25 window of 10 x 10 cabinets, serpentine rows from the top-left:
+// the chain's pixels are 100 100 50 | 50 100 100 | 50 50 25 and a capacity of
+// 99 leaves every full cabinet over it.
+TEST(MapPorts, APlanInErrorKeepsThePortsOfTheCabinetsThatFit) {
+  struct Case {
+    const char* szWhat;
+    int nOrder, nByCount, nBoxes;
+    std::vector<int> fill;
+  } const cases[] = {
+      {"by pixels: each red cabinet takes a port", 0, 0, 1, {-1, -1, 2, 3, -1, -1, 6, 7, 7}},
+      {"by count: ports of two as without the error", 0, 1, 2, {-1, -1, 1, 1, -1, -1, 3, 3, 4}},
+      // From the top right: 50 100 100 | 100 100 50 | 25 50 50.
+      {"by pixels from the right", 1, 0, 1, {0, -1, -1, -1, -1, 5, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.szWhat);
+    CMapSettings map;
+    map.m_nOrder = c.nOrder;
+    map.m_nPortByCount = c.nByCount;
+    map.m_nPortBoxes = c.nBoxes;
+    map.m_nPortPixels = 99;
+    const CPortPlan plan = PlanPorts(MakeWallGrid(25, 25, 10, 10), map);
+    ASSERT_TRUE(plan.m_bError);
+    EXPECT_EQ(plan.m_fillPort, c.fill);
+    // The error's own report stays as it was: no ports, no labels.
+    EXPECT_EQ(plan.PortCount(), 0);
+    EXPECT_EQ(MapLabel(plan, 2), "--");
+    // Each cabinet on the wall in its colour.
+    CBackBuffer buffer;
+    ASSERT_EQ(buffer.Create(nullptr, 25, 25), 1);
+    CMapPatternParams params;
+    params.m_nWidth = 25;
+    params.m_nHeight = 25;
+    params.m_nBoxWidth = 10;
+    params.m_nBoxHeight = 10;
+    params.m_map = map;
+    RenderMapPattern(buffer, params, plan);
+    for (std::size_t i = 0; i < plan.m_chain.size(); ++i) {
+      const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
+      EXPECT_EQ(buffer.GetMemDC()->GetPixel(rc.right - 1, rc.bottom - 1),
+                c.fill[i] < 0 ? kMapErrorColor : MapPortColor(c.fill[i]))
+          << i;
+    }
+  }
+  // Without an error the colours are the ports.
+  CMapSettings map;
+  const CPortPlan plan = PlanPorts(MakeWallGrid(25, 25, 10, 10), map);
+  EXPECT_EQ(plan.m_fillPort, plan.m_port);
+}
+
+// The fullest port's load to one decimal, rounded, and 100.0 only when full.
+TEST(MapPorts, LoadLineToOneDecimal) {
+  struct Case {
+    int nWidth, nHeight, nByCount, nBoxes, nCapacity;
+    const char* szLoad;
+  } const cases[] = {
+      {1024, 639, 0, 1, 655360, "99.8%"},  // 654,336 pixels
+      {1024, 640, 0, 1, 655360, "100.0%"}, // exactly full
+      {3, 218453, 0, 1, 655360, "99.9%"},  // 655,359: one pixel short
+      {100, 100, 0, 1, 10001, "99.9%"},    // 99.99 %
+      {200, 100, 1, 2, 19999, "100.1%"},   // by count, one pixel over
+      {1024, 320, 0, 1, 655360, "50.0%"},  // half
+      {10, 10, 0, 1, 655360, "0.0%"},      // 100 pixels: 0.015 %
+      {100, 10, 0, 1, 655360, "0.2%"},     // 1,000 pixels: 0.153 %
+      {100, 100, 0, 1, 13333, "75.0%"},    // 74.998 %
+      {100, 100, 0, 1, 13334, "75.0%"},    // 74.996 %
+      {100, 100, 0, 1, 13340, "75.0%"},    // 74.963 %
+      {100, 100, 0, 1, 13350, "74.9%"},    // 74.906 %
+  };
+  for (const Case& c : cases) {
+    CMapSettings map;
+    map.m_nPortByCount = c.nByCount;
+    map.m_nPortBoxes = c.nBoxes;
+    map.m_nPortPixels = c.nCapacity;
+    const int nBoxW = c.nByCount != 0 ? c.nWidth / 2 : c.nWidth;
+    const CPortPlan plan = PlanPorts(MakeWallGrid(c.nWidth, c.nHeight, nBoxW, c.nHeight), map);
+    ASSERT_FALSE(plan.m_bError);
+    const std::string strText = MapSummaryText(plan);
+    EXPECT_EQ(strText.substr(strText.rfind("：") + 3), c.szLoad)
+        << c.nWidth << "x" << c.nHeight << " of " << c.nCapacity;
+  }
+  CMapSettings map;
+  map.m_nPortPixels = 655360;
+  EXPECT_EQ(MapSummaryText(PlanPorts(MakeWallGrid(1024, 639, 1024, 639), map), ELanguage::kEnglish),
+            "Ports: 1  Cabinets per port: 1  Fullest: 99.8%");
 }
 
 TEST(MapPattern, WalkLightsOneUnitAndItsLabel) {
