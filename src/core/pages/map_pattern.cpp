@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/pages/map_model.h"
 #include "core/raster/back_buffer.h"
@@ -360,11 +362,14 @@ void DrawLabel(CDC& dc, std::string_view label, const CMapLabelLayout& layout, C
   return true;
 }
 
-// The head of the axis-aligned link from a to b: at the middle when that
-// keeps off the labels, else the nearest clear place between the centres, shrinking the
-// head as far as 2 pixels; drawn nowhere when there is none.
-void LinkHead(CDC& dc, const CPortPlan& plan, const std::vector<CMapLabelLayout>& layouts, POINT a,
-              POINT b, int nSize, COLORREF cr) {
+// The head of the axis-aligned link from cabinet i to cabinet i + 1 (centres
+// a and b): at the middle when that keeps off the labels, else the nearest
+// clear place between the centres, shrinking the head as far as 2 pixels;
+// drawn nowhere when there is none. Every head covers the link's middle line
+// along its whole length, so it can only lie in a run of that line that no
+// label box of the two cabinets covers.
+void LinkHead(CDC& dc, const CPortPlan& plan, const std::vector<CMapLabelLayout>& layouts,
+              std::size_t i, POINT a, POINT b, int nSize, COLORREF cr) {
   const int dx = (b.x > a.x) - (b.x < a.x);
   const int dy = (b.y > a.y) - (b.y < a.y);
   const POINT ptMid{(a.x + b.x) / 2, (a.y + b.y) / 2};
@@ -372,29 +377,64 @@ void LinkHead(CDC& dc, const CPortPlan& plan, const std::vector<CMapLabelLayout>
     ArrowHead(dc, ptMid, dx, dy, nSize, cr);
     return;
   }
-  const int nLo = dy == 0 ? std::min(a.x, b.x) : std::min(a.y, b.y);
-  const int nHi = (dy == 0 ? std::max(a.x, b.x) : std::max(a.y, b.y)) + 1;
-  const int nMid = dy == 0 ? ptMid.x : ptMid.y;
+  const bool bHorizontal = dy == 0;
+  const int nAcross = bHorizontal ? a.y : a.x;
+  // The free runs of the middle line between the centres: at most three.
+  std::vector<std::pair<int, int>> runs{
+      {bHorizontal ? std::min(a.x, b.x) : std::min(a.y, b.y),
+       (bHorizontal ? std::max(a.x, b.x) : std::max(a.y, b.y)) + 1}};
+  for (const std::size_t k : {i, i + 1}) {
+    const RECT& box = layouts[k].m_rcBox;
+    const int nBox0 = bHorizontal ? box.left : box.top;
+    const int nBox1 = bHorizontal ? box.right : box.bottom;
+    const bool bCovers =
+        !IsEmptyRect(box) && (bHorizontal ? box.top <= nAcross && nAcross < box.bottom
+                                          : box.left <= nAcross && nAcross < box.right);
+    if (!bCovers) {
+      continue;
+    }
+    std::vector<std::pair<int, int>> left;
+    for (const auto& [n0, n1] : runs) {
+      OutsideSpan(n0, n1, nBox0, nBox1, [&](int from, int to) { left.emplace_back(from, to); });
+    }
+    runs.swap(left);
+  }
+  const int d = bHorizontal ? dx : dy;
+  const int nMid = bHorizontal ? ptMid.x : ptMid.y;
   for (int nHead = nSize; nHead >= 2; --nHead) {
-    // Places nearest the middle first, the whole head between the centres.
-    for (int nOff = 0; nOff <= nHi - nLo; ++nOff) {
-      for (const int nSign : {1, -1}) {
-        if (nOff == 0 && nSign < 0) {
-          continue;
-        }
-        const int nAt = nMid + nSign * nOff;
-        const POINT pt = dy == 0 ? POINT{nAt, a.y} : POINT{a.x, nAt};
-        const RECT rcHead = HeadRect(pt, dx, dy, nHead);
-        const int nFrom = dy == 0 ? rcHead.left : rcHead.top;
-        const int nTo = dy == 0 ? rcHead.right : rcHead.bottom;
-        if (nFrom < nLo || nTo > nHi) {
-          continue;
-        }
-        if (HeadIsClear(plan, layouts, rcHead)) {
-          ArrowHead(dc, pt, dx, dy, nHead, cr);
-          return;
+    // The head's point from the start of its span along the line.
+    const int nToPoint = d >= 0 ? nHead / 2 : nHead - 1 - nHead / 2;
+    const int nWanted = nMid - nToPoint;
+    bool bFound = false;
+    int nBest = 0;
+    for (const auto& [n0, n1] : runs) {
+      if (n1 - n0 < nHead) {
+        continue;
+      }
+      // Nearest the middle first, within the run.
+      const int nStart = std::clamp(nWanted, n0, n1 - nHead);
+      const bool bFoundBefore = bFound;
+      for (int nOff = 0; nOff <= n1 - n0 && bFound == bFoundBefore; ++nOff) {
+        const int nAt[2] = {nStart + nOff, nStart - nOff};
+        for (int k = 0; k < (nOff == 0 ? 1 : 2); ++k) {
+          const int nFrom = nAt[k];
+          if (nFrom < n0 || nFrom + nHead > n1 ||
+              (bFound && std::abs(nFrom - nWanted) >= std::abs(nBest - nWanted))) {
+            continue;
+          }
+          const int nPoint = nFrom + nToPoint;
+          const POINT pt = bHorizontal ? POINT{nPoint, a.y} : POINT{a.x, nPoint};
+          if (HeadIsClear(plan, layouts, HeadRect(pt, dx, dy, nHead))) {
+            bFound = true;
+            nBest = nFrom;
+          }
         }
       }
+    }
+    if (bFound) {
+      const int nPoint = nBest + nToPoint;
+      ArrowHead(dc, bHorizontal ? POINT{nPoint, a.y} : POINT{a.x, nPoint}, dx, dy, nHead, cr);
+      return;
     }
   }
 }
@@ -510,7 +550,7 @@ void RenderMap(CDC& dc, const CMapPatternParams& p, const CPortPlan& plan) {
     const POINT a = CentreOf(g.CabinetRect(plan.m_chain[i]));
     const POINT b = CentreOf(g.CabinetRect(plan.m_chain[i + 1]));
     if (a.x == b.x || a.y == b.y) {
-      LinkHead(dc, plan, layouts, a, b, 2 * nWidth + 3, kMapInkColor);
+      LinkHead(dc, plan, layouts, i, a, b, 2 * nWidth + 3, kMapInkColor);
     }
   }
 }
