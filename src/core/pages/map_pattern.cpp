@@ -136,25 +136,29 @@ bool StandardLabel(const RECT& rc, std::string_view label, CMapLabelLayout& layo
   return true;
 }
 
-// Inside the cabinet's top and left border.
-[[nodiscard]] RECT InsideBorder(const RECT& rc) noexcept {
-  return RECT{rc.left + 1, rc.top + 1, rc.right, rc.bottom};
+// Where a line of the small face is centred: inside the cabinet's top and
+// left border, reaching nGap pixels beyond the right edge, so that the
+// digits, not their cells with the free column after the last one, are
+// centred between the border and the next cabinet.
+[[nodiscard]] RECT InsideBorder(const RECT& rc, int nGap = 1) noexcept {
+  return RECT{rc.left + 1, rc.top + 1, rc.right + nGap, rc.bottom};
 }
 
+// One line of the small face, a free pixel between the digits and the
+// border on either side.
 bool SmallLabel(const RECT& rc, std::string_view label, CMapLabelLayout& layout) noexcept {
   if (rc.Width() < kSmallLabelMinPx || rc.Height() < kSmallLabelMinPx || label.empty() ||
       label.size() > 4096) {
     return false;
   }
   const int nChars = static_cast<int>(label.size());
-  // The last cell's free column may lie on the next cabinet's border.
-  const int nByWidth = (rc.Width() - 1) / (nChars * kSmallFontCellWidthPx - 1);
+  const int nByWidth = (rc.Width() - 3) / (nChars * kSmallFontCellWidthPx - 1);
   const int nByHeight = std::max(1, rc.Height() * 3 / 5 / kSmallFontCellHeightPx);
   const int nScale = std::min({nByWidth, nByHeight, CDC::kMaxTextScale});
   if (nScale < 1) {
     return false;
   }
-  const RECT rcIn = InsideBorder(rc);
+  const RECT rcIn = InsideBorder(rc, nScale);
   layout.m_face = EFontFace::kSmall;
   layout.m_nScale = nScale;
   layout.m_nLines = 1;
@@ -174,7 +178,7 @@ bool SmallTwoLineLabel(const RECT& rc, std::string_view label, CMapLabelLayout& 
   }
   const int nLongest = static_cast<int>(std::max(top.size(), bottom.size()));
   const RECT rcIn = InsideBorder(rc);
-  if (nLongest * kSmallFontCellWidthPx - 1 > rcIn.Width() ||
+  if (nLongest * kSmallFontCellWidthPx > rcIn.Width() ||
       2 * kSmallFontCellHeightPx > rcIn.Height()) {
     return false;
   }

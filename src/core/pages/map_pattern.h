@@ -44,10 +44,10 @@ inline constexpr COLORREF kMapErrorColor = MakeRgb(255, 0, 0);   // a cabinet ov
 //   1. the standard face in one line at MapLabelScale (centred in the
 //      cabinet);
 //   2. the small face in one line, at the largest whole scale whose digits
-//      stay within the cabinet (the border column left free) and take at
-//      most three fifths of its height, at least scale 1;
+//      keep a free pixel inside the border on either side and take at most
+//      three fifths of the height, at least scale 1;
 //   3. the small face in two lines at scale 1: the port and the minus sign
-//      over the place.
+//      over the place, each line's digits centred inside the border.
 // The small face needs a visible part of at least 16 x 16 pixels; a smaller
 // part (a sliver cut by the window's edge) has no label. The mark sits at
 // MapFirstMarkInset from the cabinet's top-left corner, MapFirstMarkSize
