@@ -1,15 +1,17 @@
 // The gray-scale field: fill colour from the low 8 bits of each enabled
-// channel, the label of the full values, drawn in the surface's own state.
+// channel, the label of the full values in black on a box of the module
+// page's background, whatever state the surface is in.
 
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/pages/gray_pattern.h"
-#include "core/pages/module_pattern.h"
+#include "core/pages/patterns_model.h"
 #include "core/raster/back_buffer.h"
 #include "core/raster/dc.h"
 #include "core/raster/gdi_objects.h"
+#include "core/settings/led_settings.h"
 #include "raster_test_support.h"
 
 namespace gb {
@@ -58,36 +60,77 @@ TEST(PagesGray, FillAndLabelFollowLevelAndChannels) {
   }
 }
 
-TEST(PagesGray, LabelBoxTakesTheSurfaceState) {
-  constexpr COLORREF kModuleBg = MakeRgb(10, 20, 30);
-  CBackBuffer buffer;
-  ASSERT_EQ(buffer.Create(nullptr, 120, 50), 1);
-  const CGrayPatternParams params{120, 50, 300, 1, 0, 0};
+// The wall draws the module page first (it is the first tab), then the gray
+// page on the same surface; the export draws the gray page alone on a fresh
+// one. Both show the label's box in the module page's background colour.
+TEST(PagesGray, WallAfterTheModulePageEqualsTheExport) {
+  struct CCase {
+    const char* m_pszWhat;
+    COLORREF m_crModuleBg;
+  };
+  const CCase kCases[] = {
+      {"default background", MakeRgb(127, 127, 127)},
+      {"dark background", MakeRgb(10, 20, 30)},
+      {"white background", MakeRgb(255, 255, 255)},
+  };
+  for (const CCase& c : kCases) {
+    SCOPED_TRACE(c.m_pszWhat);
+    CLedSettings s;
+    s.m_nGrayLevel = 200;
+    s.m_bGrayRed = 1;
+    s.m_bGrayGreen = 1;
+    s.m_bGrayBlue = 0;
+    s.m_crModuleBg = c.m_crModuleBg;
+    constexpr int kW = 320;
+    constexpr int kH = 200;
+    CBackBuffer wall;
+    CBackBuffer exported;
+    ASSERT_EQ(wall.Create(nullptr, kW, kH), 1);
+    ASSERT_EQ(exported.Create(nullptr, kW, kH), 1);
+    ASSERT_TRUE(RenderCatalogPattern(wall, s, kPatternModule, 0));
+    RenderGrayPattern(wall, GrayPatternParams(s, kW, kH, s.m_nGrayLevel));
+    ASSERT_TRUE(RenderCatalogPattern(exported, s, kPatternGray, 0));
+    EXPECT_TRUE(
+        test::SameImage(test::ImageOf(*wall.GetBitmap()), test::ImageOf(*exported.GetBitmap())));
+    // "200,200,0": 9 cells of 16 x 32 at scale 2, the box at (88, 84).
+    CDC& dc = *exported.GetMemDC();
+    EXPECT_EQ(dc.GetPixel(88, 84), c.m_crModuleBg);
+    EXPECT_EQ(dc.GetPixel(87, 84), MakeRgb(200, 200, 0));
+    EXPECT_EQ(dc.GetPixel(88 + 9 * 16 - 1, 84 + 31), c.m_crModuleBg);
+    EXPECT_EQ(dc.GetPixel(88 + 9 * 16, 84 + 31), MakeRgb(200, 200, 0));
+    // The digits are black: the '2' of the first cell has its top at row 1.
+    EXPECT_EQ(dc.GetPixel(88 + 2 * 2, 84 + 2 * 1), MakeRgb(0, 0, 0));
+  }
+}
+
+TEST(PagesGray, LabelDoesNotDependOnTheSurfaceState) {
+  constexpr COLORREF kBox = MakeRgb(10, 20, 30);
+  CGrayPatternParams params{120, 50, 300, 1, 0, 0};
+  params.m_crLabelBox = kBox;
+  CBackBuffer fresh;
+  ASSERT_EQ(fresh.Create(nullptr, 120, 50), 1);
+  RenderGrayPattern(fresh, params);
   // Label "300,0,0": 7 cells of 16 x 32 at scale 2, its box at (4, 9).
-  const POINT ptBoxCorner{4, 9};
-  RenderGrayPattern(buffer, params);
-  CDC& dc = *buffer.GetMemDC();
-  EXPECT_EQ(dc.GetPixel(ptBoxCorner.x, ptBoxCorner.y), MakeRgb(255, 255, 255));
-  EXPECT_EQ(dc.GetPixel(ptBoxCorner.x - 1, ptBoxCorner.y), MakeRgb(44, 0, 0));
+  EXPECT_EQ(fresh.GetMemDC()->GetPixel(4, 9), kBox);
+  EXPECT_EQ(fresh.GetMemDC()->GetPixel(3, 9), MakeRgb(44, 0, 0));
 
-  // After the module grid the box is in the module background, which stays.
-  RenderModulePattern(buffer, {120, 50, 8, 8, 16, 16, kModuleBg, MakeRgb(255, 255, 255)});
-  RenderGrayPattern(buffer, params);
-  EXPECT_EQ(dc.GetPixel(ptBoxCorner.x, ptBoxCorner.y), kModuleBg);
-  EXPECT_EQ(dc.GetBkColor(), kModuleBg);
-
-  // In transparent mode there is no box, only the glyphs.
-  dc.SetBkMode(kTransparent);
+  // Whatever another page left set, the picture is the same, and what it
+  // left stays set.
+  CBackBuffer used;
+  ASSERT_EQ(used.Create(nullptr, 120, 50), 1);
+  CDC& dc = *used.GetMemDC();
+  dc.SetBkColor(MakeRgb(1, 2, 3));
   dc.SetTextColor(MakeRgb(0, 0, 250));
-  RenderGrayPattern(buffer, params);
-  EXPECT_EQ(dc.GetPixel(ptBoxCorner.x, ptBoxCorner.y), MakeRgb(44, 0, 0));
-  CBackBuffer expected;
-  ASSERT_EQ(expected.Create(nullptr, 120, 50), 1);
-  expected.GetMemDC()->SetBkMode(kTransparent);
-  expected.GetMemDC()->SetTextColor(MakeRgb(0, 0, 250));
-  DrawExpected(expected, 120, 50, MakeRgb(44, 0, 0), "300,0,0");
-  EXPECT_TRUE(
-      test::SameImage(test::ImageOf(*buffer.GetBitmap()), test::ImageOf(*expected.GetBitmap())));
+  dc.SetBkMode(kTransparent);
+  dc.SetTextScale(5);
+  dc.SetTextFace(EFontFace::kSmall);
+  RenderGrayPattern(used, params);
+  EXPECT_TRUE(test::SameImage(test::ImageOf(*used.GetBitmap()), test::ImageOf(*fresh.GetBitmap())));
+  EXPECT_EQ(dc.GetBkColor(), MakeRgb(1, 2, 3));
+  EXPECT_EQ(dc.GetTextColor(), MakeRgb(0, 0, 250));
+  EXPECT_EQ(dc.GetBkMode(), kTransparent);
+  EXPECT_EQ(dc.GetTextScale(), 5);
+  EXPECT_EQ(dc.GetTextFace(), EFontFace::kSmall);
 }
 
 TEST(PagesGray, LongLabelIsDrawnInFull) {

@@ -222,7 +222,7 @@ TEST(MapPorts, LabelsSummaryAndTip) {
   EXPECT_EQ(MapLabel(plan, 4), "2-01");
   EXPECT_EQ(MapLabel(plan, 6), "--");
   EXPECT_EQ(MapLabel(plan, -1), "--");
-  EXPECT_EQ(MapSummaryText(plan), "网口：2个  每口箱体：4个  最满：0%");
+  EXPECT_EQ(MapSummaryText(plan), "网口：2个  每口箱体：4个  最满：0.1%");
   // Chain 0 1 2 / 5 4 3: the cabinet at row 2, column 1 is chain 5.
   EXPECT_EQ(MapTipLine(plan, 1, 2), "接线：2口第02个");
   EXPECT_EQ(MapTipLine(plan, 4, 1), "接线：--");
@@ -258,6 +258,254 @@ TEST(MapPattern, LabelScaleTable) {
       // Digits are 13 font rows: at least a quarter of the cabinet's height.
       EXPECT_GE(13 * c.nScale * 4, c.h) << c.w << "x" << c.h;
     }
+  }
+}
+
+// Where labels and marks go, over cabinet sizes and cuts.
+TEST(MapPattern, LabelLayoutTable) {
+  constexpr EFontFace S = EFontFace::kStandard;
+  constexpr EFontFace M = EFontFace::kSmall;
+  struct Case {
+    const char* szWhat;
+    RECT rc;
+    const char* szLabel;
+    bool bFirst;
+    int nBoxW, nBoxH;
+    EFontFace face;
+    int nScale, nLines;
+    RECT box, mark;
+  } const cases[] = {
+      // clang-format off
+      {"full cabinet, standard face", {0, 0, 40, 30}, "1-01", true, 40, 30,
+       S, 1, 1, {4, 7, 36, 23}, {2, 2, 7, 7}},
+      {"the same, not first", {40, 0, 80, 30}, "1-02", false, 40, 30,
+       S, 1, 1, {44, 7, 76, 23}, {}},
+      {"large cabinet", {0, 0, 192, 192}, "1-01", true, 192, 192,
+       S, 5, 1, {16, 56, 176, 136}, {5, 5, 43, 43}},
+      {"one pixel short of the standard face", {0, 0, 33, 32}, "1-01", true, 33, 32,
+       M, 2, 1, {2, 9, 33, 23}, {2, 2, 8, 8}},
+      {"16 x 16: two lines leave room around the digits", {0, 0, 16, 16}, "1-02", false, 16, 16,
+       M, 1, 2, {5, 1, 13, 15}, {}},
+      {"16 x 16, first: a 3-pixel mark left of the two lines", {16, 16, 32, 32}, "2-01", true,
+       16, 16, M, 1, 2, {21, 17, 29, 31}, {18, 18, 21, 21}},
+      {"16 x 16, port 10's first: two lines, no room for the mark", {0, 0, 16, 16}, "10-01", true,
+       16, 16, M, 1, 2, {3, 1, 15, 15}, {}},
+      {"18 x 16: one line, a free pixel either side", {0, 0, 18, 16}, "1-02", false, 18, 16,
+       M, 1, 1, {2, 5, 18, 12}, {}},
+      {"16 x 16, three-digit place: two lines", {0, 0, 16, 16}, "1-100", false, 16, 16,
+       M, 1, 2, {3, 1, 15, 15}, {}},
+      {"20 x 16, four-digit place: two lines", {0, 0, 20, 16}, "1-2560", false, 20, 16,
+       M, 1, 2, {3, 1, 19, 15}, {}},
+      {"low and wide: the standard face beside the mark", {0, 0, 64, 16}, "1-01", true, 64, 16,
+       S, 1, 1, {16, 0, 48, 16}, {2, 2, 5, 5}},
+      {"low: the small face to leave the mark its room", {0, 0, 40, 16}, "1-01", true, 40, 16,
+       M, 1, 1, {13, 5, 29, 12}, {2, 2, 5, 5}},
+      {"low, not first: the standard face", {40, 0, 80, 16}, "1-02", false, 40, 16,
+       S, 1, 1, {44, 0, 76, 16}, {}},
+      {"cut 228 x 114 of a 512 cabinet: the mark left of the label", {1024, 512, 1252, 626}, "2-01",
+       true, 512, 512, S, 4, 1, {1074, 537, 1202, 601}, {1035, 523, 1057, 545}},
+      {"a sliver has no label, the mark as before", {0, 0, 15, 40}, "1-01", true, 64, 40,
+       S, 0, 0, {}, {2, 2, 10, 10}},
+      {"too low for any face", {0, 0, 200, 15}, "1-02", false, 200, 15,
+       S, 0, 0, {}, {}},
+      // clang-format on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.szWhat);
+    const CMapLabelLayout l = MapLabelLayout(c.rc, c.szLabel, c.bFirst, c.nBoxW, c.nBoxH);
+    EXPECT_EQ(l.m_nScale, c.nScale);
+    EXPECT_EQ(l.m_nLines, c.nLines);
+    if (c.nScale > 0) {
+      EXPECT_EQ(l.m_face, c.face);
+    }
+    EXPECT_EQ(l.m_rcBox, c.box);
+    EXPECT_EQ(l.m_rcMark, c.mark);
+  }
+}
+
+// 16 x 16 cabinets, 3 x 2, one port: every cabinet labelled in the small
+// face in two lines, the port over the place, "1-01" with a 3-pixel mark
+// left of its label, a head on every boundary between neighbours and the
+// links beside the heads.
+TEST(MapPattern, SixteenPixelCabinetsAsAPicture) {
+  CBackBuffer buffer;
+  ASSERT_EQ(buffer.Create(nullptr, 48, 32), 1);
+  CMapPatternParams params;
+  params.m_nWidth = 48;
+  params.m_nHeight = 32;
+  params.m_nBoxWidth = 16;
+  params.m_nBoxHeight = 16;
+  RenderMapPattern(buffer, params);
+  const test::CLegend legend = {
+      {kMapBorderColor, '#'}, {MapPortColor(0), 'a'}, {kMapInkColor, '+'}};
+  EXPECT_TRUE(test::RowsAre(*buffer.GetBitmap(), legend,
+                            {
+                                "################################################",
+                                "#aaaaaaaaaaaaaaa#aaaaaaaaaaaaaaa#aaaaaaaaaaaaaaa",
+                                "#a+++a+aaaaaaaaa#aaaaa+aaaaaaaaa#aaaaa+aaaaaaaaa",
+                                "#a+#+++aaaaaaaaa#aaaa++aaaaaaaaa#aaaa++aaaaaaaaa",
+                                "#a+++a+aa+++aa+a#aaaaa+aa+++aa+a#aaaaa+aa+++aaaa",
+                                "#aaaaa+aaaaaaa++#aaaaa+aaaaaaa++#aaaaa+aaaaaaaaa",
+                                "#aaaa+++aaaaaa+++aaaa+++aaaaaa+++aaaa+++aaaaaaaa",
+                                "#aaaaaaaaaaaaa++++aaaaaaaaaaaa++++aaaaaaaaaaaaaa",
+                                "#aaaaaaaaaaaa++++++++aaaaaaaa++++++++aaaaaaaaaaa",
+                                "#aaaa+++aa+aaa++++aaa+++a+++aa++++aaa+++a+++aaaa",
+                                "#aaaa+a+a++aaa+++aaaa+a+aaa+aa+++aaaa+a+aaa+aaaa",
+                                "#aaaa+a+aa+aaa++#aaaa+a+a+++aa++#aaaa+a+aa++aaaa",
+                                "#aaaa+a+aa+aaa+a#aaaa+a+a+aaaa+a#aaaa+a+aaa+aaaa",
+                                "#aaaa+++a+++aaaa#aaaa+++a+++aaaa#aaaa+++a+++aaaa",
+                                "#aaaaaaaaaaaaaaa#aaaaaaaaaaaaaaa#aaaaaaaaaaaaaaa",
+                                "#aaaaaaaaaaaaaaa#aaaaaaaaaaaaaaa#aaaaaa+++aaaaaa",
+                                "########################################+#######",
+                                "#aaaaaaaaaaaaaaa#aaaaaaaaaaaaaaa#aaaaaaaaaaaaaaa",
+                                "#aaaaa+aaaaaaaaa#aaaaa+aaaaaaaaa#aaaaa+aaaaaaaaa",
+                                "#aaaa++aaaaaaaaa#aaaa++aaaaaaaaa#aaaa++aaaaaaaaa",
+                                "#aaaaa+aa+++aaaa#a+aaa+aa+++aaaa#a+aaa+aa+++aaaa",
+                                "#aaaaa+aaaaaaaaa#++aaa+aaaaaaaaa#++aaa+aaaaaaaaa",
+                                "#aaaa+++aaaaaaaa+++aa+++aaaaaaaa+++aa+++aaaaaaaa",
+                                "#aaaaaaaaaaaaaa++++aaaaaaaaaaaa++++aaaaaaaaaaaaa",
+                                "#aaaaaaaaaaaa++++++++aaaaaaaa++++++++aaaaaaaaaaa",
+                                "#aaaa+++a+++aaa++++aa+++a+++aaa++++aa+++a+a+aaaa",
+                                "#aaaa+a+a+aaaaaa+++aa+a+a+aaaaaa+++aa+a+a+a+aaaa",
+                                "#aaaa+a+a+++aaaa#++aa+a+a+++aaaa#++aa+a+a+++aaaa",
+                                "#aaaa+a+a+a+aaaa#a+aa+a+aaa+aaaa#a+aa+a+aaa+aaaa",
+                                "#aaaa+++a+++aaaa#aaaa+++a+++aaaa#aaaa+++aaa+aaaa",
+                                "#aaaaaaaaaaaaaaa#aaaaaaaaaaaaaaa#aaaaaaaaaaaaaaa",
+                                "#aaaaaaaaaaaaaaa#aaaaaaaaaaaaaaa#aaaaaaaaaaaaaaa",
+                            }));
+}
+
+// On walls of many cabinet sizes, cuts and orders: every cabinet of at
+// least 16 x 16 visible pixels has its label, each port's first cabinet its
+// mark, and no link, head or mark touches a label's digits: around the
+// digits the map shows exactly what the label alone on its cabinet's fill
+// shows.
+TEST(MapPattern, NothingIsDrawnOverALabelsDigits) {
+  struct Wall {
+    int w, h, bw, bh, nOrder, nByCount, nBoxes;
+  } const walls[] = {
+      {1252, 626, 512, 512, 0, 0, 0},   {1252, 626, 512, 512, 8, 0, 0},
+      {1252, 626, 512, 512, 4, 1, 6},   {48, 32, 16, 16, 0, 0, 0},
+      {250, 130, 48, 30, 0, 0, 0},      {250, 130, 48, 30, 12, 0, 0},
+      {600, 300, 250, 250, 0, 0, 0},    {333, 200, 33, 32, 0, 1, 3},
+      {300, 100, 40, 16, 1, 1, 4},      {640, 64, 16, 16, 0, 1, 1000},
+      {1000, 200, 100, 100, 0, 1, 500}, {400, 300, 20, 17, 9, 1, 5},
+  };
+  for (const Wall& wall : walls) {
+    SCOPED_TRACE(testing::Message() << wall.w << "x" << wall.h << " of " << wall.bw << "x"
+                                    << wall.bh << ", order " << wall.nOrder);
+    CMapPatternParams params;
+    params.m_nWidth = wall.w;
+    params.m_nHeight = wall.h;
+    params.m_nBoxWidth = wall.bw;
+    params.m_nBoxHeight = wall.bh;
+    params.m_map.m_nOrder = wall.nOrder;
+    params.m_map.m_nPortByCount = wall.nByCount;
+    params.m_map.m_nPortBoxes = wall.nBoxes;
+    const CPortPlan plan = PlanPorts(MakeWallGrid(wall.w, wall.h, wall.bw, wall.bh), params.m_map);
+    ASSERT_FALSE(plan.m_bError);
+    CBackBuffer map;
+    ASSERT_EQ(map.Create(nullptr, wall.w, wall.h), 1);
+    RenderMapPattern(map, params, plan);
+    int nLabels = 0;
+    for (std::size_t i = 0; i < plan.m_chain.size(); ++i) {
+      const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
+      const std::string label = MapLabel(plan, static_cast<int>(i));
+      const CMapLabelLayout l =
+          MapLabelLayout(rc, label, plan.m_position[i] == 1, wall.bw, wall.bh);
+      if (rc.Width() >= 16 && rc.Height() >= 16) {
+        ASSERT_GT(l.m_nScale, 0) << label << " in " << rc.Width() << "x" << rc.Height();
+        if (plan.m_position[i] == 1 && rc.Width() >= wall.bw && rc.Height() >= wall.bh) {
+          EXPECT_GT(l.m_rcMark.right, l.m_rcMark.left) << label;
+          EXPECT_EQ(map.GetMemDC()->GetPixel(l.m_rcMark.left, l.m_rcMark.top), kMapInkColor);
+        }
+      }
+      if (l.m_nScale == 0) {
+        continue;
+      }
+      ++nLabels;
+      // The label alone on its fill, drawn by the context itself.
+      CBackBuffer alone;
+      ASSERT_EQ(alone.Create(nullptr, wall.w, wall.h), 1);
+      CDC& dc = *alone.GetMemDC();
+      const COLORREF crFill = MapPortColor(plan.m_port[i]);
+      dc.FillRect(rc, CBrush::Solid(crFill));
+      dc.SetTextFace(l.m_face);
+      dc.SetTextScale(l.m_nScale);
+      dc.SetTextColor(kMapInkColor);
+      dc.SetBkMode(kTransparent);
+      const std::size_t nMinus = label.find('-');
+      const std::string lines[2] = {l.m_nLines == 2 ? label.substr(0, nMinus + 1) : label,
+                                    label.substr(nMinus + 1)};
+      for (int k = 0; k < l.m_nLines; ++k) {
+        dc.DrawTextCentered(lines[k], l.m_rcLine[k], rc);
+      }
+      // The digits' bounds, one pixel around them, inside the border.
+      RECT ink{rc.right, rc.bottom, rc.left, rc.top};
+      for (int y = rc.top; y < rc.bottom; ++y) {
+        for (int x = rc.left; x < rc.right; ++x) {
+          if (dc.GetPixel(x, y) == kMapInkColor) {
+            ink = RECT{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                       std::max(ink.bottom, y + 1)};
+          }
+        }
+      }
+      ASSERT_LT(ink.left, ink.right) << label;
+      // The box the links stop at holds every digit.
+      const RECT& box = l.m_rcBox;
+      ASSERT_TRUE(box.left <= ink.left && box.top <= ink.top && box.right >= ink.right &&
+                  box.bottom >= ink.bottom)
+          << label;
+      // (Inside the cabinet's border, which the label alone does not have.)
+      const RECT around{std::max({box.left, rc.left + 1, ink.left - 1}),
+                        std::max({box.top, rc.top + 1, ink.top - 1}),
+                        std::min(box.right, ink.right + 1), std::min(box.bottom, ink.bottom + 1)};
+      for (int y = around.top; y < around.bottom; ++y) {
+        for (int x = around.left; x < around.right; ++x) {
+          ASSERT_EQ(map.GetMemDC()->GetPixel(x, y), dc.GetPixel(x, y))
+              << label << " at " << x << "," << y << "\n"
+              << test::TextRows(test::ImageOf(*map.GetBitmap()),
+                                {{kMapBorderColor, '#'}, {crFill, 'a'}, {kMapInkColor, '+'}},
+                                around.left, around.top, std::min(around.Width(), 60),
+                                std::min(around.Height(), 40));
+        }
+      }
+    }
+    EXPECT_GT(nLabels, 0);
+  }
+}
+
+// The cut cabinet 1-03 (228 pixels wide) after the full 1-02: the head
+// between them is made as small as the 18 pixels between the labels and sits
+// there, not on the 2 of 1-02.
+TEST(MapPattern, HeadBeforeACutCabinetSitsBetweenTheLabels) {
+  CBackBuffer buffer;
+  ASSERT_EQ(buffer.Create(nullptr, 1252, 626), 1);
+  CMapPatternParams params;
+  params.m_nWidth = 1252;
+  params.m_nHeight = 626;
+  params.m_nBoxWidth = 512;
+  params.m_nBoxHeight = 512;
+  RenderMapPattern(buffer, params);
+  const CDC& dc = *buffer.GetMemDC();
+  const COLORREF kPort = MapPortColor(0);
+  struct Probe {
+    const char* szWhat;
+    int x, y;
+    COLORREF cr;
+  } const probes[] = {
+      {"1-02's label ends at 1008: its last cell's free column", 1007, 256, kPort},
+      {"head's base", 1008, 256, kMapInkColor},
+      {"head's base, top", 1008, 256 - 17, kMapInkColor},
+      {"head's base, bottom", 1008, 256 + 17, kMapInkColor},
+      {"beyond the base", 1008, 256 - 18, kPort},
+      {"head's tip", 1025, 256, kMapInkColor},
+      {"the tip is one pixel (beside the 10-pixel link)", 1025, 250, kPort},
+      {"the link", 1025, 251, kMapInkColor},
+      {"1-03's label starts at 1026", 1026, 256, kPort},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(dc.GetPixel(p.x, p.y), p.cr) << p.szWhat << " at " << p.x << "," << p.y;
   }
 }
 
@@ -390,7 +638,7 @@ TEST(MapPattern, SameDirectionRowChangeIsADiagonal) {
   EXPECT_EQ(dc.GetPixel(20, 11), kMapBorderColor); // no head on the border
 }
 
-TEST(MapPattern, ErrorShowsCabinetsOverCapacityAndNoLabels) {
+TEST(MapPattern, ErrorShowsCabinetsOverCapacityInRedBesideThePortColoursAndNoLabels) {
   CBackBuffer buffer;
   ASSERT_EQ(buffer.Create(nullptr, 100, 40), 1);
   CMapPatternParams params;
@@ -403,15 +651,104 @@ TEST(MapPattern, ErrorShowsCabinetsOverCapacityAndNoLabels) {
   const CDC& dc = *buffer.GetMemDC();
   EXPECT_EQ(dc.GetPixel(20, 20), kMapErrorColor);
   EXPECT_EQ(dc.GetPixel(60, 20), kMapErrorColor);
-  EXPECT_EQ(dc.GetPixel(90, 20), kMapBorderColor); // the cut cabinet fits
+  // The cut cabinet fits: the third port's colour (each red one needs one).
+  EXPECT_EQ(dc.GetPixel(90, 20), MapPortColor(2));
   EXPECT_EQ(dc.GetPixel(40, 20), kMapBorderColor);
-  // No mark and no label anywhere: only the two colours.
+  // No mark and no label anywhere: only fills and borders.
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 100; ++x) {
       const COLORREF cr = dc.GetPixel(x, y);
-      ASSERT_TRUE(cr == kMapErrorColor || cr == kMapBorderColor) << x << "," << y;
+      ASSERT_TRUE(cr == kMapErrorColor || cr == kMapBorderColor || cr == MapPortColor(2))
+          << x << "," << y;
     }
   }
+}
+
+// A 25 x 25 window of 10 x 10 cabinets, serpentine rows from the top-left:
+// the chain's pixels are 100 100 50 | 50 100 100 | 50 50 25 and a capacity of
+// 99 leaves every full cabinet over it.
+TEST(MapPorts, APlanInErrorKeepsThePortsOfTheCabinetsThatFit) {
+  struct Case {
+    const char* szWhat;
+    int nOrder, nByCount, nBoxes;
+    std::vector<int> fill;
+  } const cases[] = {
+      {"by pixels: each red cabinet takes a port", 0, 0, 1, {-1, -1, 2, 3, -1, -1, 6, 7, 7}},
+      {"by count: ports of two as without the error", 0, 1, 2, {-1, -1, 1, 1, -1, -1, 3, 3, 4}},
+      // From the top right: 50 100 100 | 100 100 50 | 25 50 50.
+      {"by pixels from the right", 1, 0, 1, {0, -1, -1, -1, -1, 5, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.szWhat);
+    CMapSettings map;
+    map.m_nOrder = c.nOrder;
+    map.m_nPortByCount = c.nByCount;
+    map.m_nPortBoxes = c.nBoxes;
+    map.m_nPortPixels = 99;
+    const CPortPlan plan = PlanPorts(MakeWallGrid(25, 25, 10, 10), map);
+    ASSERT_TRUE(plan.m_bError);
+    EXPECT_EQ(plan.m_fillPort, c.fill);
+    // The error's own report stays as it was: no ports, no labels.
+    EXPECT_EQ(plan.PortCount(), 0);
+    EXPECT_EQ(MapLabel(plan, 2), "--");
+    // Each cabinet on the wall in its colour.
+    CBackBuffer buffer;
+    ASSERT_EQ(buffer.Create(nullptr, 25, 25), 1);
+    CMapPatternParams params;
+    params.m_nWidth = 25;
+    params.m_nHeight = 25;
+    params.m_nBoxWidth = 10;
+    params.m_nBoxHeight = 10;
+    params.m_map = map;
+    RenderMapPattern(buffer, params, plan);
+    for (std::size_t i = 0; i < plan.m_chain.size(); ++i) {
+      const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
+      EXPECT_EQ(buffer.GetMemDC()->GetPixel(rc.right - 1, rc.bottom - 1),
+                c.fill[i] < 0 ? kMapErrorColor : MapPortColor(c.fill[i]))
+          << i;
+    }
+  }
+  // Without an error the colours are the ports.
+  CMapSettings map;
+  const CPortPlan plan = PlanPorts(MakeWallGrid(25, 25, 10, 10), map);
+  EXPECT_EQ(plan.m_fillPort, plan.m_port);
+}
+
+// The fullest port's load to one decimal, rounded, and 100.0 only when full.
+TEST(MapPorts, LoadLineToOneDecimal) {
+  struct Case {
+    int nWidth, nHeight, nByCount, nBoxes, nCapacity;
+    const char* szLoad;
+  } const cases[] = {
+      {1024, 639, 0, 1, 655360, "99.8%"},  // 654,336 pixels
+      {1024, 640, 0, 1, 655360, "100.0%"}, // exactly full
+      {3, 218453, 0, 1, 655360, "99.9%"},  // 655,359: one pixel short
+      {100, 100, 0, 1, 10001, "99.9%"},    // 99.99 %
+      {200, 100, 1, 2, 19999, "100.1%"},   // by count, one pixel over
+      {1024, 320, 0, 1, 655360, "50.0%"},  // half
+      {10, 10, 0, 1, 655360, "0.0%"},      // 100 pixels: 0.015 %
+      {100, 10, 0, 1, 655360, "0.2%"},     // 1,000 pixels: 0.153 %
+      {100, 100, 0, 1, 13333, "75.0%"},    // 74.998 %
+      {100, 100, 0, 1, 13334, "75.0%"},    // 74.996 %
+      {100, 100, 0, 1, 13340, "75.0%"},    // 74.963 %
+      {100, 100, 0, 1, 13350, "74.9%"},    // 74.906 %
+  };
+  for (const Case& c : cases) {
+    CMapSettings map;
+    map.m_nPortByCount = c.nByCount;
+    map.m_nPortBoxes = c.nBoxes;
+    map.m_nPortPixels = c.nCapacity;
+    const int nBoxW = c.nByCount != 0 ? c.nWidth / 2 : c.nWidth;
+    const CPortPlan plan = PlanPorts(MakeWallGrid(c.nWidth, c.nHeight, nBoxW, c.nHeight), map);
+    ASSERT_FALSE(plan.m_bError);
+    const std::string strText = MapSummaryText(plan);
+    EXPECT_EQ(strText.substr(strText.rfind("：") + 3), c.szLoad)
+        << c.nWidth << "x" << c.nHeight << " of " << c.nCapacity;
+  }
+  CMapSettings map;
+  map.m_nPortPixels = 655360;
+  EXPECT_EQ(MapSummaryText(PlanPorts(MakeWallGrid(1024, 639, 1024, 639), map), ELanguage::kEnglish),
+            "Ports: 1  Cabinets per port: 1  Fullest: 99.8%");
 }
 
 TEST(MapPattern, WalkLightsOneUnitAndItsLabel) {
@@ -452,6 +789,40 @@ TEST(MapPattern, WalkLightsOneUnitAndItsLabel) {
   EXPECT_EQ(dc.GetPixel(70, 15 + 3), kBlack);
   // The label "1-02" shows in the walk colour beside the lit module.
   EXPECT_EQ(dc.GetPixel(44 + 3, 7 + 1), kLit);
+}
+
+// A lit module under part of the label: the digits there are in black on
+// white (the walk colour), white on black beside it.
+TEST(MapPattern, WalkLabelStandsOutOverTheLitModule) {
+  struct Case {
+    COLORREF crLit, crOver;
+  } const cases[] = {{MakeRgb(255, 255, 255), MakeRgb(0, 0, 0)},
+                     {MakeRgb(0, 0, 160), MakeRgb(255, 255, 255)}};
+  for (const Case& c : cases) {
+    CBackBuffer buffer;
+    ASSERT_EQ(buffer.Create(nullptr, 80, 60), 1);
+    CMapPatternParams params;
+    params.m_nWidth = 80;
+    params.m_nHeight = 60;
+    params.m_nBoxWidth = 40;
+    params.m_nBoxHeight = 30;
+    params.m_nModuleWidth = 20;
+    params.m_nModuleHeight = 15;
+    params.m_bWalk = true;
+    params.m_map.m_nWalkModule = 1;
+    params.m_nWalkStep = 0; // the first cabinet's top-left module (0, 0, 20, 15)
+    params.m_map.m_nWalkRed = static_cast<int>(RedOf(c.crLit));
+    params.m_map.m_nWalkGreen = static_cast<int>(GreenOf(c.crLit));
+    params.m_map.m_nWalkBlue = static_cast<int>(BlueOf(c.crLit));
+    RenderMapPattern(buffer, params);
+    const CDC& dc = *buffer.GetMemDC();
+    // "1-01" at (4, 7): the first '1' inside the module, the last outside.
+    EXPECT_EQ(dc.GetPixel(4 + 3, 7 + 1), c.crOver);
+    EXPECT_EQ(dc.GetPixel(4 + 2, 7 + 1), c.crLit);  // beside it, the lit module
+    EXPECT_EQ(dc.GetPixel(4 + 0, 7 + 13), c.crLit); // the '1's foot, below the module
+    EXPECT_EQ(dc.GetPixel(4 + 24 + 3, 7 + 1), c.crLit);
+    EXPECT_EQ(dc.GetPixel(4 + 24 + 2, 7 + 1), MakeRgb(0, 0, 0));
+  }
 }
 
 TEST(MapWalk, UnitsByCabinetAndByModule) {

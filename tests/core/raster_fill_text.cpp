@@ -1,5 +1,5 @@
 // Fills (solid and pattern brushes, clipped) and centred text in the
-// built-in bitmap face.
+// built-in bitmap faces.
 
 #include <climits>
 #include <set>
@@ -215,6 +215,50 @@ TEST(RasterText, LabelCharactersHaveDistinctVisibleGlyphs) {
     bMissingLit = bMissingLit || row != 0;
   }
   EXPECT_TRUE(bMissingLit) << "an unknown character must still show";
+}
+
+// The small face, as it reads on a wall: every label character in 3 x 5,
+// one free column between cells, a free row above and below.
+TEST(RasterText, SmallFaceDrawsTheLabelCharacters) {
+  CBackBuffer buffer;
+  ASSERT_EQ(buffer.Create(nullptr, 44, 7), 1);
+  CDC& dc = *buffer.GetMemDC();
+  dc.FillRect(*buffer.GetRect(), CBrush::Solid(kField));
+  dc.SetTextScale(1);
+  dc.SetTextColor(kInk);
+  dc.SetBkColor(kBox);
+  EXPECT_EQ(dc.SetTextFace(EFontFace::kSmall), EFontFace::kStandard);
+  EXPECT_EQ(dc.GetTextExtent("0123456789-"), (RECT{0, 0, 44, 7}));
+  dc.DrawTextCentered("0123456789-", *buffer.GetRect());
+  EXPECT_TRUE(RowsAre(*buffer.GetBitmap(), {{kInk, '#'}, {kBox, '.'}},
+                      {
+                          "............................................",
+                          "###..#..###.###.#.#.###.###.###.###.###.....",
+                          "#.#.##....#...#.#.#.#...#.....#.#.#.#.#.....",
+                          "#.#..#..###..##.###.###.###...#.###.###.###.",
+                          "#.#..#..#.....#...#...#.#.#..#..#.#...#.....",
+                          "###.###.###.###...#.###.###..#..###.###.....",
+                          "............................................",
+                      }));
+  // Scale 2, transparent, clipped to a second rectangle inside the first:
+  // the glyphs are placed in the first and drawn only in both.
+  buffer.GetMemDC()->FillRect(*buffer.GetRect(), CBrush::Solid(kField));
+  CBackBuffer big;
+  ASSERT_EQ(big.Create(nullptr, 10, 14), 1);
+  CDC& bdc = *big.GetMemDC();
+  bdc.FillRect(*big.GetRect(), CBrush::Solid(kField));
+  bdc.SetTextFace(EFontFace::kSmall);
+  bdc.SetTextScale(2);
+  bdc.SetTextColor(kInk);
+  bdc.SetBkMode(kTransparent);
+  bdc.DrawTextCentered("7", RECT{1, 0, 9, 14}, RECT{0, 0, 10, 7});
+  EXPECT_TRUE(RowsAre(*big.GetBitmap(), {{kInk, '#'}, {kField, '.'}},
+                      {"..........", "..........", ".######...", ".######...", ".....##...",
+                       ".....##...", ".....##...", "..........", "..........", "..........",
+                       "..........", "..........", "..........", ".........."}));
+  // Missing characters show as a block unlike any digit.
+  EXPECT_NE(GlyphFor(EFontFace::kSmall, 'x').m_rows, GlyphFor(EFontFace::kSmall, '0').m_rows);
+  EXPECT_EQ(GlyphFor(EFontFace::kStandard, '3').m_rows, GlyphFor('3').m_rows);
 }
 
 } // namespace

@@ -116,11 +116,11 @@ TEST(MapPage, PortControlsStoreTheirRangesAndShowThePlan) {
     int nStored;
     const char* szSummary;
   } const cases[] = {
-      {"51200", 51200, "网口：3个  每口箱体：2个  最满：100%"},
-      {"51199", 51199, "网口：6个  每口箱体：1个  最满：50%"},
-      {"0", 51199, "网口：6个  每口箱体：1个  最满：50%"}, // out of range: the last value
+      {"51200", 51200, "网口：3个  每口箱体：2个  最满：100.0%"},
+      {"51199", 51199, "网口：6个  每口箱体：1个  最满：50.0%"},
+      {"0", 51199, "网口：6个  每口箱体：1个  最满：50.0%"}, // out of range: the last value
       {"25599", 25599, "错误：第1行第1列箱体 25600 像素，超过每口带载 25599 像素"},
-      {"655360", 655360, "网口：1个  每口箱体：6个  最满：23%"},
+      {"655360", 655360, "网口：1个  每口箱体：6个  最满：23.4%"},
   };
   for (const Case& c : cases) {
     Type(f.Edit(kMap, 2107), QString::fromUtf8(c.szPixels));
@@ -133,7 +133,7 @@ TEST(MapPage, PortControlsStoreTheirRangesAndShowThePlan) {
   Type(f.Edit(kMap, 2104), QStringLiteral("4"));
   f.Dlg().OnTimer();
   EXPECT_EQ(m.m_nPortByCount, 1);
-  EXPECT_EQ(TextOf(f, 2111), QString::fromUtf8("网口：2个  每口箱体：4个  最满：16%"));
+  EXPECT_EQ(TextOf(f, 2111), QString::fromUtf8("网口：2个  每口箱体：4个  最满：15.6%"));
   EXPECT_EQ(f.Pixel(150, 310), gb::MapPortColor(1)); // chain 5 = (0, 1): port 2
   // The capacity from 120 Hz and 10 bits: 936,000,000 / 3,600, by pixels again.
   Type(f.Edit(kMap, 2108), QStringLiteral("120"));

@@ -277,9 +277,8 @@ int Gray(char** argv) {
   if (buffer.Create(nullptr, p.m_nWidth, p.m_nHeight) == 0) {
     return 2;
   }
-  // The label takes the surface's background colour, which is whatever the
-  // pattern drawn before left there.
-  buffer.GetMemDC()->SetBkColor(ParseColor(argv[7]));
+  // The label's box: the module page's background colour.
+  p.m_crLabelBox = ParseColor(argv[7]);
   gb::RenderGrayPattern(buffer, p);
   return WritePpm(*buffer.GetBitmap(), argv[6]);
 }

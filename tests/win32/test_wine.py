@@ -501,8 +501,7 @@ class PagesTest(GlowbenchCase):
         # last step comes back to the first tab.
         module = [HOST.render_module(w, h, **DEFAULT_MODULE)]
         cases = [
-            # The label lies on the background colour that the module grid
-            # drawn before left in the buffer.
+            # The label's box is in the module page's background colour.
             (1, "the gray field at 200 in red and green",
              [HOST.render_gray(w, h, 200, 1, 1, 0, DEFAULT_MODULE["bg"])]),
             (2, "the left diagonals 8 apart, yellow on dark blue",

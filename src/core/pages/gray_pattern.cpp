@@ -7,6 +7,7 @@
 
 #include "core/raster/back_buffer.h"
 #include "core/raster/gdi_objects.h"
+#include "core/settings/led_settings.h"
 
 namespace gb {
 
@@ -32,6 +33,19 @@ COLORREF GrayFillColor(const CGrayPatternParams& params) noexcept {
                  static_cast<std::uint32_t>(ch.m_nBlue));
 }
 
+CGrayPatternParams GrayPatternParams(const CLedSettings& settings, int nWidth, int nHeight,
+                                     int nLevel) noexcept {
+  CGrayPatternParams params;
+  params.m_nWidth = nWidth;
+  params.m_nHeight = nHeight;
+  params.m_nLevel = nLevel;
+  params.m_bRed = settings.m_bGrayRed;
+  params.m_bGreen = settings.m_bGrayGreen;
+  params.m_bBlue = settings.m_bGrayBlue;
+  params.m_crLabelBox = settings.m_crModuleBg;
+  return params;
+}
+
 void RenderGrayPattern(CBackBuffer& buffer, const CGrayPatternParams& params) noexcept {
   CDC* pDC = buffer.GetMemDC();
   if (pDC == nullptr) {
@@ -39,6 +53,12 @@ void RenderGrayPattern(CBackBuffer& buffer, const CGrayPatternParams& params) no
   }
   const RECT rc{0, 0, params.m_nWidth, params.m_nHeight};
   pDC->FillRect(rc, CBrush::Solid(GrayFillColor(params)));
+
+  const COLORREF crOldBk = pDC->SetBkColor(params.m_crLabelBox);
+  const COLORREF crOldText = pDC->SetTextColor(MakeRgb(0, 0, 0));
+  const int nOldMode = pDC->SetBkMode(kOpaque);
+  const int nOldScale = pDC->SetTextScale(CDC::kDefaultTextScale);
+  const EFontFace oldFace = pDC->SetTextFace(EFontFace::kStandard);
 
   // Three values of at most 11 characters each and two commas.
   char szLabel[40] = {};
@@ -48,6 +68,11 @@ void RenderGrayPattern(CBackBuffer& buffer, const CGrayPatternParams& params) no
   if (nLength > 0) {
     pDC->DrawTextCentered(std::string_view(szLabel, static_cast<std::size_t>(nLength)), rc);
   }
+  pDC->SetTextFace(oldFace);
+  pDC->SetTextScale(nOldScale);
+  pDC->SetBkMode(nOldMode);
+  pDC->SetTextColor(crOldText);
+  pDC->SetBkColor(crOldBk);
 }
 
 } // namespace gb

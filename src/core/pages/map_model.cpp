@@ -45,6 +45,51 @@ constexpr COLORREF kPortColors[kMapPortColorCount] = {
   return static_cast<int>((std::int64_t{n} + d - 1) / d);
 }
 
+// The load in tenths of a percent, rounded to the nearest, but 100.0 only
+// when exactly full: just below shows 99.9, just above 100.1.
+[[nodiscard]] int LoadPermille(std::int64_t nPixels, std::int64_t nCapacity) noexcept {
+  std::int64_t n = (nPixels * 1000 + nCapacity / 2) / nCapacity;
+  if (n == 1000 && nPixels != nCapacity) {
+    n = nPixels < nCapacity ? 999 : 1001;
+  }
+  return static_cast<int>(std::min<std::int64_t>(n, 1 << 30));
+}
+
+// The colours of a plan in error: by pixels, a cabinet over the capacity
+// ends the port before it and takes one of its own; by count the ports take
+// their cabinets as without the error.
+void FillPortsInError(CPortPlan& plan, bool bByCount, int nPerPort) {
+  const std::size_t nCount = plan.m_chain.size();
+  plan.m_fillPort.assign(nCount, -1);
+  int nPort = -1;
+  std::int64_t nLoad = 0;
+  int nBoxes = 0;
+  bool bOpen = false;
+  for (std::size_t i = 0; i < nCount; ++i) {
+    const std::int64_t nPixels = PixelsOf(plan.m_grid.CabinetRect(plan.m_chain[i]));
+    const bool bOver = nPixels > plan.m_nCapacity;
+    if (bByCount) {
+      if (!bOpen || nBoxes >= nPerPort) {
+        ++nPort;
+        nBoxes = 0;
+        bOpen = true;
+      }
+      ++nBoxes;
+    } else if (bOver) {
+      ++nPort;
+      bOpen = false;
+    } else if (!bOpen || nLoad + nPixels > plan.m_nCapacity) {
+      ++nPort;
+      nLoad = 0;
+      bOpen = true;
+    }
+    if (!bOver) {
+      nLoad += nPixels;
+      plan.m_fillPort[i] = nPort;
+    }
+  }
+}
+
 } // namespace
 
 const char* MapOrderName(int nOrder) noexcept {
@@ -113,18 +158,19 @@ CPortPlan PlanPorts(const CWallGrid& grid, const CMapSettings& map) {
     plan.m_chainAt[static_cast<std::size_t>(c.nRow) * static_cast<std::size_t>(grid.m_nCols) +
                    static_cast<std::size_t>(c.nCol)] = static_cast<int>(i);
   }
+  const int nPerPort = std::max(1, map.m_nPortBoxes);
   for (std::size_t i = 0; i < nCount; ++i) {
     const std::int64_t nPixels = PixelsOf(grid.CabinetRect(plan.m_chain[i]));
     if (nPixels > plan.m_nCapacity) {
       plan.m_bError = true;
       plan.m_nErrorChain = static_cast<int>(i);
       plan.m_nErrorPixels = nPixels;
+      FillPortsInError(plan, map.m_nPortByCount != 0, nPerPort);
       return plan;
     }
   }
   plan.m_port.resize(nCount);
   plan.m_position.resize(nCount);
-  const int nPerPort = std::max(1, map.m_nPortBoxes);
   for (std::size_t i = 0; i < nCount; ++i) {
     const std::int64_t nPixels = PixelsOf(grid.CabinetRect(plan.m_chain[i]));
     const bool bNewPort =
@@ -147,6 +193,8 @@ CPortPlan PlanPorts(const CWallGrid& grid, const CMapSettings& map) {
   }
   plan.m_nMaxLoadPercent =
       static_cast<int>((nMaxPixels * 100 + plan.m_nCapacity / 2) / plan.m_nCapacity);
+  plan.m_nMaxLoadPermille = LoadPermille(nMaxPixels, plan.m_nCapacity);
+  plan.m_fillPort = plan.m_port;
   return plan;
 }
 
@@ -171,8 +219,8 @@ std::string MapSummaryText(const CPortPlan& plan, ELanguage language) {
                     c.nRow + 1, c.nCol + 1, static_cast<long long>(plan.m_nErrorPixels),
                     static_cast<long long>(plan.m_nCapacity));
   }
-  return UiFormat(language, "网口：%d个  每口箱体：%d个  最满：%d%%", plan.PortCount(),
-                  plan.m_nMaxBoxes, plan.m_nMaxLoadPercent);
+  return UiFormat(language, "网口：%d个  每口箱体：%d个  最满：%d.%d%%", plan.PortCount(),
+                  plan.m_nMaxBoxes, plan.m_nMaxLoadPermille / 10, plan.m_nMaxLoadPermille % 10);
 }
 
 std::string MapTipLine(const CPortPlan& plan, int nBoxCol, int nBoxRow, ELanguage language) {

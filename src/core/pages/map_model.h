@@ -90,9 +90,17 @@ struct CPortPlan {
   std::vector<int> m_chainAt;             // per cabinet (row * cols + col): chain position
   std::vector<std::int64_t> m_portPixels; // per port: its load in pixels
   std::vector<int> m_portBoxes;           // per port: its cabinets
+  // Per chain position: the port whose colour the cabinet shows. Without an
+  // error its port; in a plan in error the port it would be on if each
+  // cabinet over the capacity had a port of its own (by pixels; by count
+  // the ports take their cabinets as usual), -1 for those over it.
+  std::vector<int> m_fillPort;
   std::int64_t m_nCapacity = 0;
   int m_nMaxBoxes = 0;       // most cabinets on one port
   int m_nMaxLoadPercent = 0; // fullest port's pixels / capacity, rounded
+  // The same in tenths of a percent, rounded, except that only a port
+  // exactly full shows 1000 (just below is 999, just above 1001).
+  int m_nMaxLoadPermille = 0;
   bool m_bError = false;
   int m_nErrorChain = -1;          // the first cabinet over the capacity
   std::int64_t m_nErrorPixels = 0; // its pixels
@@ -113,7 +121,7 @@ inline constexpr int kMapPortColorCount = 8;
 [[nodiscard]] COLORREF MapPortColor(int nPort) noexcept;
 
 // The panel's summary line: ports, cabinets per port and the fullest
-// port's load, or the error.
+// port's load to one decimal ("最满：99.8%"), or the error.
 [[nodiscard]] std::string MapSummaryText(const CPortPlan& plan,
                                          ELanguage language = ELanguage::kChinese);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/pages/map_model.h"
 #include "core/raster/back_buffer.h"
@@ -19,8 +21,10 @@ class CStateKeeper {
 public:
   explicit CStateKeeper(CDC& dc) noexcept
       : m_dc(dc), m_crBk(dc.GetBkColor()), m_crText(dc.GetTextColor()), m_nMode(dc.GetBkMode()),
-        m_nScale(dc.GetTextScale()), m_pPen(dc.GetPen()), m_pt(dc.GetCurrentPosition()) {}
+        m_nScale(dc.GetTextScale()), m_face(dc.GetTextFace()), m_pPen(dc.GetPen()),
+        m_pt(dc.GetCurrentPosition()) {}
   ~CStateKeeper() {
+    m_dc.SetTextFace(m_face);
     m_dc.SetBkColor(m_crBk);
     m_dc.SetTextColor(m_crText);
     m_dc.SetBkMode(m_nMode);
@@ -37,6 +41,7 @@ private:
   COLORREF m_crText;
   int m_nMode;
   int m_nScale;
+  EFontFace m_face;
   const CPen* m_pPen;
   POINT m_pt;
 };
@@ -65,36 +70,156 @@ void ArrowHead(CDC& dc, POINT pt, int dx, int dy, int nSize, COLORREF cr) {
   }
 }
 
-// The characters of a cabinet's label ("1-03", "12-100"), without making it.
-[[nodiscard]] std::size_t LabelLength(const CPortPlan& plan, std::size_t i) noexcept {
-  const auto Digits = [](int n) {
-    std::size_t nDigits = 1;
-    for (; n >= 10; n /= 10) {
-      ++nDigits;
-    }
-    return nDigits;
-  };
-  return Digits(plan.m_port[i] + 1) + 1 + std::max<std::size_t>(2, Digits(plan.m_position[i]));
+[[nodiscard]] bool Inside(const RECT& rc, int x, int y) noexcept {
+  return x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
 }
 
-// The box a cabinet's label covers: placed as DrawTextCentered places it;
-// empty when the cabinet has no room for a label.
-[[nodiscard]] RECT LabelBox(const CPortPlan& plan, std::size_t i) noexcept {
-  const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
-  const std::size_t nChars = LabelLength(plan, i);
-  const int nScale = MapLabelScale(rc.Width(), rc.Height(), nChars);
-  if (nScale < 1) {
-    return RECT{};
+[[nodiscard]] bool IsEmptyRect(const RECT& rc) noexcept {
+  return rc.right <= rc.left || rc.bottom <= rc.top;
+}
+
+[[nodiscard]] bool Overlap(const RECT& a, const RECT& b) noexcept {
+  return !IsEmptyRect(a) && !IsEmptyRect(b) && a.left < b.right && b.left < a.right &&
+         a.top < b.bottom && b.top < a.bottom;
+}
+
+[[nodiscard]] RECT Clip(const RECT& a, const RECT& b) noexcept {
+  const RECT rc{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+  return IsEmptyRect(rc) ? RECT{} : rc;
+}
+
+[[nodiscard]] RECT Union(const RECT& a, const RECT& b) noexcept {
+  if (IsEmptyRect(a)) {
+    return b;
   }
-  const int nTextW = static_cast<int>(nChars) * kFontCellWidthPx * nScale;
-  const int nTextH = kFontCellHeightPx * nScale;
+  if (IsEmptyRect(b)) {
+    return a;
+  }
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+// The cell box of text nTextW x nTextH placed as DrawTextCentered places it.
+[[nodiscard]] RECT CentredBox(const RECT& rc, int nTextW, int nTextH) noexcept {
   const int nLeft = rc.left + (rc.Width() - nTextW) / 2;
   const int nTop = rc.top + (rc.Height() - nTextH) / 2;
   return RECT{nLeft, nTop, nLeft + nTextW, nTop + nTextH};
 }
 
-[[nodiscard]] bool Inside(const RECT& rc, int x, int y) noexcept {
-  return x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
+// Line nLine of a label laid in nLines lines.
+[[nodiscard]] std::string_view LineText(std::string_view label, int nLines, int nLine) noexcept {
+  if (nLines < 2) {
+    return label;
+  }
+  const std::size_t nMinus = label.find('-');
+  const std::size_t nCut = nMinus == std::string_view::npos ? label.size() : nMinus + 1;
+  return nLine == 0 ? label.substr(0, nCut) : label.substr(nCut);
+}
+
+// The smallest visible part the small face labels.
+constexpr int kSmallLabelMinPx = 16;
+
+// The three ways of laying a label, in the order they are tried.
+bool StandardLabel(const RECT& rc, std::string_view label, CMapLabelLayout& layout) noexcept {
+  const int nScale = MapLabelScale(rc.Width(), rc.Height(), label.size());
+  if (nScale < 1) {
+    return false;
+  }
+  layout.m_face = EFontFace::kStandard;
+  layout.m_nScale = nScale;
+  layout.m_nLines = 1;
+  layout.m_rcLine[0] = rc;
+  layout.m_rcBox = Clip(CentredBox(rc, static_cast<int>(label.size()) * kFontCellWidthPx * nScale,
+                                   kFontCellHeightPx * nScale),
+                        rc);
+  return true;
+}
+
+// Where a line of the small face is centred: inside the cabinet's top and
+// left border, reaching nGap pixels beyond the right edge, so that the
+// digits, not their cells with the free column after the last one, are
+// centred between the border and the next cabinet.
+[[nodiscard]] RECT InsideBorder(const RECT& rc, int nGap = 1) noexcept {
+  return RECT{rc.left + 1, rc.top + 1, rc.right + nGap, rc.bottom};
+}
+
+// One line of the small face, a free pixel between the digits and the
+// border on either side.
+bool SmallLabel(const RECT& rc, std::string_view label, CMapLabelLayout& layout) noexcept {
+  if (rc.Width() < kSmallLabelMinPx || rc.Height() < kSmallLabelMinPx || label.empty() ||
+      label.size() > 4096) {
+    return false;
+  }
+  const int nChars = static_cast<int>(label.size());
+  const int nByWidth = (rc.Width() - 3) / (nChars * kSmallFontCellWidthPx - 1);
+  const int nByHeight = std::max(1, rc.Height() * 3 / 5 / kSmallFontCellHeightPx);
+  const int nScale = std::min({nByWidth, nByHeight, CDC::kMaxTextScale});
+  if (nScale < 1) {
+    return false;
+  }
+  const RECT rcIn = InsideBorder(rc, nScale);
+  layout.m_face = EFontFace::kSmall;
+  layout.m_nScale = nScale;
+  layout.m_nLines = 1;
+  layout.m_rcLine[0] = rcIn;
+  layout.m_rcBox = Clip(
+      CentredBox(rcIn, nChars * kSmallFontCellWidthPx * nScale, kSmallFontCellHeightPx * nScale),
+      rc);
+  return true;
+}
+
+bool SmallTwoLineLabel(const RECT& rc, std::string_view label, CMapLabelLayout& layout) noexcept {
+  const std::string_view top = LineText(label, 2, 0);
+  const std::string_view bottom = LineText(label, 2, 1);
+  if (rc.Width() < kSmallLabelMinPx || rc.Height() < kSmallLabelMinPx || top.empty() ||
+      bottom.empty() || label.size() > 4096) {
+    return false;
+  }
+  const int nLongest = static_cast<int>(std::max(top.size(), bottom.size()));
+  const RECT rcIn = InsideBorder(rc);
+  if (nLongest * kSmallFontCellWidthPx > rcIn.Width() ||
+      2 * kSmallFontCellHeightPx > rcIn.Height()) {
+    return false;
+  }
+  const int nTop = rcIn.top + (rcIn.Height() - 2 * kSmallFontCellHeightPx) / 2;
+  layout.m_face = EFontFace::kSmall;
+  layout.m_nScale = 1;
+  layout.m_nLines = 2;
+  layout.m_rcLine[0] = RECT{rcIn.left, nTop, rcIn.right, nTop + kSmallFontCellHeightPx};
+  layout.m_rcLine[1] =
+      RECT{rcIn.left, nTop + kSmallFontCellHeightPx, rcIn.right, nTop + 2 * kSmallFontCellHeightPx};
+  const RECT rcTop =
+      CentredBox(layout.m_rcLine[0], static_cast<int>(top.size()) * kSmallFontCellWidthPx,
+                 kSmallFontCellHeightPx);
+  const RECT rcBottom =
+      CentredBox(layout.m_rcLine[1], static_cast<int>(bottom.size()) * kSmallFontCellWidthPx,
+                 kSmallFontCellHeightPx);
+  layout.m_rcBox = Clip(Union(rcTop, rcBottom), rc);
+  return true;
+}
+
+// The first-cabinet mark beside the label's box: false when it has no room.
+bool PlaceMark(const RECT& rc, int nBoxWidth, int nBoxHeight, CMapLabelLayout& layout) noexcept {
+  const int nInset = MapFirstMarkInset(nBoxWidth, nBoxHeight);
+  const int x = rc.left + nInset;
+  const int y = rc.top + nInset;
+  const auto Square = [&](int n) {
+    return RECT{x, y, std::min(x + n, rc.right), std::min(y + n, rc.bottom)};
+  };
+  const RECT& box = layout.m_rcBox;
+  int nSize = MapFirstMarkSize(nBoxWidth, nBoxHeight);
+  if (Overlap(Square(nSize), box)) {
+    const int nWanted = std::max(5, std::min(rc.Width(), rc.Height()) / 5);
+    nSize = std::min(nWanted, std::max(box.top - y, box.left - x));
+    if (nSize < 3) {
+      return false;
+    }
+  }
+  const RECT rcMark = Square(nSize);
+  layout.m_rcMark = IsEmptyRect(rcMark) ? RECT{} : rcMark;
+  layout.m_nMarkSize = nSize;
+  return true;
 }
 
 // The part of a bar along one axis (x or y: [n0, n1)) outside a box that
@@ -123,8 +248,8 @@ template <class TFill> void OutsideSpan(int n0, int n1, int nBox0, int nBox1, TF
 
 // The part inside cabinet k (i or i + 1) of an axis-aligned link from
 // cabinet i to cabinet i + 1.
-void LinkPiece(CDC& dc, const CPortPlan& plan, std::size_t i, std::size_t k, int nWidth,
-               COLORREF cr) {
+void LinkPiece(CDC& dc, const CPortPlan& plan, const std::vector<CMapLabelLayout>& layouts,
+               std::size_t i, std::size_t k, int nWidth, COLORREF cr) {
   const POINT a = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i]));
   const POINT b = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i + 1]));
   const int nOff = nWidth / 2;
@@ -134,7 +259,7 @@ void LinkPiece(CDC& dc, const CPortPlan& plan, std::size_t i, std::size_t k, int
   const int nAlong0 = bHorizontal ? std::min(a.x, b.x) : std::min(a.y, b.y);
   const int nAlong1 = (bHorizontal ? std::max(a.x, b.x) : std::max(a.y, b.y)) + 1;
   const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[k]);
-  const RECT box = LabelBox(plan, k);
+  const RECT box = layouts[k].m_rcBox;
   const int n0 = std::max(nAlong0, bHorizontal ? rc.left : rc.top);
   const int n1 = std::min(nAlong1, bHorizontal ? rc.right : rc.bottom);
   const bool bSpans = bHorizontal ? box.top <= nAcross0 && box.bottom >= nAcross1
@@ -150,23 +275,11 @@ void LinkPiece(CDC& dc, const CPortPlan& plan, std::size_t i, std::size_t k, int
   });
 }
 
-// The first-cabinet mark of cabinet i (empty unless it starts its port),
-// clipped to the cabinet.
-[[nodiscard]] RECT MarkBox(const CPortPlan& plan, std::size_t i) noexcept {
-  if (plan.m_position[i] != 1) {
-    return RECT{};
-  }
-  const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
-  const int nMark = MapFirstMarkSize(plan.m_grid.m_nBoxWidth, plan.m_grid.m_nBoxHeight);
-  const int x = rc.left + MapFirstMarkInset(plan.m_grid.m_nBoxWidth, plan.m_grid.m_nBoxHeight);
-  const int y = rc.top + MapFirstMarkInset(plan.m_grid.m_nBoxWidth, plan.m_grid.m_nBoxHeight);
-  return RECT{x, y, std::min(x + nMark, rc.right), std::min(y + nMark, rc.bottom)};
-}
-
 // A link that is not along an axis (a same-direction chain moving to its
 // next line): nWidth one-pixel lines side by side, each pixel at the
 // nearest point of the exact line, skipping every label and mark it passes.
-void DiagonalLink(CDC& dc, const CPortPlan& plan, std::size_t i, int nWidth, COLORREF cr) {
+void DiagonalLink(CDC& dc, const CPortPlan& plan, const std::vector<CMapLabelLayout>& layouts,
+                  std::size_t i, int nWidth, COLORREF cr) {
   const POINT a = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i]));
   const POINT b = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i + 1]));
   const int nOff = nWidth / 2;
@@ -191,8 +304,8 @@ void DiagonalLink(CDC& dc, const CPortPlan& plan, std::size_t i, int nWidth, COL
         continue;
       }
       const int nChain = plan.ChainIndexOf(CCabinetCell{x / g.m_nBoxWidth, y / g.m_nBoxHeight});
-      if (nChain >= 0 && (Inside(LabelBox(plan, static_cast<std::size_t>(nChain)), x, y) ||
-                          Inside(MarkBox(plan, static_cast<std::size_t>(nChain)), x, y))) {
+      if (nChain >= 0 && (Inside(layouts[static_cast<std::size_t>(nChain)].m_rcBox, x, y) ||
+                          Inside(layouts[static_cast<std::size_t>(nChain)].m_rcMark, x, y))) {
         continue;
       }
       dc.SetPixel(x, y, cr);
@@ -200,17 +313,138 @@ void DiagonalLink(CDC& dc, const CPortPlan& plan, std::size_t i, int nWidth, COL
   }
 }
 
-void Label(CDC& dc, const std::string& text, const RECT& rc, COLORREF crText, COLORREF crBox,
-           bool bOpaque) {
-  const int nScale = MapLabelScale(rc.Width(), rc.Height(), text.size());
-  if (nScale < 1) {
+// The label as laid out, in crText without a box, drawn only inside rcClip.
+void DrawLabel(CDC& dc, std::string_view label, const CMapLabelLayout& layout, COLORREF crText,
+               const RECT& rcClip) {
+  if (layout.m_nScale < 1) {
     return;
   }
-  dc.SetTextScale(nScale);
+  dc.SetTextFace(layout.m_face);
+  dc.SetTextScale(layout.m_nScale);
   dc.SetTextColor(crText);
-  dc.SetBkColor(crBox);
-  dc.SetBkMode(bOpaque ? kOpaque : kTransparent);
-  dc.DrawTextCentered(text, rc);
+  dc.SetBkMode(kTransparent);
+  for (int nLine = 0; nLine < layout.m_nLines; ++nLine) {
+    dc.DrawTextCentered(LineText(label, layout.m_nLines, nLine),
+                        layout.m_rcLine[static_cast<std::size_t>(nLine)], rcClip);
+  }
+}
+
+// The bounding box of the triangle ArrowHead draws.
+[[nodiscard]] RECT HeadRect(POINT pt, int dx, int dy, int nSize) noexcept {
+  const int nBack = nSize / 2;
+  const int nFore = nSize - 1 - nBack;
+  const int nAcross0 = (dy == 0 ? pt.y : pt.x) - (nSize - 1);
+  const int nAcross1 = (dy == 0 ? pt.y : pt.x) + nSize;
+  const int d = dy == 0 ? dx : dy;
+  const int nAt = dy == 0 ? pt.x : pt.y;
+  const int nAlong0 = d >= 0 ? nAt - nBack : nAt - nFore;
+  const int nAlong1 = d >= 0 ? nAt + nFore + 1 : nAt + nBack + 1;
+  return dy == 0 ? RECT{nAlong0, nAcross0, nAlong1, nAcross1}
+                 : RECT{nAcross0, nAlong0, nAcross1, nAlong1};
+}
+
+// Whether a head's box keeps off the labels of the cabinets it reaches.
+[[nodiscard]] bool HeadIsClear(const CPortPlan& plan, const std::vector<CMapLabelLayout>& layouts,
+                               const RECT& rcHead) noexcept {
+  const CWallGrid& g = plan.m_grid;
+  const RECT rc = Clip(rcHead, RECT{0, 0, g.m_nWidth, g.m_nHeight});
+  if (IsEmptyRect(rc)) {
+    return true;
+  }
+  for (int nRow = rc.top / g.m_nBoxHeight; nRow <= (rc.bottom - 1) / g.m_nBoxHeight; ++nRow) {
+    for (int nCol = rc.left / g.m_nBoxWidth; nCol <= (rc.right - 1) / g.m_nBoxWidth; ++nCol) {
+      const int nChain = plan.ChainIndexOf(CCabinetCell{nCol, nRow});
+      if (nChain < 0) {
+        continue;
+      }
+      const CMapLabelLayout& l = layouts[static_cast<std::size_t>(nChain)];
+      if (Overlap(rcHead, l.m_rcBox)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The head of the axis-aligned link from cabinet i to cabinet i + 1 (centres
+// a and b): at the middle when that keeps off the labels, else the nearest
+// clear place between the centres, shrinking the head as far as 2 pixels;
+// drawn nowhere when there is none. Every head covers the link's middle line
+// along its whole length, so it can only lie in a run of that line that no
+// label box of the two cabinets covers.
+void LinkHead(CDC& dc, const CPortPlan& plan, const std::vector<CMapLabelLayout>& layouts,
+              std::size_t i, POINT a, POINT b, int nSize, COLORREF cr) {
+  const int dx = (b.x > a.x) - (b.x < a.x);
+  const int dy = (b.y > a.y) - (b.y < a.y);
+  const POINT ptMid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  if (HeadIsClear(plan, layouts, HeadRect(ptMid, dx, dy, nSize))) {
+    ArrowHead(dc, ptMid, dx, dy, nSize, cr);
+    return;
+  }
+  const bool bHorizontal = dy == 0;
+  const int nAcross = bHorizontal ? a.y : a.x;
+  // The free runs of the middle line between the centres: at most three.
+  std::vector<std::pair<int, int>> runs{
+      {bHorizontal ? std::min(a.x, b.x) : std::min(a.y, b.y),
+       (bHorizontal ? std::max(a.x, b.x) : std::max(a.y, b.y)) + 1}};
+  for (const std::size_t k : {i, i + 1}) {
+    const RECT& box = layouts[k].m_rcBox;
+    const int nBox0 = bHorizontal ? box.left : box.top;
+    const int nBox1 = bHorizontal ? box.right : box.bottom;
+    const bool bCovers =
+        !IsEmptyRect(box) && (bHorizontal ? box.top <= nAcross && nAcross < box.bottom
+                                          : box.left <= nAcross && nAcross < box.right);
+    if (!bCovers) {
+      continue;
+    }
+    std::vector<std::pair<int, int>> left;
+    for (const auto& [n0, n1] : runs) {
+      OutsideSpan(n0, n1, nBox0, nBox1, [&](int from, int to) { left.emplace_back(from, to); });
+    }
+    runs.swap(left);
+  }
+  const int d = bHorizontal ? dx : dy;
+  const int nMid = bHorizontal ? ptMid.x : ptMid.y;
+  for (int nHead = nSize; nHead >= 2; --nHead) {
+    // The head's point from the start of its span along the line.
+    const int nToPoint = d >= 0 ? nHead / 2 : nHead - 1 - nHead / 2;
+    const int nWanted = nMid - nToPoint;
+    bool bFound = false;
+    int nBest = 0;
+    for (const auto& [n0, n1] : runs) {
+      if (n1 - n0 < nHead) {
+        continue;
+      }
+      // Nearest the middle first, within the run.
+      const int nStart = std::clamp(nWanted, n0, n1 - nHead);
+      const bool bFoundBefore = bFound;
+      for (int nOff = 0; nOff <= n1 - n0 && bFound == bFoundBefore; ++nOff) {
+        const int nAt[2] = {nStart + nOff, nStart - nOff};
+        for (int k = 0; k < (nOff == 0 ? 1 : 2); ++k) {
+          const int nFrom = nAt[k];
+          if (nFrom < n0 || nFrom + nHead > n1 ||
+              (bFound && std::abs(nFrom - nWanted) >= std::abs(nBest - nWanted))) {
+            continue;
+          }
+          const int nPoint = nFrom + nToPoint;
+          const POINT pt = bHorizontal ? POINT{nPoint, a.y} : POINT{a.x, nPoint};
+          if (HeadIsClear(plan, layouts, HeadRect(pt, dx, dy, nHead))) {
+            bFound = true;
+            nBest = nFrom;
+          }
+        }
+      }
+    }
+    if (bFound) {
+      const int nPoint = nBest + nToPoint;
+      ArrowHead(dc, bHorizontal ? POINT{nPoint, a.y} : POINT{a.x, nPoint}, dx, dy, nHead, cr);
+      return;
+    }
+  }
+}
+
+[[nodiscard]] COLORREF ContrastWith(COLORREF cr) noexcept {
+  return RedOf(cr) + GreenOf(cr) + BlueOf(cr) < 383 ? MakeRgb(255, 255, 255) : MakeRgb(0, 0, 0);
 }
 
 void RenderMap(CDC& dc, const CMapPatternParams& p, const CPortPlan& plan) {
@@ -218,27 +452,33 @@ void RenderMap(CDC& dc, const CMapPatternParams& p, const CPortPlan& plan) {
   if (plan.m_bError) {
     for (std::size_t i = 0; i < nCount; ++i) {
       const RECT rc = plan.m_grid.CabinetRect(plan.m_chain[i]);
-      const bool bOver = std::int64_t{rc.Width()} * rc.Height() > plan.m_nCapacity;
-      Fill(dc, rc.left, rc.top, rc.right, rc.bottom, bOver ? kMapErrorColor : kMapBorderColor);
+      const int nPort = i < plan.m_fillPort.size() ? plan.m_fillPort[i] : -1;
+      Fill(dc, rc.left, rc.top, rc.right, rc.bottom,
+           nPort < 0 ? kMapErrorColor : MapPortColor(nPort));
       Fill(dc, rc.left, rc.top, rc.right, rc.top + 1, kMapBorderColor);
       Fill(dc, rc.left, rc.top, rc.left + 1, rc.bottom, kMapBorderColor);
     }
     return;
   }
   const int nWidth = MapLineWidth(p.m_nBoxWidth, p.m_nBoxHeight);
-  const int nMark = MapFirstMarkSize(p.m_nBoxWidth, p.m_nBoxHeight);
-  const int nInset = MapFirstMarkInset(p.m_nBoxWidth, p.m_nBoxHeight);
-  const int nCore = std::max(1, nMark / 4);
   const auto Linked = [&](std::size_t i) {
     return plan.m_port[i] == plan.m_port[i + 1] && AlongAxis(plan, i);
   };
+  const CWallGrid& g = plan.m_grid;
+  // Every cabinet's label and mark first: the links and heads keep off them.
+  std::vector<std::string> labels(nCount);
+  std::vector<CMapLabelLayout> layouts(nCount);
+  for (std::size_t i = 0; i < nCount; ++i) {
+    labels[i] = MapLabel(plan, static_cast<int>(i));
+    layouts[i] = MapLabelLayout(g.CabinetRect(plan.m_chain[i]), labels[i], plan.m_position[i] == 1,
+                                g.m_nBoxWidth, g.m_nBoxHeight);
+  }
   // Row of cabinets by row of cabinets: first the fills and borders, pixel
   // row by pixel row in memory order (a whole surface row at a time, as a
   // plain fill writes it), then, while the band is still in the cache,
   // what lies inside each of its cabinets: the pieces of its links, its
   // mark, its label. Nothing drawn for one cabinet reaches into another,
   // so the order between cabinets does not change a pixel.
-  const CWallGrid& g = plan.m_grid;
   CBitmap* pSurface = dc.GetSurface();
   const int nSurfaceW = pSurface != nullptr ? std::min(pSurface->Width(), g.m_nWidth) : 0;
   const int nSurfaceH = pSurface != nullptr ? std::min(pSurface->Height(), g.m_nHeight) : 0;
@@ -282,43 +522,39 @@ void RenderMap(CDC& dc, const CMapPatternParams& p, const CPortPlan& plan) {
       const auto i = static_cast<std::size_t>(plan.ChainIndexOf(CCabinetCell{nCol, nRow}));
       const RECT rc = g.CabinetRect(plan.m_chain[i]);
       if (i > 0 && Linked(i - 1)) {
-        LinkPiece(dc, plan, i - 1, i, nWidth, kMapInkColor);
+        LinkPiece(dc, plan, layouts, i - 1, i, nWidth, kMapInkColor);
       }
       if (i + 1 < nCount && Linked(i)) {
-        LinkPiece(dc, plan, i, i, nWidth, kMapInkColor);
+        LinkPiece(dc, plan, layouts, i, i, nWidth, kMapInkColor);
       }
-      if (plan.m_position[i] == 1) {
-        const int x = rc.left + nInset;
-        const int y = rc.top + nInset;
-        // Clipped to the cabinet: a cut cabinet keeps its mark inside itself.
-        const RECT rcMark{x, y, std::min(x + nMark, rc.right), std::min(y + nMark, rc.bottom)};
-        if (rcMark.Width() > 0 && rcMark.Height() > 0) {
-          Fill(dc, rcMark.left, rcMark.top, rcMark.right, rcMark.bottom, kMapInkColor);
-          Fill(dc, x + nCore, y + nCore, std::min(x + nMark - nCore, rc.right),
-               std::min(y + nMark - nCore, rc.bottom), kMapBorderColor);
-        }
+      const CMapLabelLayout& layout = layouts[i];
+      const RECT& rcMark = layout.m_rcMark;
+      if (!IsEmptyRect(rcMark)) {
+        const int nMark = layout.m_nMarkSize;
+        const int nCore = std::max(1, nMark / 4);
+        Fill(dc, rcMark.left, rcMark.top, rcMark.right, rcMark.bottom, kMapInkColor);
+        Fill(dc, rcMark.left + nCore, rcMark.top + nCore,
+             std::min(rcMark.left + nMark - nCore, rc.right),
+             std::min(rcMark.top + nMark - nCore, rc.bottom), kMapBorderColor);
       }
-      Label(dc, MapLabel(plan, static_cast<int>(i)), rc, kMapInkColor, MapPortColor(plan.m_port[i]),
-            false);
+      DrawLabel(dc, labels[i], layout, kMapInkColor, rc);
     }
   }
   for (std::size_t i = 0; i + 1 < nCount; ++i) {
     if (plan.m_port[i] == plan.m_port[i + 1] && !AlongAxis(plan, i)) {
-      DiagonalLink(dc, plan, i, nWidth, kMapInkColor);
+      DiagonalLink(dc, plan, layouts, i, nWidth, kMapInkColor);
     }
   }
-  // The heads go last, at the middle of each link (on the boundary between
-  // neighbours, which no label reaches).
+  // The heads go last, each at the middle of its link unless a label is
+  // there.
   for (std::size_t i = 0; i + 1 < nCount; ++i) {
     if (plan.m_port[i] != plan.m_port[i + 1]) {
       continue;
     }
-    const POINT a = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i]));
-    const POINT b = CentreOf(plan.m_grid.CabinetRect(plan.m_chain[i + 1]));
+    const POINT a = CentreOf(g.CabinetRect(plan.m_chain[i]));
+    const POINT b = CentreOf(g.CabinetRect(plan.m_chain[i + 1]));
     if (a.x == b.x || a.y == b.y) {
-      const int dx = (b.x > a.x) - (b.x < a.x);
-      const int dy = (b.y > a.y) - (b.y < a.y);
-      ArrowHead(dc, POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}, dx, dy, 2 * nWidth + 3, kMapInkColor);
+      LinkHead(dc, plan, layouts, i, a, b, 2 * nWidth + 3, kMapInkColor);
     }
   }
 }
@@ -335,14 +571,18 @@ void RenderWalk(CDC& dc, const CMapPatternParams& p, const CPortPlan& plan) {
                                  static_cast<unsigned>(p.m_map.m_nWalkBlue));
   const RECT rcBox = plan.m_grid.CabinetRect(plan.m_chain[static_cast<std::size_t>(unit.m_nChain)]);
   const std::string label = MapLabel(plan, unit.m_nChain);
+  const CMapLabelLayout layout =
+      MapLabelLayout(rcBox, label, false, plan.m_grid.m_nBoxWidth, plan.m_grid.m_nBoxHeight);
   if (bModules) {
-    Label(dc, label, rcBox, crLit, kMapBorderColor, false);
+    // In the walk colour on the black, in the contrasting colour where it
+    // crosses the lit module.
+    DrawLabel(dc, label, layout, crLit, rcBox);
     Fill(dc, unit.m_rcLit.left, unit.m_rcLit.top, unit.m_rcLit.right, unit.m_rcLit.bottom, crLit);
+    DrawLabel(dc, label, layout, ContrastWith(crLit), unit.m_rcLit);
     return;
   }
   Fill(dc, rcBox.left, rcBox.top, rcBox.right, rcBox.bottom, crLit);
-  const unsigned nSum = RedOf(crLit) + GreenOf(crLit) + BlueOf(crLit);
-  Label(dc, label, rcBox, nSum < 383 ? MakeRgb(255, 255, 255) : MakeRgb(0, 0, 0), crLit, false);
+  DrawLabel(dc, label, layout, ContrastWith(crLit), rcBox);
 }
 
 } // namespace
@@ -359,6 +599,34 @@ int MapLabelScale(int nWidth, int nHeight, std::size_t nChars) noexcept {
     nScale = 1;
   }
   return static_cast<int>(std::max<std::int64_t>(nScale, 0));
+}
+
+CMapLabelLayout MapLabelLayout(const RECT& rcCabinet, std::string_view label, bool bFirst,
+                               int nBoxWidth, int nBoxHeight) noexcept {
+  using FLay = bool (*)(const RECT&, std::string_view, CMapLabelLayout&) noexcept;
+  constexpr FLay kWays[] = {&StandardLabel, &SmallLabel, &SmallTwoLineLabel};
+  CMapLabelLayout first;
+  bool bHave = false;
+  for (const FLay lay : kWays) {
+    CMapLabelLayout layout;
+    if (!lay(rcCabinet, label, layout)) {
+      continue;
+    }
+    if (!bFirst) {
+      return layout;
+    }
+    if (!bHave) {
+      first = layout;
+      bHave = true;
+    }
+    if (PlaceMark(rcCabinet, nBoxWidth, nBoxHeight, layout)) {
+      return layout;
+    }
+  }
+  if (!bHave && bFirst) {
+    PlaceMark(rcCabinet, nBoxWidth, nBoxHeight, first);
+  }
+  return first;
 }
 
 int MapLineWidth(int nBoxWidth, int nBoxHeight) noexcept {

@@ -203,14 +203,7 @@ bool RenderCatalogPattern(CBackBuffer& buffer, const CLedSettings& s, int nPatte
     return true;
   }
   if (nPattern == kPatternGray) {
-    CGrayPatternParams params;
-    params.m_nWidth = nW;
-    params.m_nHeight = nH;
-    params.m_nLevel = GrayLevelAfter(s.m_nGrayLevel, nStep);
-    params.m_bRed = s.m_bGrayRed;
-    params.m_bGreen = s.m_bGrayGreen;
-    params.m_bBlue = s.m_bGrayBlue;
-    RenderGrayPattern(buffer, params);
+    RenderGrayPattern(buffer, GrayPatternParams(s, nW, nH, GrayLevelAfter(s.m_nGrayLevel, nStep)));
     return true;
   }
   if (nPattern >= kPatternLinesFirst && nPattern < kPatternLinesFirst + 4) {

@@ -70,7 +70,38 @@ constexpr CGlyph kMissingGlyph =
               {"#######", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#",
                "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#######"});
 
+// The small face: the digits in the usual 3 x 5 shapes, the open top of the
+// 4 and the flat top of the 7 keeping them apart from 9 and 1.
+constexpr CGlyph kSmallGlyphs[] = {
+    MakeGlyph('0', 0, {"###", "#.#", "#.#", "#.#", "###"}),
+    MakeGlyph('1', 0, {".#.", "##.", ".#.", ".#.", "###"}),
+    MakeGlyph('2', 0, {"###", "..#", "###", "#..", "###"}),
+    MakeGlyph('3', 0, {"###", "..#", ".##", "..#", "###"}),
+    MakeGlyph('4', 0, {"#.#", "#.#", "###", "..#", "..#"}),
+    MakeGlyph('5', 0, {"###", "#..", "###", "..#", "###"}),
+    MakeGlyph('6', 0, {"###", "#..", "###", "#.#", "###"}),
+    MakeGlyph('7', 0, {"###", "..#", "..#", ".#.", ".#."}),
+    MakeGlyph('8', 0, {"###", "#.#", "###", "#.#", "###"}),
+    MakeGlyph('9', 0, {"###", "#.#", "###", "..#", "###"}),
+    MakeGlyph('-', 2, {"###"}),
+    MakeGlyph(' ', 0, {}),
+};
+
+constexpr CGlyph kSmallMissingGlyph = MakeGlyph('\0', 0, {"#.#", ".#.", "#.#", ".#.", "#.#"});
+
 } // namespace
+
+const CGlyph& GlyphFor(EFontFace face, char ch) noexcept {
+  if (face != EFontFace::kSmall) {
+    return GlyphFor(ch);
+  }
+  for (const CGlyph& glyph : kSmallGlyphs) {
+    if (glyph.m_ch == ch) {
+      return glyph;
+    }
+  }
+  return kSmallMissingGlyph;
+}
 
 const CGlyph& GlyphFor(char ch) noexcept {
   for (const CGlyph& glyph : kGlyphs) {

@@ -25,4 +25,34 @@ struct CGlyph {
 // The glyph for ch, or the box for a character the face does not have.
 [[nodiscard]] const CGlyph& GlyphFor(char ch) noexcept;
 
+// The faces a context can draw in: the standard one above and a small one
+// for labels in little room: cells of 4 x 7 pixels, each glyph 3 pixels wide
+// and 5 rows tall from row 1 (a free column on the right, a free row above
+// and below). The small face has the digits, the minus sign and the blank;
+// any other character shows as a checked block.
+enum class EFontFace { kStandard, kSmall };
+
+inline constexpr int kSmallFontCellWidthPx = 4;
+inline constexpr int kSmallFontCellHeightPx = 7;
+inline constexpr int kSmallFontGlyphTopPx = 1;
+inline constexpr int kSmallFontGlyphRows = 5;
+
+struct CFontMetrics {
+  int m_nCellWidthPx = kFontCellWidthPx;
+  int m_nCellHeightPx = kFontCellHeightPx;
+  int m_nGlyphTopPx = kFontGlyphTopPx;
+  int m_nGlyphRows = kFontGlyphRows;
+};
+
+[[nodiscard]] constexpr CFontMetrics FontMetrics(EFontFace face) noexcept {
+  if (face == EFontFace::kSmall) {
+    return CFontMetrics{kSmallFontCellWidthPx, kSmallFontCellHeightPx, kSmallFontGlyphTopPx,
+                        kSmallFontGlyphRows};
+  }
+  return CFontMetrics{};
+}
+
+// The glyph for ch in the face (rows beyond the face's glyph rows are dark).
+[[nodiscard]] const CGlyph& GlyphFor(EFontFace face, char ch) noexcept;
+
 } // namespace gb

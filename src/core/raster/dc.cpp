@@ -336,18 +336,30 @@ RECT CDC::GetTextExtent(std::string_view text) const noexcept {
   // still fits an int; nothing past that could be seen anyway.
   constexpr std::size_t kMaxChars = 1u << 20;
   const auto nChars = static_cast<int>(std::min(text.size(), kMaxChars));
-  return RECT{0, 0, nChars * kFontCellWidthPx * m_nTextScale, kFontCellHeightPx * m_nTextScale};
+  const CFontMetrics font = FontMetrics(m_face);
+  return RECT{0, 0, nChars * font.m_nCellWidthPx * m_nTextScale,
+              font.m_nCellHeightPx * m_nTextScale};
+}
+
+EFontFace CDC::SetTextFace(EFontFace face) noexcept {
+  const EFontFace old = m_face;
+  m_face = face;
+  return old;
 }
 
 // The box is placed the way a centred single-line text is: left = rc.left +
 // (rc width - box width) / 2 and top = rc.top + (rc height - box height) / 2,
 // both truncated towards zero, and everything is clipped to rc.
 void CDC::DrawTextCentered(std::string_view text, const RECT& rc) noexcept {
+  DrawTextCentered(text, rc, rc);
+}
+
+void CDC::DrawTextCentered(std::string_view text, const RECT& rc, const RECT& rcLimit) noexcept {
   if (!HasPixels(m_pSurface) || text.empty()) {
     return;
   }
   CBitmap& surface = *m_pSurface;
-  const RECT rcClip = ClipToSurface(rc, surface);
+  const RECT rcClip = Intersect(ClipToSurface(rc, surface), rcLimit);
   if (IsEmpty(rcClip)) {
     return;
   }
@@ -369,7 +381,8 @@ void CDC::DrawTextCentered(std::string_view text, const RECT& rc) noexcept {
   }
   const std::uint32_t pxText = PixelFromColor(m_crText);
   const int nScale = m_nTextScale;
-  const int nCellW = kFontCellWidthPx * nScale;
+  const CFontMetrics font = FontMetrics(m_face);
+  const int nCellW = font.m_nCellWidthPx * nScale;
   const auto nChars = static_cast<std::size_t>(rcExtent.right / nCellW);
   for (std::size_t i = 0; i < nChars; ++i) {
     const int nCellLeft = rcBox.left + static_cast<int>(i) * nCellW;
@@ -379,19 +392,19 @@ void CDC::DrawTextCentered(std::string_view text, const RECT& rc) noexcept {
     if (nCellLeft + nCellW <= rcClip.left) {
       continue;
     }
-    const CGlyph& glyph = GlyphFor(text[i]);
-    for (int nRow = 0; nRow < kFontGlyphRows; ++nRow) {
+    const CGlyph& glyph = GlyphFor(m_face, text[i]);
+    for (int nRow = 0; nRow < font.m_nGlyphRows; ++nRow) {
       const unsigned bits = glyph.m_rows[static_cast<std::size_t>(nRow)];
-      const int nTop = rcBox.top + (kFontGlyphTopPx + nRow) * nScale;
+      const int nTop = rcBox.top + (font.m_nGlyphTopPx + nRow) * nScale;
       // Each run of lit font pixels in the row is one block of the scale's
       // height.
-      for (int nCol = 0; bits != 0 && nCol < kFontCellWidthPx;) {
+      for (int nCol = 0; bits != 0 && nCol < font.m_nCellWidthPx;) {
         if ((bits & (0x80u >> nCol)) == 0) {
           ++nCol;
           continue;
         }
         int nEnd = nCol + 1;
-        while (nEnd < kFontCellWidthPx && (bits & (0x80u >> nEnd)) != 0) {
+        while (nEnd < font.m_nCellWidthPx && (bits & (0x80u >> nEnd)) != 0) {
           ++nEnd;
         }
         const int nPxLeft = nCellLeft + nCol * nScale;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/raster/bitmap_font.h"
 #include "core/raster/gdi_objects.h"
 #include "core/types.h"
 
@@ -71,9 +72,17 @@ public:
   void FillRect(const RECT& rc, const CBrush& brush) noexcept;
 
   // Single line of text centred horizontally and vertically in rc, in the
-  // built-in bitmap font, in the text colour; in opaque mode the text's cell
-  // box is filled with the background colour first. Clipped to rc.
+  // selected built-in face, in the text colour; in opaque mode the text's
+  // cell box is filled with the background colour first. Clipped to rc, and
+  // in the second form also to rcClip (placed in rc, drawn only where both
+  // allow).
   void DrawTextCentered(std::string_view text, const RECT& rc) noexcept;
+  void DrawTextCentered(std::string_view text, const RECT& rc, const RECT& rcClip) noexcept;
+
+  // The built-in face text is drawn in; returns the previous one. A new
+  // context draws in the standard face.
+  EFontFace SetTextFace(EFontFace face) noexcept;
+  [[nodiscard]] EFontFace GetTextFace() const noexcept { return m_face; }
 
   // Each font pixel is drawn as an nScale x nScale block (1 to 16; other
   // values are refused and return 0). Returns the previous scale. A new
@@ -81,7 +90,8 @@ public:
   // wall from a few metres away.
   int SetTextScale(int nScale) noexcept;
   [[nodiscard]] int GetTextScale() const noexcept { return m_nTextScale; }
-  // The cell box of text at the current scale, its top-left corner at (0, 0).
+  // The cell box of text in the current face and scale, its top-left corner
+  // at (0, 0).
   [[nodiscard]] RECT GetTextExtent(std::string_view text) const noexcept;
 
   // kInvalidColor outside the surface; SetPixel ignores such points.
@@ -99,6 +109,7 @@ private:
   const CPen* m_pPen = &kBlackPen;
   POINT m_ptCurrent{};
   int m_nTextScale = kDefaultTextScale;
+  EFontFace m_face = EFontFace::kStandard;
 };
 
 } // namespace gb

@@ -115,7 +115,8 @@ constexpr CUiTextEntry kTexts[] = {
     {"按列 同向 右下起", "Columns, same way, bottom right"},
     {"错误：第%d行第%d列箱体 %lld 像素，超过每口带载 %lld 像素",
      "Error: cabinet at row %d, col %d has %lld px, over the %lld px a port carries"},
-    {"网口：%d个  每口箱体：%d个  最满：%d%%", "Ports: %d  Cabinets per port: %d  Fullest: %d%%"},
+    {"网口：%d个  每口箱体：%d个  最满：%d.%d%%",
+     "Ports: %d  Cabinets per port: %d  Fullest: %d.%d%%"},
     {" 模块%d/%d", " module %d/%d"},
     // The more-patterns page and the aging run.
     {"青", "C"},

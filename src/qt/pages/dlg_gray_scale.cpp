@@ -131,13 +131,7 @@ void CDlgGrayScale::Tick() {
 
 void CDlgGrayScale::Render() {
   const gb::CLedSettings* s = gb::GetSettings();
-  gb::CGrayPatternParams params;
-  params.m_nWidth = WindowWidth();
-  params.m_nHeight = WindowHeight();
-  params.m_nLevel = s->m_nGrayLevel;
-  params.m_bRed = s->m_bGrayRed;
-  params.m_bGreen = s->m_bGrayGreen;
-  params.m_bBlue = s->m_bGrayBlue;
-  gb::RenderGrayPattern(m_pLedWnd->GetBackBuffer(), params);
+  gb::RenderGrayPattern(m_pLedWnd->GetBackBuffer(),
+                        gb::GrayPatternParams(*s, WindowWidth(), WindowHeight(), s->m_nGrayLevel));
   m_pLedWnd->Present();
 }

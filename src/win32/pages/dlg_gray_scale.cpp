@@ -122,14 +122,8 @@ void CDlgGrayScale::Tick() {
 void CDlgGrayScale::Render() {
   const gb::RECT& rc = m_pLedWnd->GetScreenRect();
   const gb::CLedSettings* p = gb::GetSettings();
-  gb::CGrayPatternParams params;
-  params.m_nWidth = rc.Width();
-  params.m_nHeight = rc.Height();
-  params.m_nLevel = p->m_nGrayLevel;
-  params.m_bRed = p->m_bGrayRed;
-  params.m_bGreen = p->m_bGrayGreen;
-  params.m_bBlue = p->m_bGrayBlue;
-  gb::RenderGrayPattern(m_pLedWnd->GetBackBuffer(), params);
+  gb::RenderGrayPattern(m_pLedWnd->GetBackBuffer(),
+                        gb::GrayPatternParams(*p, rc.Width(), rc.Height(), p->m_nGrayLevel));
   m_pLedWnd->Present();
 }
 
