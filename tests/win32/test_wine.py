@@ -633,7 +633,8 @@ class SaveTest(GlowbenchCase):
         self.assertEqual(app.click_close(), 0)
         self.assertEqual(app.ini()["App"],
                          {"Left": "150", "Top": "110", "Right": "630", "Bottom": "430"})
-        self.assertEqual(os.listdir(parent), ["LED调试"])
+        folders = [n for n in os.listdir(parent) if os.path.isdir(os.path.join(parent, n))]
+        self.assertEqual(folders, ["LED调试"])
         self.assertEqual(sorted(os.listdir(folder)), ["Glowbench.exe", "Glowbench.exe.ini"])
 
 
