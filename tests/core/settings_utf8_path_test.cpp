@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/pages/aging_run.h"
+#include "core/settings/ini_path.h"
 #include "core/settings/led_settings.h"
 #include "settings_temp_dir.h"
 
@@ -54,6 +55,24 @@ TEST(Utf8Path, SettingsAndAgingLogInAFolderNamedInChineseStayThere) {
   ASSERT_TRUE(again.Load());
   EXPECT_EQ(again.m_nLeft, 150);
   EXPECT_EQ(test::ReadBytes(PathFromUtf8(AgingLogPath(strIni))), "a line\n");
+}
+
+TEST(Utf8Path, APerUserFolderNamedInChineseIsMadeUnderThatName) {
+  // An account named in Chinese: its configuration folder (%APPDATA% on
+  // Windows) in the path rule, then made by the first save.
+  test::CTempDir dir;
+  const std::string strAccount = "\xe7\x94\xa8\xe6\x88\xb7"; // "用户"
+  CIniPathInputs inputs;
+  inputs.strExePath = Utf8FromPath(dir.Path() / "bin" / "Glowbench.exe");
+  inputs.strXdgConfigHome = Utf8FromPath(dir.Path()) + "/" + strAccount;
+  const std::string strIni = ChooseIniPath(inputs);
+  EXPECT_EQ(PathFromUtf8(strIni),
+            PathFromUtf8(inputs.strXdgConfigHome) / "glowbench" / "Glowbench.exe.ini");
+  CLedSettings settings(strIni.c_str());
+  ASSERT_TRUE(settings.Load());
+  ASSERT_TRUE(settings.Save());
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{strAccount});
+  EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(strIni)));
 }
 
 TEST(Utf8Path, ConvertsBothWaysWithoutLoss) {
