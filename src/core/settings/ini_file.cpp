@@ -24,14 +24,15 @@ constexpr int kMaxLinkHops = 40;
 std::optional<fs::path> FollowTrustedLinks(const fs::path& path) {
   fs::path current = path;
   for (int nHop = 0; nHop < kMaxLinkHops; ++nHop) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(current, ec)))
+    fs::path next;
+    switch (settings_platform::ReadLinkIfTrusted(current, next)) {
+    case settings_platform::ELink::kNone:
       return current;
-    if (!settings_platform::MayFollowLinkAt(current))
+    case settings_platform::ELink::kRefused:
       return std::nullopt;
-    const fs::path next = fs::read_symlink(current, ec);
-    if (ec)
-      return std::nullopt;
+    case settings_platform::ELink::kFollowed:
+      break;
+    }
     current = next.is_absolute() ? next : current.parent_path() / next;
   }
   return std::nullopt;

@@ -75,10 +75,18 @@ enum class EReadFile {
 // write would decide; asked without opening it, so a pipe cannot block.
 [[nodiscard]] bool CanUpdate(const std::filesystem::path& path);
 
-// Whether the link at path may be followed: MayFollowLink (file_rules.h) of
-// the link's owner and the account running the program. False when the
-// owner cannot be read.
-[[nodiscard]] bool MayFollowLinkAt(const std::filesystem::path& path);
+enum class ELink {
+  kNone,     // no link at the name (a file, a folder, nothing)
+  kFollowed, // a link that may be followed; its text is in target
+  kRefused,  // a link that MayFollowLink (file_rules.h) refuses for its
+             // owner and the account running the program, or unreadable
+};
+
+// Reads the link at path when its owner allows it to be followed. The owner
+// and the text are read from the same link, so a link swapped in between
+// cannot lend another one its owner.
+[[nodiscard]] ELink ReadLinkIfTrusted(const std::filesystem::path& path,
+                                      std::filesystem::path& target);
 
 enum class EAppend {
   kAppended, // the bytes are at the file's end

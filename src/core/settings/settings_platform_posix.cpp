@@ -338,9 +338,28 @@ bool CanUpdate(const std::filesystem::path& path) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-bool MayFollowLinkAt(const std::filesystem::path& path) {
+ELink ReadLinkIfTrusted(const std::filesystem::path& path, std::filesystem::path& target) {
+  // A handle on the name itself, link or not: its owner and its text then
+  // come from one and the same link.
+  const int nFd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (nFd < 0)
+    return ELink::kNone;
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && MayFollowLink(st.st_uid, ::geteuid());
+  ELink result = ELink::kRefused;
+  if (::fstat(nFd, &st) != 0) {
+    result = ELink::kRefused;
+  } else if (!S_ISLNK(st.st_mode)) {
+    result = ELink::kNone;
+  } else if (MayFollowLink(st.st_uid, ::geteuid())) {
+    std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t nLength = ::readlinkat(nFd, "", text.data(), text.size());
+    if (nLength >= 0 && static_cast<std::size_t>(nLength) < text.size()) {
+      target = std::string(text.data(), static_cast<std::size_t>(nLength));
+      result = ELink::kFollowed;
+    }
+  }
+  ::close(nFd);
+  return result;
 }
 
 EAppend AppendCapped(const std::filesystem::path& path, std::string_view bytes,

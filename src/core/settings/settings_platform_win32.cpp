@@ -209,11 +209,15 @@ bool CanUpdate(const std::filesystem::path& path) {
   return true;
 }
 
-bool MayFollowLinkAt(const std::filesystem::path&) {
+ELink ReadLinkIfTrusted(const std::filesystem::path& path, std::filesystem::path& target) {
   // Making a symbolic link here takes an administrator's privilege (or
   // the developer mode the owner of the machine switched on), so every
   // link found was placed by someone trusted with the machine.
-  return true;
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+    return ELink::kNone;
+  target = std::filesystem::read_symlink(path, ec);
+  return ec ? ELink::kRefused : ELink::kFollowed;
 }
 
 EAppend AppendCapped(const std::filesystem::path& path, std::string_view bytes,
