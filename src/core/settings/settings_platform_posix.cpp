@@ -254,6 +254,10 @@ namespace {
     // the look: refused like any other odd file.
     if (errno == ELOOP || errno == ENXIO)
       errno = EINVAL;
+    // A file where a folder of the path should be: nothing of that name,
+    // as the standard library's own status says.
+    if (errno == ENOTDIR)
+      errno = ENOENT;
     return -1;
   }
   if (::fstat(nFd, &st) != 0 || !S_ISREG(st.st_mode)) {
