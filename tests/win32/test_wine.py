@@ -617,6 +617,26 @@ class SaveTest(GlowbenchCase):
                                 [name for name, _, kept in planted if kept]))
 
 
+    def test_settings_in_a_folder_named_in_chinese_are_read_and_saved_there(self):
+        # The program and its settings copied into a folder named in
+        # Chinese: the window opens where the file says, and the close
+        # saves into that file, not into a folder of a garbled name.
+        parent = os.path.join(HOST.root, "chinese%d" % os.getpid())
+        folder = os.path.join(parent, "LED调试")
+        os.makedirs(folder)
+        shutil.copy2(EXE, os.path.join(folder, "Glowbench.exe"))
+        app = self.launch(ini_text(100, 50, 580, 370), folder=folder)
+        self.assertEqual(app.led.rect, (100, 50, 580, 370))
+        self.drag(app, (300, 200), (350, 260))
+        wait_until(lambda: app.refresh().led.rect == (150, 110, 630, 430), "the move")
+        self.assertEqual(app.click_close(), 0)
+        self.assertEqual(app.ini()["App"],
+                         {"Left": "150", "Top": "110", "Right": "630", "Bottom": "430"})
+        folders = [n for n in os.listdir(parent) if os.path.isdir(os.path.join(parent, n))]
+        self.assertEqual(folders, ["LED调试"])
+        self.assertEqual(sorted(os.listdir(folder)), ["Glowbench.exe", "Glowbench.exe.ini"])
+
+
 class BannerTest(GlowbenchCase):
     def test_panes_degrade_quietly_without_a_browser_engine(self):
         # Wine here has the browser control without an engine (it creates,

@@ -2,7 +2,13 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <utility>
+
+#include "core/settings/ini_file.h"
+#include "core/settings/settings_platform.h"
+#include "core/settings/utf8_path.h"
 
 namespace gb {
 
@@ -153,13 +159,24 @@ std::string AgingLogLine(std::time_t tNow, std::time_t tStart, const char* szEve
          " longest_gap_ms=" + std::to_string(run.LongestGapMs());
 }
 
+std::string AgingLogOldPath(const std::string& strLogPath) {
+  return strLogPath + ".1";
+}
+
 bool AppendAgingLog(const std::string& strPath, const std::string& strLine) {
-  std::FILE* pFile = std::fopen(strPath.c_str(), "ab");
-  if (pFile == nullptr) {
+  try {
+    // A link of the log's name rotates the file it leads to, beside it.
+    const std::optional<std::filesystem::path> log = FollowTrustedLinks(PathFromUtf8(strPath));
+    if (!log) {
+      return false;
+    }
+    const std::filesystem::path old = PathFromUtf8(AgingLogOldPath(Utf8FromPath(*log)));
+    return settings_platform::AppendCapped(*log, strLine + "\n", kAgingLogCapBytes, old) ==
+           settings_platform::EAppend::kAppended;
+  } catch (...) {
+    // A name the platform cannot convert, or no memory: no line.
     return false;
   }
-  const bool bWritten = std::fputs(strLine.c_str(), pFile) >= 0 && std::fputc('\n', pFile) != EOF;
-  return std::fclose(pFile) == 0 && bWritten;
 }
 
 } // namespace gb

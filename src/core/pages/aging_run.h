@@ -96,7 +96,18 @@ private:
 // "YYYY-MM-DD HH:MM:SS".
 [[nodiscard]] std::string AgingLogLine(std::time_t tNow, std::time_t tStart, const char* szEvent,
                                        const CAgingRun& run);
-// Appends the line and a line end; false when the file cannot be written.
+// The log's cap: the line that would take it past this starts a new log,
+// the full one moving to AgingLogOldPath (one old log is kept). A week of
+// one-second steps, a line each, fits in the two files.
+inline constexpr std::uint64_t kAgingLogCapBytes = 1u << 20;
+// The old log's name: the log's with ".1" appended.
+[[nodiscard]] std::string AgingLogOldPath(const std::string& strLogPath);
+
+// Appends the line and a line end, rotating at kAgingLogCapBytes; false
+// when the log cannot be written. Only a regular file is written, opened
+// without waiting (a pipe, a device or a folder at the log's name is
+// refused), and a link of the log's name only when FollowTrustedLinks
+// (core/settings/ini_file.h) allows it.
 bool AppendAgingLog(const std::string& strPath, const std::string& strLine);
 
 } // namespace gb

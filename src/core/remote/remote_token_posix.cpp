@@ -74,7 +74,15 @@ std::string TokenFilePath() {
 CTokenResult LoadOrCreateToken(const std::string& strPath) {
   if (strPath.empty())
     return {};
-  const int nFd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Only a regular file is opened, and without waiting: a pipe at the name
+  // would hold the GUI thread until someone writes into it, and a device
+  // is not opened at all. What is there instead is replaced by a new file
+  // (a folder stays, and the token then cannot be kept).
+  struct stat seen {};
+  if (::lstat(strPath.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode))
+    return WriteNewToken(strPath, ETokenFile::kReplacedMalformed);
+  const int nFd =
+      ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (nFd < 0)
     return WriteNewToken(strPath,
                          errno == ENOENT ? ETokenFile::kCreated : ETokenFile::kReplacedMalformed);

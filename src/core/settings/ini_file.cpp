@@ -2,13 +2,13 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <system_error>
 
 #include "core/settings/ini_document.h"
 #include "core/settings/ini_text_encoding.h"
 #include "core/settings/settings_platform.h"
+#include "core/settings/utf8_path.h"
 
 namespace gb {
 
@@ -19,56 +19,39 @@ namespace fs = std::filesystem;
 // More hops than any sane chain of links; a loop ends here.
 constexpr int kMaxLinkHops = 40;
 
-[[nodiscard]] fs::path FinalTarget(const fs::path& path) {
+} // namespace
+
+std::optional<fs::path> FollowTrustedLinks(const fs::path& path) {
   fs::path current = path;
   for (int nHop = 0; nHop < kMaxLinkHops; ++nHop) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(current, ec)))
+    fs::path next;
+    switch (settings_platform::ReadLinkIfTrusted(current, next)) {
+    case settings_platform::ELink::kNone:
       return current;
-    const fs::path next = fs::read_symlink(current, ec);
-    if (ec)
-      return current;
+    case settings_platform::ELink::kRefused:
+      return std::nullopt;
+    case settings_platform::ELink::kFollowed:
+      break;
+    }
     current = next.is_absolute() ? next : current.parent_path() / next;
   }
-  return current;
+  return std::nullopt;
 }
-
-// Whether the process may write the existing file, asked the way the
-// platform's own write asks: by opening it for update, which changes nothing.
-[[nodiscard]] bool CanUpdate(const fs::path& path) {
-  std::FILE* pFile = std::fopen(path.string().c_str(), "r+b");
-  if (pFile == nullptr)
-    return false;
-  std::fclose(pFile);
-  return true;
-}
-
-} // namespace
 
 EIniRead ReadIniFile(const fs::path& path, std::string& strText) {
   strText.clear();
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found)
+  const std::optional<fs::path> target = FollowTrustedLinks(path);
+  if (!target)
+    return EIniRead::kUnreadable;
+  switch (settings_platform::ReadRegularFile(*target, kMaxIniBytes, strText)) {
+  case settings_platform::EReadFile::kRead:
+    break;
+  case settings_platform::EReadFile::kMissing:
     return EIniRead::kMissing;
-  if (ec || !fs::is_regular_file(status))
+  case settings_platform::EReadFile::kRefused:
+  case settings_platform::EReadFile::kTooLarge:
     return EIniRead::kUnreadable;
-  const std::uintmax_t nSize = fs::file_size(path, ec);
-  if (ec || nSize > kMaxIniBytes)
-    return EIniRead::kUnreadable;
-
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    return EIniRead::kUnreadable;
-  // Read up to one byte past the cap, so a file that grew since its size
-  // was taken is still refused.
-  strText.resize(static_cast<std::size_t>(nSize) + 1);
-  file.read(strText.data(), static_cast<std::streamsize>(strText.size()));
-  if (file.bad())
-    return EIniRead::kUnreadable;
-  strText.resize(static_cast<std::size_t>(file.gcount()));
-  if (strText.size() > kMaxIniBytes)
-    return EIniRead::kUnreadable;
+  }
   // A UTF-16 file is parsed as UTF-8 (ini_text_encoding.h).
   if (!DecodeIniFileText(strText))
     return EIniRead::kUnreadable;
@@ -108,12 +91,12 @@ namespace {
 // decides by the lock a live save holds and by the file's age.
 void RemoveStaleTemps(const fs::path& target) noexcept {
   try {
-    const std::string strTargetName = target.filename().string();
+    const std::string strTargetName = Utf8FromPath(target.filename());
     std::error_code ec;
     fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(),
                               ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-      if (ParseIniTempName(strTargetName, it->path().filename().string()))
+      if (ParseIniTempName(strTargetName, Utf8FromPath(it->path().filename())))
         settings_platform::RemoveIfAbandoned(it->path(), kStaleTempAgeSeconds);
     }
   } catch (...) {
@@ -125,7 +108,11 @@ void RemoveStaleTemps(const fs::path& target) noexcept {
 } // namespace
 
 bool WriteIniFile(const fs::path& path, std::string_view text, bool bAllowUnnamed) {
-  const fs::path target = FinalTarget(path);
+  // A link that another account placed is not written through.
+  const std::optional<fs::path> resolved = FollowTrustedLinks(path);
+  if (!resolved)
+    return false;
+  const fs::path& target = *resolved;
   // A file kept in UTF-16 is written back in UTF-16, in its byte order.
   const std::string strEncoded = EncodeIniText(text, IniFileEncoding(target));
   text = strEncoded;
@@ -134,7 +121,7 @@ bool WriteIniFile(const fs::path& path, std::string_view text, bool bAllowUnname
   const bool bExists = fs::exists(status);
   if (bExists && !fs::is_regular_file(status))
     return false;
-  if (bExists && !CanUpdate(target))
+  if (bExists && !settings_platform::CanUpdate(target))
     return false;
   const fs::path folder = target.parent_path();
   if (!bExists && !folder.empty())

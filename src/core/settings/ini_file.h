@@ -17,15 +17,24 @@ enum class EIniRead {
                // (a folder, a device, a file over kMaxIniBytes, no permission)
 };
 
+// The file a path names once its links are followed, each only when
+// MayFollowLink (file_rules.h) allows it for the link's owner; nullopt when
+// a link is not allowed or the chain does not end. A dangling link gives
+// its target.
+[[nodiscard]] std::optional<std::filesystem::path>
+FollowTrustedLinks(const std::filesystem::path& path);
+
 // Reads the file's bytes into strText. Never blocks on a pipe or a device:
-// only a regular file is opened. A UTF-16 file (by its byte-order mark)
+// only a regular file is opened, and checked again once open. A link that
+// FollowTrustedLinks refuses makes the file unreadable. A UTF-16 file (by its byte-order mark)
 // gives its text in UTF-8; one that cannot be decoded is unreadable.
 [[nodiscard]] EIniRead ReadIniFile(const std::filesystem::path& path, std::string& strText);
 
 // Replaces the file with the text and reports whether it was written. An
 // existing UTF-16 file gets the text back in UTF-16, in its byte order.
 //
-// A link is followed to its final target, which is the file written. The
+// A link is followed to its final target, which is the file written; a
+// link that FollowTrustedLinks refuses is not written through (false). The
 // text goes to a new temporary file beside the target, is flushed to the
 // disk and renamed over the target, so a crash, a kill or a full disk leaves
 // either the old file or the new one. The temporary file is one that no

@@ -7,6 +7,7 @@
 
 #include "core/settings/led_settings.h"
 #include "core/settings/settings_platform.h"
+#include "core/settings/utf8_path.h"
 
 namespace gb {
 
@@ -23,10 +24,10 @@ constexpr const char* kUnknownExeName = "glowbench";
 }
 
 [[nodiscard]] std::optional<fs::path> ConfigHome(const CIniPathInputs& inputs) {
-  if (!inputs.strXdgConfigHome.empty() && fs::path(inputs.strXdgConfigHome).is_absolute())
-    return fs::path(inputs.strXdgConfigHome);
+  if (!inputs.strXdgConfigHome.empty() && PathFromUtf8(inputs.strXdgConfigHome).is_absolute())
+    return PathFromUtf8(inputs.strXdgConfigHome);
   if (!inputs.strHome.empty())
-    return fs::path(inputs.strHome) / ".config";
+    return PathFromUtf8(inputs.strHome) / ".config";
   return std::nullopt;
 }
 
@@ -41,10 +42,11 @@ std::string ChooseIniPath(const CIniPathInputs& inputs) {
   if (bBesideFirst && Fits(strBeside))
     return strBeside;
   if (config) {
-    std::string strName = bKnownExe ? fs::path(inputs.strExePath).filename().string() : "";
+    std::string strName = bKnownExe ? Utf8FromPath(PathFromUtf8(inputs.strExePath).filename()) : "";
     if (strName.empty())
       strName = kUnknownExeName;
-    const std::string strUser = (*config / kAppFolder / (strName + kIniSuffix)).string();
+    const std::string strUser =
+        Utf8FromPath(*config / kAppFolder / PathFromUtf8(strName + kIniSuffix));
     if (Fits(strUser))
       return strUser;
   }
@@ -55,10 +57,11 @@ CIniPathInputs GatherIniPathInputs() {
   CIniPathInputs inputs;
   inputs.strExePath = settings_platform::ExecutablePath();
   if (!inputs.strExePath.empty()) {
-    const fs::path exe(inputs.strExePath);
+    const fs::path exe = PathFromUtf8(inputs.strExePath);
     inputs.bFolderWritable = settings_platform::IsFolderWritable(exe.parent_path());
     std::error_code ec;
-    inputs.bIniExists = fs::exists(fs::symlink_status(inputs.strExePath + kIniSuffix, ec));
+    inputs.bIniExists =
+        fs::exists(fs::symlink_status(PathFromUtf8(inputs.strExePath + kIniSuffix), ec));
   }
   if (const char* szXdg = std::getenv("XDG_CONFIG_HOME"))
     inputs.strXdgConfigHome = szXdg;

@@ -1,11 +1,11 @@
 #include "core/settings/ini_text_encoding.h"
 
 #include <cstdint>
-#include <fstream>
-#include <system_error>
+#include <string>
 #include <utility>
 
 #include "core/settings/ini_document.h"
+#include "core/settings/settings_platform.h"
 
 namespace gb {
 
@@ -105,14 +105,11 @@ EIniEncoding IniEncodingOf(std::string_view bytes) noexcept {
 
 EIniEncoding IniFileEncoding(const std::filesystem::path& path) {
   // Only a regular file is opened: opening a pipe would wait for a writer.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::status(path, ec)) || ec)
+  std::string strHead;
+  if (settings_platform::ReadFileHead(path, 2, strHead) != settings_platform::EReadFile::kRead ||
+      strHead.size() < 2)
     return EIniEncoding::kBytes;
-  std::ifstream file(path, std::ios::binary);
-  char head[2] = {};
-  if (!file.read(head, sizeof head))
-    return EIniEncoding::kBytes;
-  return IniEncodingOf(std::string_view(head, sizeof head));
+  return IniEncodingOf(strHead);
 }
 
 std::optional<std::string> DecodeIniText(std::string_view bytes, EIniEncoding encoding) {

@@ -11,6 +11,7 @@
 #include "core/settings/ini_file.h"
 #include "core/settings/ini_key_table.h"
 #include "core/settings/ini_path.h"
+#include "core/settings/utf8_path.h"
 #include "core/testwnd/window_drag.h"
 
 namespace gb {
@@ -121,7 +122,7 @@ void CopyPath(char (&szTarget)[kMaxIniPath], const std::string& strPath) {
 CIniDocument ReadSettingsDocument(const char* szIniPath) noexcept {
   try {
     std::string strText;
-    if (szIniPath[0] != '\0' && ReadIniFile(szIniPath, strText) == EIniRead::kRead)
+    if (szIniPath[0] != '\0' && ReadIniFile(PathFromUtf8(szIniPath), strText) == EIniRead::kRead)
       return CIniDocument(std::move(strText));
   } catch (...) {
   }
@@ -168,7 +169,8 @@ BOOL CLedSettings::SaveOrThrow() {
   if (m_szIniPath[0] == '\0')
     return 1;
   std::string strText;
-  const EIniRead read = ReadIniFile(m_szIniPath, strText);
+  const std::filesystem::path path = PathFromUtf8(m_szIniPath);
+  const EIniRead read = ReadIniFile(path, strText);
   // Something that is not a readable settings file is not overwritten.
   if (read == EIniRead::kUnreadable)
     return 1;
@@ -187,7 +189,7 @@ BOOL CLedSettings::SaveOrThrow() {
   SaveIniKeys(document, UiIniKeys(), m_ui);
   SaveTestWindows(document, m_windows);
   // A failed write keeps the old file; there is nothing to report it to.
-  static_cast<void>(WriteIniFile(m_szIniPath, document.Text()));
+  static_cast<void>(WriteIniFile(path, document.Text()));
   return 1;
 }
 

@@ -50,6 +50,60 @@ void RemoveIfAbandoned(const std::filesystem::path& path, int nMinAgeSeconds) no
 // and flushes it. For a folder that refuses new files only: not atomic.
 [[nodiscard]] bool OverwriteFile(const std::filesystem::path& path, std::string_view bytes);
 
+// What a read of a file that the program opens on its own found.
+enum class EReadFile {
+  kRead,     // the bytes were read
+  kMissing,  // no file of that name
+  kRefused,  // something else is there: a pipe, a device, a folder, a link,
+             // or a file the process may not read
+  kTooLarge, // a regular file of more than the bytes asked for; not read
+};
+
+// Reads the regular file into strBytes when it holds at most nMaxBytes.
+// Never blocks and never follows a link of the last name: anything but a
+// regular file is refused before it is opened, and again on the open file
+// (opened without waiting), so that nothing swapped in between slips
+// through.
+[[nodiscard]] EReadFile ReadRegularFile(const std::filesystem::path& path, std::size_t nMaxBytes,
+                                        std::string& strBytes);
+// The first nBytes (fewer when the file is shorter) of a regular file of
+// any size, by the same rules.
+[[nodiscard]] EReadFile ReadFileHead(const std::filesystem::path& path, std::size_t nBytes,
+                                     std::string& strBytes);
+
+// Whether the process may rewrite the existing file, as the platform's own
+// write would decide; asked without opening it, so a pipe cannot block.
+[[nodiscard]] bool CanUpdate(const std::filesystem::path& path);
+
+enum class ELink {
+  kNone,     // no link at the name (a file, a folder, nothing)
+  kFollowed, // a link that may be followed; its text is in target
+  kRefused,  // a link that MayFollowLink (file_rules.h) refuses for its
+             // owner and the account running the program, or unreadable
+};
+
+// Reads the link at path when its owner allows it to be followed. The owner
+// and the text are read from the same link, so a link swapped in between
+// cannot lend another one its owner.
+[[nodiscard]] ELink ReadLinkIfTrusted(const std::filesystem::path& path,
+                                      std::filesystem::path& target);
+
+enum class EAppend {
+  kAppended, // the bytes are at the file's end
+  kRefused,  // something else than a regular file is there; nothing written
+  kFailed,   // the file (or its rotation) could not be written
+};
+
+// Appends the bytes to the regular file, made when missing. The same rules
+// as ReadRegularFile: never blocks, never follows a link of the last name,
+// writes nothing into anything but a regular file. When LogNeedsRotation
+// (file_rules.h) says so for the file's size, the file is first renamed to
+// rotated (replacing what was there; a link of that name is replaced, not
+// followed) and a new one is started; when that rename fails, nothing is
+// appended, so the cap holds.
+[[nodiscard]] EAppend AppendCapped(const std::filesystem::path& path, std::string_view bytes,
+                                   std::uint64_t nCapBytes, const std::filesystem::path& rotated);
+
 // Flushes the folder's entries (a rename in it) to the disk where the
 // platform needs that; failures are ignored.
 void SyncFolder(const std::filesystem::path& folder);

@@ -1,5 +1,6 @@
 #include "core/settings/settings_platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/settings/file_rules.h"
 #include "core/settings/ini_file.h"
 
 namespace gb::settings_platform {
@@ -233,17 +235,168 @@ void RemoveIfAbandoned(const std::filesystem::path& path, int nMinAgeSeconds) no
   ::close(nFd);
 }
 
+namespace {
+
+// Opens an existing regular file, or (with O_CREAT in nFlags) makes one,
+// without waiting on a pipe or a device and without following a link of
+// the last name. A name that holds anything else is not even opened; the
+// open file is checked again, since the name may change in between. -1
+// with errno ENOENT when nothing is there, EINVAL for anything refused.
+[[nodiscard]] int OpenRegular(const std::filesystem::path& path, int nFlags, struct stat& st) {
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int nFd =
+      ::open(path.c_str(), nFlags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (nFd < 0) {
+    // A link (ELOOP), or a pipe without a reader (ENXIO) that came after
+    // the look: refused like any other odd file.
+    if (errno == ELOOP || errno == ENXIO)
+      errno = EINVAL;
+    // A file where a folder of the path should be: nothing of that name,
+    // as the standard library's own status says.
+    if (errno == ENOTDIR)
+      errno = ENOENT;
+    return -1;
+  }
+  if (::fstat(nFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(nFd);
+    errno = EINVAL;
+    return -1;
+  }
+  // Regular files never block; later reads and writes wait as usual.
+  const int nStatus = ::fcntl(nFd, F_GETFL);
+  if (nStatus >= 0)
+    static_cast<void>(::fcntl(nFd, F_SETFL, nStatus & ~O_NONBLOCK));
+  return nFd;
+}
+
+} // namespace
+
+namespace {
+
+// Reads up to nLimit bytes of the open file from its start.
+[[nodiscard]] bool ReadUpTo(int nFd, std::size_t nLimit, std::size_t nSizeHint,
+                            std::string& strBytes) {
+  strBytes.resize(std::min(nLimit, nSizeHint));
+  std::size_t nHave = 0;
+  while (nHave < nLimit) {
+    if (nHave == strBytes.size())
+      strBytes.resize(std::min(nLimit, strBytes.size() * 2 + 4096));
+    const ssize_t nGot = ::read(nFd, strBytes.data() + nHave, strBytes.size() - nHave);
+    if (nGot < 0 && errno == EINTR)
+      continue;
+    if (nGot < 0) {
+      strBytes.clear();
+      return false;
+    }
+    if (nGot == 0)
+      break;
+    nHave += static_cast<std::size_t>(nGot);
+  }
+  strBytes.resize(nHave);
+  return true;
+}
+
+[[nodiscard]] EReadFile ReadOpened(const std::filesystem::path& path, std::size_t nMaxBytes,
+                                   bool bHeadOnly, std::string& strBytes) {
+  strBytes.clear();
+  struct stat st {};
+  const int nFd = OpenRegular(path, O_RDONLY, st);
+  if (nFd < 0)
+    return errno == ENOENT ? EReadFile::kMissing : EReadFile::kRefused;
+  const auto nSize = static_cast<std::uint64_t>(st.st_size);
+  if (!bHeadOnly && nSize > nMaxBytes) {
+    ::close(nFd);
+    return EReadFile::kTooLarge;
+  }
+  // One byte past the cap, so a file that grew since its size was taken is
+  // still found too large.
+  const std::size_t nLimit = bHeadOnly ? nMaxBytes : nMaxBytes + 1;
+  const bool bOk = ReadUpTo(nFd, nLimit, static_cast<std::size_t>(nSize) + 1, strBytes);
+  ::close(nFd);
+  if (!bOk)
+    return EReadFile::kRefused;
+  if (strBytes.size() > nMaxBytes) {
+    strBytes.clear();
+    return EReadFile::kTooLarge;
+  }
+  return EReadFile::kRead;
+}
+
+} // namespace
+
+EReadFile ReadRegularFile(const std::filesystem::path& path, std::size_t nMaxBytes,
+                          std::string& strBytes) {
+  return ReadOpened(path, nMaxBytes, false, strBytes);
+}
+
+EReadFile ReadFileHead(const std::filesystem::path& path, std::size_t nBytes,
+                       std::string& strBytes) {
+  return ReadOpened(path, nBytes, true, strBytes);
+}
+
+bool CanUpdate(const std::filesystem::path& path) {
+  // The effective ids decide, as for an open for writing.
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+ELink ReadLinkIfTrusted(const std::filesystem::path& path, std::filesystem::path& target) {
+  // A handle on the name itself, link or not: its owner and its text then
+  // come from one and the same link.
+  const int nFd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (nFd < 0)
+    return ELink::kNone;
+  struct stat st {};
+  ELink result = ELink::kRefused;
+  if (::fstat(nFd, &st) != 0) {
+    result = ELink::kRefused;
+  } else if (!S_ISLNK(st.st_mode)) {
+    result = ELink::kNone;
+  } else if (MayFollowLink(st.st_uid, ::geteuid())) {
+    std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t nLength = ::readlinkat(nFd, "", text.data(), text.size());
+    if (nLength >= 0 && static_cast<std::size_t>(nLength) < text.size()) {
+      target = std::string(text.data(), static_cast<std::size_t>(nLength));
+      result = ELink::kFollowed;
+    }
+  }
+  ::close(nFd);
+  return result;
+}
+
+EAppend AppendCapped(const std::filesystem::path& path, std::string_view bytes,
+                     std::uint64_t nCapBytes, const std::filesystem::path& rotated) {
+  struct stat st {};
+  int nFd = OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT, st);
+  if (nFd < 0)
+    return errno == EINVAL ? EAppend::kRefused : EAppend::kFailed;
+  if (LogNeedsRotation(static_cast<std::uint64_t>(st.st_size), bytes.size(), nCapBytes)) {
+    // rename replaces a link of the old name rather than following it.
+    const bool bMoved = ::rename(path.c_str(), rotated.c_str()) == 0;
+    ::close(nFd);
+    if (!bMoved)
+      return EAppend::kFailed;
+    nFd = OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT, st);
+    if (nFd < 0)
+      return errno == EINVAL ? EAppend::kRefused : EAppend::kFailed;
+  }
+  const bool bOk = WriteAll(nFd, bytes);
+  return (::close(nFd) == 0 && bOk) ? EAppend::kAppended : EAppend::kFailed;
+}
+
 bool OverwriteFile(const std::filesystem::path& path, std::string_view bytes) {
   // Read access too: where the file system cannot reserve space itself,
   // the C library reserves it by reading and writing the file.
-  const int nFd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  struct stat st {};
+  const int nFd = OpenRegular(path, O_RDWR, st);
   if (nFd < 0)
     return false;
   // Rewriting in place is not atomic, so the space is claimed before the
   // first byte changes: on a full disk or under a file-size limit the old
   // file stays as it was instead of becoming half old and half new.
-  struct stat st {};
-  bool bOk = ::fstat(nFd, &st) == 0;
+  bool bOk = true;
   if (bOk && static_cast<std::size_t>(st.st_size) < bytes.size() &&
       ::posix_fallocate(nFd, 0, static_cast<off_t>(bytes.size())) != 0) {
     // A claim that failed midway may have grown the file: cut it back.

@@ -3,6 +3,7 @@
 #define _CRT_RAND_S
 #include "core/settings/settings_platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <share.h>
 #include <sys/stat.h>
 
+#include "core/settings/file_rules.h"
 #include "core/settings/ini_file.h"
 
 namespace gb::settings_platform {
@@ -120,8 +122,130 @@ void RemoveIfAbandoned(const std::filesystem::path& path, int nMinAgeSeconds) no
   ::_wremove(path.c_str());
 }
 
+namespace {
+
+// Opens an existing disk file, or (with _O_CREAT in nFlags) makes one. A
+// name that holds anything else (a folder, a device such as CON, a pipe) is
+// not opened, and the open file is asked again: the C runtime reports a
+// character device or a pipe, whatever the name said, as not regular. -1
+// with errno ENOENT when nothing is there, EINVAL for anything refused.
+[[nodiscard]] int OpenRegular(const std::filesystem::path& path, int nFlags, struct _stat64& st) {
+  if (::_wstat64(path.c_str(), &st) == 0 && (st.st_mode & _S_IFMT) != _S_IFREG) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int nFd =
+      ::_wsopen(path.c_str(), nFlags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+  if (nFd < 0)
+    return -1;
+  if (::_fstat64(nFd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    ::_close(nFd);
+    errno = EINVAL;
+    return -1;
+  }
+  return nFd;
+}
+
+[[nodiscard]] EReadFile ReadOpened(const std::filesystem::path& path, std::size_t nMaxBytes,
+                                   bool bHeadOnly, std::string& strBytes) {
+  strBytes.clear();
+  struct _stat64 st {};
+  const int nFd = OpenRegular(path, _O_RDONLY, st);
+  if (nFd < 0)
+    return errno == ENOENT ? EReadFile::kMissing : EReadFile::kRefused;
+  const auto nSize = static_cast<std::uint64_t>(st.st_size);
+  if (!bHeadOnly && nSize > nMaxBytes) {
+    ::_close(nFd);
+    return EReadFile::kTooLarge;
+  }
+  // One byte past the cap, so a file that grew since its size was taken is
+  // still found too large.
+  const std::size_t nLimit = bHeadOnly ? nMaxBytes : nMaxBytes + 1;
+  strBytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(nLimit, nSize + 1)));
+  std::size_t nHave = 0;
+  bool bOk = true;
+  while (nHave < nLimit) {
+    if (nHave == strBytes.size())
+      strBytes.resize(std::min(nLimit, strBytes.size() * 2 + 4096));
+    const std::size_t nWant = std::min<std::size_t>(strBytes.size() - nHave, 1u << 30);
+    const int nGot = ::_read(nFd, strBytes.data() + nHave, static_cast<unsigned>(nWant));
+    if (nGot < 0)
+      bOk = false;
+    if (nGot <= 0)
+      break;
+    nHave += static_cast<std::size_t>(nGot);
+  }
+  ::_close(nFd);
+  strBytes.resize(bOk ? nHave : 0);
+  if (!bOk)
+    return EReadFile::kRefused;
+  if (strBytes.size() > nMaxBytes) {
+    strBytes.clear();
+    return EReadFile::kTooLarge;
+  }
+  return EReadFile::kRead;
+}
+
+} // namespace
+
+EReadFile ReadRegularFile(const std::filesystem::path& path, std::size_t nMaxBytes,
+                          std::string& strBytes) {
+  return ReadOpened(path, nMaxBytes, false, strBytes);
+}
+
+EReadFile ReadFileHead(const std::filesystem::path& path, std::size_t nBytes,
+                       std::string& strBytes) {
+  return ReadOpened(path, nBytes, true, strBytes);
+}
+
+bool CanUpdate(const std::filesystem::path& path) {
+  // The platform's own write asks by opening the file for update, which
+  // changes nothing; only a disk file is opened.
+  struct _stat64 st {};
+  const int nFd = OpenRegular(path, _O_RDWR, st);
+  if (nFd < 0)
+    return false;
+  ::_close(nFd);
+  return true;
+}
+
+ELink ReadLinkIfTrusted(const std::filesystem::path& path, std::filesystem::path& target) {
+  // Making a symbolic link here takes an administrator's privilege (or
+  // the developer mode the owner of the machine switched on), so every
+  // link found was placed by someone trusted with the machine.
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+    return ELink::kNone;
+  target = std::filesystem::read_symlink(path, ec);
+  return ec ? ELink::kRefused : ELink::kFollowed;
+}
+
+EAppend AppendCapped(const std::filesystem::path& path, std::string_view bytes,
+                     std::uint64_t nCapBytes, const std::filesystem::path& rotated) {
+  constexpr int kFlags = _O_WRONLY | _O_APPEND | _O_CREAT;
+  struct _stat64 st {};
+  int nFd = OpenRegular(path, kFlags, st);
+  if (nFd < 0)
+    return errno == EINVAL ? EAppend::kRefused : EAppend::kFailed;
+  if (LogNeedsRotation(static_cast<std::uint64_t>(st.st_size), bytes.size(), nCapBytes)) {
+    // An open file cannot be renamed here: closed first. The rename
+    // replaces the old file of the rotated name.
+    ::_close(nFd);
+    std::error_code ec;
+    std::filesystem::rename(path, rotated, ec);
+    if (ec)
+      return EAppend::kFailed;
+    nFd = OpenRegular(path, kFlags, st);
+    if (nFd < 0)
+      return errno == EINVAL ? EAppend::kRefused : EAppend::kFailed;
+  }
+  const bool bOk = WriteAll(nFd, bytes);
+  return (::_close(nFd) == 0 && bOk) ? EAppend::kAppended : EAppend::kFailed;
+}
+
 bool OverwriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  const int nFd = ::_wopen(path.c_str(), _O_WRONLY | _O_BINARY);
+  struct _stat64 st {};
+  const int nFd = OpenRegular(path, _O_WRONLY, st);
   if (nFd < 0)
     return false;
   bool bOk = WriteAll(nFd, bytes) && ::_chsize_s(nFd, static_cast<long long>(bytes.size())) == 0 &&

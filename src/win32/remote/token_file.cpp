@@ -174,9 +174,11 @@ CTokenResult LoadOrCreateToken(const std::string& strPath) {
     const bool bMissing = dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
     return WriteNewToken(strPath, bMissing ? ETokenFile::kCreated : ETokenFile::kReplacedMalformed);
   }
+  // Only a file on a disk is read: a pipe or a device at the name (or a
+  // folder, a link) counts as a bad file and is replaced.
   BY_HANDLE_FILE_INFORMATION info{};
   const bool bPlain =
-      ::GetFileInformationByHandle(hFile, &info) &&
+      ::GetFileType(hFile) == FILE_TYPE_DISK && ::GetFileInformationByHandle(hFile, &info) &&
       (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
   if (!bPlain) {
     ::CloseHandle(hFile);
