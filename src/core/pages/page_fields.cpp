@@ -55,10 +55,6 @@ const std::vector<CNumberField>& Fields() {
   return fields;
 }
 
-bool InRange(const CNumberField& f, int nValue) noexcept {
-  return f.nLow <= nValue && nValue <= f.nHigh;
-}
-
 } // namespace
 
 std::span<const CNumberField> NumberFields() noexcept {

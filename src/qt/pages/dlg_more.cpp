@@ -298,6 +298,7 @@ void CDlgMore::OnAgingSetup() {
     box.setObjectName(QStringLiteral("AgingInputError"));
     box.button(QMessageBox::Ok)->setText(UiString("确定"));
     box.exec();
+    dialog.activateWindow();
     pField->setFocus();
     pField->selectAll();
   });
