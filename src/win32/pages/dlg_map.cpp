@@ -180,17 +180,9 @@ LRESULT CDlgMap::OnOrderChanged(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CDlgMap::OnPortModeClicked(WPARAM wParam, LPARAM) {
+LRESULT CDlgMap::OnPortModeClicked(WPARAM, LPARAM) {
   if (m_bInited == 0) {
     return 0;
-  }
-  // Each option stands beside its own edit, so the two are groups of their
-  // own (Tab reaches both in the order they stand): a click checks one and
-  // clears the other here.
-  const int nId = LOWORD(wParam);
-  if (nId == IDC_MAP_BY_COUNT || nId == IDC_MAP_BY_PIXELS) {
-    SetChecked(m_hWnd, IDC_MAP_BY_COUNT, nId == IDC_MAP_BY_COUNT ? 1 : 0);
-    SetChecked(m_hWnd, IDC_MAP_BY_PIXELS, nId == IDC_MAP_BY_PIXELS ? 1 : 0);
   }
   gb::GetSettings()->m_map.m_nPortByCount = IsChecked(m_hWnd, IDC_MAP_BY_COUNT);
   m_bDirty = 1;
