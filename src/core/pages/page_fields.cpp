@@ -88,7 +88,6 @@ CFieldCommit CommitField(const CNumberField& field, std::string_view text, int n
   case EFieldRule::kSigned:
   case EFieldRule::kFallback:
     // The value in use is what the last change stored; the commit only shows it.
-    nValue = FieldValueWhileTyping(field, text, nInUse);
     break;
   case EFieldRule::kClamp: {
     const DlgItemInt signedReading = ReadDlgItemInt(text, true);
