@@ -50,7 +50,7 @@ struct CDispatchCase {
 };
 
 // Each command from its request, as the server hands it over, to what the
-// panel is asked to do: the walk and a started aging run bring their tab
+// panel is asked to do: the walk, a pattern pick and a started aging run bring their tab
 // forward first, the aging button is pressed only when the run is not as
 // asked, channels not named are left as they are.
 TEST(RemotePanel, EachCommandReachesItsPageWithTheTabItNeeds) {
@@ -67,7 +67,7 @@ TEST(RemotePanel, EachCommandReachesItsPageWithTheTabItNeeds) {
       {"walk/prev", "{}", false, "map forward; walk prev"},
       {"walk/next", "{}", false, "map forward; walk next"},
       {"walk/stop", "{}", false, "walk stop"},
-      {"patterns/select", "{\"pattern\":\"solid-red\"}", false, "pattern 7"},
+      {"patterns/select", "{\"pattern\":\"solid-red\"}", false, "more forward; pattern 7"},
       {"patterns/aging", "{\"running\":true}", false, "more forward; aging button"},
       {"patterns/aging", "{\"running\":true}", true, "more forward"},
       {"patterns/aging", "{\"running\":false}", true, "aging button"},

@@ -45,17 +45,25 @@ std::vector<int> TabOrder(CDlgMain& dlg) {
   return ids;
 }
 
-TEST(PanelKeys, TabGoesRoundTheCloseButtonTheTabControlAndTheShownPageInTemplateOrder) {
+TEST(PanelKeys, TabGoesRoundTheCloseButtonTheTabControlAndTheShownPageInLayoutOrder) {
   CPanelFixture f;
-  // The Close button, the tab control, then the shown page's stops in
-  // template order (a radio group by its checked button).
+  // The Close button, the tab control, then the shown page's stops as they
+  // stand, top to bottom and left to right (a radio group by its checked
+  // button): on the grid page the colour buttons come before the step
+  // interval below them.
   const std::vector<int> kPageStops[] = {
       {1001, 1002, 1005, 1007, 1009, 1010},
       {1014, 1015, 1016, 1019, 1021, 1017},
-      {1022, 1026, 1009, 1010, 1028},
+      {1022, 1009, 1010, 1026, 1028},
       {1028, 1030},
+      // 接线检查: both pairs of options are stops of their own.
+      {2101, 2103, 2104, 2106, 2107, 2108, 2109, 2110, 2113, 2114, 2115, 2116, 2117, 2118, 2119,
+       2122},
+      // 更多图案: row by row, each edit beside its list.
+      {2201, 2202, 2203, 2204, 2205, 2206, 2207, 2208, 2209, 2210, 2211, 2220,
+       2212, 2222, 2213, 2214, 2224, 2226, 2215, 2228, 2230, 2232, 2240, 2241},
   };
-  for (int nTab = 0; nTab < 4; ++nTab) {
+  for (int nTab = 0; nTab < 6; ++nTab) {
     SCOPED_TRACE(nTab);
     f.SelectTab(nTab);
     std::vector<int> expected{1, 1000};

@@ -100,11 +100,11 @@ TEST(RemoteOnThePanel, WalkAndPatternCommandsRunThePagesButtons) {
   EXPECT_EQ(pStart->text(), QString::fromUtf8("开始走位"));
   EXPECT_NE(dlg.RemoteState().find("\"walk\":{\"active\":false,"), std::string::npos);
 
-  // A pattern of the more tab chosen by name: the tab's list shows it and
-  // the setting holds it, whichever tab is in front.
+  // A pattern of the more tab chosen by name: the tab comes forward (the
+  // wall shows the pattern), its list shows it and the setting holds it.
   dlg.RunRemoteCommand(Command("patterns/select", "{\"pattern\":\"crosshatch\"}"));
   EXPECT_EQ(dlg.Settings().m_patterns.m_nKind, static_cast<int>(gb::EMoreKind::kCrosshatch));
-  EXPECT_EQ(dlg.Tab().GetCurSel(), 4);
+  EXPECT_EQ(dlg.ActivePage(), &f.Page(kMore));
   dlg.RunRemoteCommand(Command("patterns/select", "{\"pattern\":\"walk-module\"}"));
   EXPECT_EQ(dlg.Settings().m_patterns.m_nPixelMode, static_cast<int>(gb::EPixelMode::kWalkModule));
   EXPECT_NE(dlg.RemoteState().find("\"more\":{\"pattern\":\"walk-module\",\"aging\":false"),

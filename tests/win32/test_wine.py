@@ -1103,15 +1103,15 @@ class RemoteWalkTest(GlowbenchCase):
         self.assertShownAmong(rect, "the map after stop", [picture()])
 
         # The more-patterns tab: a name of another tab's pattern is refused,
-        # one of its own is shown.
+        # one of its own is shown, its tab brought forward from the map.
         status, doc = request(port, "POST", "/api/v1/patterns/select", token, {"pattern": "gray"})
         self.assertEqual(status, 422, doc)
-        request(port, "POST", "/api/v1/tab", token, {"tab": TAB_COUNT - 1})
-        wait_until(lambda: HOST.frame().pixel(x, y) == (0, 0, 255), "solid blue")
+        self.assertEqual(request(port, "GET", "/api/v1/state", token)[1]["tab"], MAP_TAB)
         status, state = request(port, "POST", "/api/v1/patterns/select", token,
                                 {"pattern": "solid-green"})
         self.assertEqual(state["more"]["pattern"], "solid-green")
         wait_until(lambda: HOST.frame().pixel(x, y) == (0, 255, 0), "solid green")
+        self.assertEqual(request(port, "GET", "/api/v1/state", token)[1]["tab"], TAB_COUNT - 1)
         HOST.save_artifact(self.id() + "_green", HOST.frame())
         self.assertEqual(app.click_close(), 0)
         self.assertEqual(app.ini()["Patterns"]["SolidColor"], "1")

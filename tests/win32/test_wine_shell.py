@@ -9,14 +9,22 @@ import unittest
 import test_wine as base
 from winehost import App, wait_until
 
-# The Close button, the tab control, then the shown page's tab stops in
-# template order (a radio group by its checked button), for each tab.
+# The Close button, the tab control, then the shown page's tab stops as
+# they stand, top to bottom and left to right (a radio group by its checked
+# button), for each tab.
 PAGE_STOPS = [
     [1001, 1002, 1005, 1007, 1009, 1010],  # 箱体模块
     [1014, 1015, 1016, 1019, 1021, 1017],  # 灰度测试
-    [1022, 1026, 1009, 1010, 1028],  # 线条测试
+    [1022, 1009, 1010, 1026, 1028],  # 线条测试
     [1028, 1030],  # 色彩测试
+    # 接线检查: the port options are one group, entered at the checked one
+    # (a new file counts by pixels); a radio button that gets the focus by
+    # Tab would be chosen, so the two cannot be stops of their own.
+    [2101, 2106, 2104, 2107, 2108, 2109, 2110, 2113, 2114, 2115, 2116, 2117, 2119, 2122],
+    [2201, 2202, 2203, 2204, 2205, 2206, 2207, 2208, 2209, 2210, 2211, 2220, 2212, 2222,
+     2213, 2214, 2224, 2226, 2215, 2228, 2230, 2232, 2240, 2241],  # 更多图案
 ]
+MAP_TAB, MORE_TAB = 4, 5
 CLOSE, TAB = 1, 1000
 PANEL_IDS = {CLOSE, TAB, *(i for stops in PAGE_STOPS for i in stops)}
 MENU_CLASS = "#32768"
@@ -104,8 +112,13 @@ class KeyboardTest(ShellCase):
         app = self.launch(base.ini_text(0, 0, 480, 320))
         for index, stops in enumerate(PAGE_STOPS):
             with self.subTest(tab=index):
-                app.click_center(app.tab_rect(index))
+                # The last tab by the arrow key from the one before (the
+                # tab row may hold it behind its arrows).
+                app.click_center(app.tab_rect(min(index, MAP_TAB)))
                 wait_until(lambda: focus_id(app) == TAB, "the tab control focused by its click")
+                if index > MAP_TAB:
+                    host().xdo("key", "Right")
+                    wait_until(lambda: app.shown(stops[0])[0], "tab %d shown" % index)
                 # Forward from the tab control through the page to the Close
                 # button and round to the tab control again; then back.
                 cycle = stops + [CLOSE, TAB]
@@ -114,9 +127,93 @@ class KeyboardTest(ShellCase):
                 for n, expected in enumerate(list(reversed(cycle))[1:] + [TAB]):
                     self.press_until(app, "shift+Tab", expected,
                                      "Shift+Tab %d on tab %d" % (n + 1, index))
-        # The keyboard alone switches the tab: from the tab control, Left.
-        self.press_until(app, "Left", TAB, "the tab control")
+        # The keyboard alone switches the tab: from the tab control, Left
+        # (from the last tab, three times to the grid page).
+        for _ in range(len(PAGE_STOPS) - 3):
+            self.press_until(app, "Left", TAB, "the tab control")
         wait_until(lambda: app.shown(1026)[0], "the grid page shown after Left")
+        self.assertEqual(app.click_close(), 0)
+
+
+class FieldsTest(ShellCase):
+    def type_into(self, app, control_id, text, leave):
+        app.click_center(app.shown(control_id)[1])
+        host().xdo("key", "ctrl+a")
+        host().xdo("type", text)
+        host().xdo("key", leave)
+
+    def open_more_tab(self, app):
+        app.click_center(app.tab_rect(MAP_TAB))
+        wait_until(lambda: focus_id(app) == TAB, "the tab control focused by its click")
+        host().xdo("key", "Right")
+        wait_until(lambda: app.shown(2220)[0], "the more tab")
+
+    def test_a_field_left_shows_the_value_in_use_and_the_aging_dialog_names_a_bad_value(self):
+        app = self.launch(base.ini_text(0, 0, 320, 200, "[Patterns]\nKind=0\nSolidColor=0\n"
+                                        "SolidLevel=255\n"))
+        self.open_more_tab(app)
+
+        def centre():
+            host().park_pointer()
+            return host().frame().pixel(160, 100)
+        # 亮度 300, left by Tab: the field shows 255 and the wall is full red
+        # (the last number inside the range while typing was 30).
+        self.type_into(app, 2220, "300", "Tab")
+        wait_until(lambda: app.shown(2220)[2] == "255", "255 in the level's edit")
+        wait_until(lambda: centre() == (255, 0, 0), "full red")
+        # 条宽 2000, confirmed with Enter: the top of its range.
+        self.type_into(app, 2230, "2000", "Return")
+        wait_until(lambda: app.shown(2230)[2] == "1024", "1024 in the bar width's edit")
+        self.assertTrue(app.panel.hwnd in [w.hwnd for w in host().windows()], "the panel open")
+
+        # The aging dialog: a step of 0 s is named with its range and the
+        # dialog stays open on the field; a good value then closes it.
+        titles = ("老化设置", "Aging run")
+
+        def dialogs():
+            return [w for w in host().windows() if w.title in titles]
+        app.click_center(app.shown(2241)[1])
+        wait_until(lambda: len(dialogs()) == 1, "the aging dialog")
+        host().xdo("key", "Tab")  # from step 1's pattern to its seconds
+        host().xdo("key", "ctrl+a")
+        host().xdo("type", "0")
+        host().xdo("key", "Return")
+        wait_until(lambda: len(dialogs()) == 2, "the message over the dialog")
+        host().save_artifact(self.id() + "_message", host().frame())
+        host().xdo("key", "Return")
+        wait_until(lambda: len(dialogs()) == 1, "the message gone, the dialog open")
+        host().xdo("key", "ctrl+a")
+        host().xdo("type", "86400")
+        host().xdo("key", "Return")
+        wait_until(lambda: not dialogs(), "the dialog closed")
+        self.assertEqual(app.click_close(), 0)
+        patterns = app.ini()["Patterns"]
+        self.assertEqual((patterns["SolidLevel"], patterns["BarWidth"], patterns["AgingSeconds1"]),
+                         ("255", "1024", "86400"))
+
+    def test_the_walk_keeps_its_cabinet_when_switched_to_modules(self):
+        app = self.launch(base.ini_text(0, 0, 640, 300, "[Module]\nModuleWidth=32\n"
+                                        "ModuleHeight=20\nBoxWidth=160\nBoxHeight=100\n"
+                                        "[Map]\nWalkInterval=10000\n"))
+        app.click_center(app.tab_rect(MAP_TAB))
+        wait_until(lambda: app.shown(2113)[0], "the map tab")
+
+        def lit(x, y):
+            host().park_pointer()
+            return host().frame().pixel(x, y) == (255, 255, 255)
+        # The interval: 10001 typed and left shows 10000.
+        self.type_into(app, 2119, "10001", "Tab")
+        wait_until(lambda: app.shown(2119)[2] == "10000", "10000 in the interval's edit")
+        for control_id in (2113, 2113, 2115):  # start, pause, one cabinet on
+            app.click_center(app.shown(control_id)[1])
+        wait_until(lambda: lit(164, 4) and not lit(4, 4), "the second cabinet lit")
+        app.click_center(app.shown(2118)[1])  # 模块
+        wait_until(lambda: lit(164, 4) and not lit(200, 4) and not lit(4, 4),
+                   "the second cabinet's first module lit")
+        host().save_artifact(self.id(), host().frame())
+        app.click_center(app.shown(2117)[1])  # 箱体
+        wait_until(lambda: lit(164, 4) and lit(310, 94) and not lit(4, 4),
+                   "the second cabinet lit again")
         self.assertEqual(app.click_close(), 0)
 
 

@@ -293,6 +293,27 @@ CWalkUnit WalkUnitAt(const CPortPlan& plan, int nOrder, bool bModules, int nModu
   return unit;
 }
 
+int WalkStepForUnit(const CPortPlan& plan, bool bModules, int nModuleWidth, int nModuleHeight,
+                    int nStep) {
+  if (plan.m_chain.empty()) {
+    return 0;
+  }
+  if (!bModules) {
+    // The module walk's unit names its cabinet.
+    return std::max(0, WalkUnitAt(plan, 0, true, nModuleWidth, nModuleHeight, nStep).m_nChain);
+  }
+  const int nCabinets = static_cast<int>(plan.m_chain.size());
+  const int nChain = ((nStep % nCabinets) + nCabinets) % nCabinets;
+  std::int64_t nFirst = 0;
+  for (int i = 0; i < nChain; ++i) {
+    const CModuleGrid m =
+        ModulesOf(plan.m_grid.CabinetRect(plan.m_chain[static_cast<std::size_t>(i)]), nModuleWidth,
+                  nModuleHeight);
+    nFirst += std::int64_t{m.nCols} * m.nRows;
+  }
+  return static_cast<int>(std::min<std::int64_t>(nFirst, 1 << 30));
+}
+
 std::string WalkUnitText(const CPortPlan& plan, const CWalkUnit& unit, ELanguage language) {
   std::string text = MapLabel(plan, unit.m_nChain);
   if (unit.m_nModules > 0) {

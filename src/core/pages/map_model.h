@@ -145,6 +145,12 @@ struct CWalkUnit {
 // Unit nStep (taken modulo the count); an empty unit for an empty wall.
 [[nodiscard]] CWalkUnit WalkUnitAt(const CPortPlan& plan, int nOrder, bool bModules,
                                    int nModuleWidth, int nModuleHeight, int nStep);
+// The step of the walk after its unit changes (bModules: the new unit) at
+// step nStep of the old one, so that the lit cabinet stays lit: a cabinet
+// walk goes on at the cabinet's first module, a module walk at the cabinet
+// holding the lit module. 0 for an empty wall.
+[[nodiscard]] int WalkStepForUnit(const CPortPlan& plan, bool bModules, int nModuleWidth,
+                                  int nModuleHeight, int nStep);
 // The panel's text for the lit unit: the label, and for a module its place.
 [[nodiscard]] std::string WalkUnitText(const CPortPlan& plan, const CWalkUnit& unit,
                                        ELanguage language = ELanguage::kChinese);
@@ -170,6 +176,13 @@ public:
   // at the first (next) or last (previous) unit.
   void Next(DWORD dwNowMs, int nUnits) noexcept;
   void Prev(DWORD dwNowMs, int nUnits) noexcept;
+  // Puts an active walk at another step (its unit changed); the running
+  // interval goes on.
+  void MoveTo(int nStep) noexcept {
+    if (m_bActive) {
+      m_nStep = nStep;
+    }
+  }
   // Steps when running and due; returns true when the picture changes.
   bool Tick(DWORD dwNowMs, DWORD dwIntervalMs, int nUnits) noexcept;
 

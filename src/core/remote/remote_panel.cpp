@@ -45,6 +45,8 @@ void RunRemoteCommand(const CRemoteCommand& command, IRemotePanel& panel) {
     panel.WalkStop();
     break;
   case ERemoteCommand::kMorePattern:
+    // The pattern is for the wall to show, as the walk is.
+    panel.BringMoreForward();
     panel.SelectMorePattern(v[0]);
     break;
   case ERemoteCommand::kMoreAging:

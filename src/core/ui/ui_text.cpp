@@ -163,6 +163,8 @@ constexpr CUiTextEntry kTexts[] = {
     {"秒", "s"},
     {"总时长：", "Total:"},
     {"分钟（0：一直运行）", "min (0: until stopped)"},
+    {"第%d步的时间须为 %d 到 %d 秒。", "Step %d: the time must be %d to %d s."},
+    {"总时长须为 %d 到 %d 分钟。", "Total: must be %d to %d min."},
     {"老化：未运行", "Aging: not running"},
     {"老化：%s 剩余 %s\n已运行 %s 第%d轮", "%s: %s left\nAging %s, round %d"},
     {"线条 左斜", "Lines left"},

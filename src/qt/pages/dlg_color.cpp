@@ -32,6 +32,7 @@ void CDlgColor::BuildControls(const gb::DialogBaseUnits& base) {
 }
 
 void CDlgColor::OnInitDialog() {
+  ShowValueInUseWhenLeft(this, kWidthEdit, [] { return gb::GetSettings()->m_nColorWidth; });
   const gb::CLedSettings* s = gb::GetSettings();
   SetDlgItemInt(this, kWidthEdit, s->m_nColorWidth);
   SetSpinRange(this, kWidthSpin, 4, 400, 0);

@@ -44,6 +44,8 @@ void CDlgGrayScale::BuildControls(const gb::DialogBaseUnits& base) {
 }
 
 void CDlgGrayScale::OnInitDialog() {
+  ShowValueInUseWhenLeft(this, kLevelEdit, [] { return gb::GetSettings()->m_nGrayLevel; });
+  ShowValueInUseWhenLeft(this, kIntervalEdit, [] { return gb::GetSettings()->m_nGrayInterval; });
   const gb::CLedSettings* s = gb::GetSettings();
   SetSpinRange(this, kLevelSpin, 0, 255, 0);
   SetSpinRange(this, kIntervalSpin, 50, 10000, 0);

@@ -66,6 +66,8 @@ void CDlgGrid::BuildControls(const gb::DialogBaseUnits& base) {
 }
 
 void CDlgGrid::OnInitDialog() {
+  ShowValueInUseWhenLeft(this, kRollSpanEdit, [] { return gb::GetSettings()->m_nRollSpan; });
+  ShowValueInUseWhenLeft(this, kLineSpaceEdit, [] { return gb::GetSettings()->m_nLineSpace; });
   const gb::CLedSettings* s = gb::GetSettings();
   m_pBgSwatch->SetColor(s->m_crGridBg);
   m_pLineSwatch->SetColor(s->m_crGridLine);

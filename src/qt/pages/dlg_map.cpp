@@ -152,6 +152,12 @@ void CDlgMap::BuildControls(const gb::DialogBaseUnits& base) {
 }
 
 void CDlgMap::OnInitDialog() {
+  const auto map = [] { return &gb::GetSettings()->m_map; };
+  ShowValueInUseWhenLeft(this, kPortBoxes, [map] { return map()->m_nPortBoxes; });
+  ShowValueInUseWhenLeft(this, kPortPixels, [map] { return map()->m_nPortPixels; });
+  ShowValueInUseWhenLeft(this, kFrameRate, [map] { return map()->m_nFrameRate; });
+  ShowValueInUseWhenLeft(this, kBitDepth, [map] { return map()->m_nBitDepth; });
+  ShowValueInUseWhenLeft(this, kInterval, [map] { return map()->m_nWalkInterval; });
   const gb::CMapSettings& m = gb::GetSettings()->m_map;
   m_pOrder->setCurrentIndex(m.m_nOrder);
   m_pOrderIcon->setPixmap(QPixmap::fromImage(OrderIcon(m.m_nOrder, kPreviewPx)));
@@ -239,7 +245,17 @@ void CDlgMap::OnWalkUnitClicked() {
   if (!m_bInited) {
     return;
   }
-  gb::GetSettings()->m_map.m_nWalkModule = IsChecked(this, kUnitModule);
+  gb::CLedSettings* s = gb::GetSettings();
+  const int nModule = IsChecked(this, kUnitModule);
+  if (nModule != s->m_map.m_nWalkModule) {
+    // The lit cabinet stays lit: the walk goes on at its first module, or at
+    // the cabinet that holds the lit module.
+    UpdatePlan();
+    m_walk.MoveTo(gb::WalkStepForUnit(m_plan, nModule != 0, s->m_nModuleWidth, s->m_nModuleHeight,
+                                      m_walk.Step()));
+  }
+  s->m_map.m_nWalkModule = nModule;
+  UpdateWalkTexts();
   m_bDirty = 1;
 }
 

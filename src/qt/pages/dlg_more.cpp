@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
@@ -14,6 +15,7 @@
 #include <iterator>
 
 #include "core/pages/more_patterns.h"
+#include "core/pages/page_fields.h"
 #include "core/pages/patterns_model.h"
 #include "core/settings/led_settings.h"
 #include "qt/app/dialog_layout.h"
@@ -122,6 +124,12 @@ void CDlgMore::BuildControls(const gb::DialogBaseUnits& base) {
 }
 
 void CDlgMore::OnInitDialog() {
+  int nNumberEdit = kNumberFirst;
+  for (const gb::CPatternNumber& n : gb::PatternNumbers()) {
+    ShowValueInUseWhenLeft(this, nNumberEdit,
+                           [pn = n.pnField] { return Settings().m_patterns.*pn; });
+    nNumberEdit += 2;
+  }
   const P& p = Settings().m_patterns;
   int nEdit = kNumberFirst;
   for (const gb::CPatternNumber& n : gb::PatternNumbers()) {
@@ -267,26 +275,39 @@ void CDlgMore::OnAgingSetup() {
   auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   pButtons->button(QDialogButtonBox::Ok)->setText(UiString("确定"));
   pButtons->button(QDialogButtonBox::Cancel)->setText(UiString("取消"));
-  connect(pButtons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  const auto input = [&] {
+    gb::CAgingInput in;
+    for (int i = 0; i < gb::kAgingSlots; ++i) {
+      in.anPatterns[i] = std::max(0, apPatterns[i]->currentIndex());
+      in.astrSeconds[i] = apSeconds[i]->text().toStdString();
+    }
+    in.strTotalMinutes = pTotal->text().toStdString();
+    return in;
+  };
+  // A value outside its range is named with the range; the dialog stays open
+  // on that field.
+  connect(pButtons, &QDialogButtonBox::accepted, &dialog, [&] {
+    const auto error = gb::CheckAgingInput(input(), CurrentUiLanguage());
+    if (!error) {
+      dialog.accept();
+      return;
+    }
+    QLineEdit* pField = error->nField < gb::kAgingSlots ? apSeconds[error->nField] : pTotal;
+    QMessageBox box(QMessageBox::Warning, UiString("老化设置"),
+                    QString::fromStdString(error->strMessage), QMessageBox::Ok, &dialog);
+    box.setObjectName(QStringLiteral("AgingInputError"));
+    box.button(QMessageBox::Ok)->setText(UiString("确定"));
+    box.exec();
+    dialog.activateWindow();
+    pField->setFocus();
+    pField->selectAll();
+  });
   connect(pButtons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   pGrid->addWidget(pButtons, gb::kAgingSlots + 1, 0, 1, 4);
   if (dialog.exec() != QDialog::Accepted) {
     return;
   }
-  // The same ranges as the INI file's: a value outside keeps the old one.
-  for (int i = 0; i < gb::kAgingSlots; ++i) {
-    gb::AgingPatternSlot(p, i) = std::max(0, apPatterns[i]->currentIndex());
-    bool bOk = false;
-    const int nSeconds = apSeconds[i]->text().toInt(&bOk);
-    if (bOk && nSeconds >= 1 && nSeconds <= gb::kMaxAgingStepSeconds) {
-      gb::AgingSecondsSlot(p, i) = nSeconds;
-    }
-  }
-  bool bOk = false;
-  const int nTotal = pTotal->text().toInt(&bOk);
-  if (bOk && nTotal >= 0 && nTotal <= gb::kMaxAgingTotalMinutes) {
-    p.m_nAgingTotalMinutes = nTotal;
-  }
+  gb::ApplyAgingInput(input(), p);
 }
 
 void CDlgMore::OnTabChanged(bool bThisPage) {

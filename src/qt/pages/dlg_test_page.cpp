@@ -2,6 +2,7 @@
 
 #include "qt/app/dialog_layout.h"
 #include "qt/app/ui_language.h"
+#include "qt/pages/page_helpers.h"
 #include "qt/testwnd/led_wnd.h"
 
 CDlgTestPage::CDlgTestPage(int nTemplateId, QWidget* pParent) : QWidget(pParent) {
@@ -16,6 +17,7 @@ void CDlgTestPage::Create(QWidget* pParent) {
   BuildControls(MeasureBaseUnits(font));
   OnInitDialog();
   FitPageTexts(this);
+  OrderTabsByLayout(this);
 }
 
 int CDlgTestPage::Retranslate() {

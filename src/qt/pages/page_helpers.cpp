@@ -1,6 +1,7 @@
 #include "qt/pages/page_helpers.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QLabel>
@@ -10,8 +11,12 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 
+#include <functional>
+#include <vector>
+
 #include "core/app/dialog_units.h"
 #include "core/pages/dlg_item_int.h"
+#include "core/pages/page_fields.h"
 #include "core/testwnd/window_drag.h"
 #include "qt/app/dialog_layout.h"
 #include "qt/app/ui_language.h"
@@ -73,6 +78,54 @@ void SetDlgItemInt(QWidget* pPage, int nId, int nValue) {
     emit pEdit->textChanged(text);
   } else {
     pEdit->setText(text);
+  }
+}
+
+void ShowValueInUseWhenLeft(QWidget* pPage, int nId, std::function<int()> inUse) {
+  QLineEdit* pEdit = Control<QLineEdit>(pPage, nId);
+  const gb::CNumberField* pField = gb::FindNumberField(pPage->objectName().toInt(), nId);
+  if (!pEdit || !pField || !inUse) {
+    return;
+  }
+  const auto commit = [pEdit, pField, inUse = std::move(inUse)] {
+    const gb::CFieldCommit c = gb::CommitField(*pField, pEdit->text().toStdString(), inUse());
+    const QString text = QString::fromStdString(c.strText);
+    if (pEdit->text() != text) {
+      pEdit->setText(text); // the change handler stores c.nValue
+    }
+  };
+  // Enter, and the focus leaving (also without a change since the last one).
+  QObject::connect(pEdit, &QLineEdit::editingFinished, pEdit, commit);
+  QObject::connect(pEdit, &QLineEdit::returnPressed, pEdit, commit);
+  struct CFocusOut : QObject {
+    explicit CFocusOut(QObject* pParent, std::function<void()> f)
+        : QObject(pParent), m_commit(std::move(f)) {}
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+      if (pEvent->type() == QEvent::FocusOut) {
+        m_commit();
+      }
+      return QObject::eventFilter(pWatched, pEvent);
+    }
+    std::function<void()> m_commit;
+  };
+  pEdit->installEventFilter(new CFocusOut(pEdit, commit));
+}
+
+void OrderTabsByLayout(QWidget* pPage) {
+  std::vector<QWidget*> stops;
+  std::vector<gb::RECT> rects;
+  for (QWidget* p : pPage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if ((p->focusPolicy() & Qt::TabFocus) == 0) {
+      continue;
+    }
+    const QRect rc = p->geometry();
+    stops.push_back(p);
+    rects.push_back(gb::RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()});
+  }
+  const std::vector<int> order = gb::LayoutTabOrder(rects);
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QWidget::setTabOrder(stops[static_cast<std::size_t>(order[i - 1])],
+                         stops[static_cast<std::size_t>(order[i])]);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QString>
@@ -41,6 +42,15 @@ void ChooseSwatchColor(QWidget* pPage, gb::COLORREF& crSetting, CColorSwatch* pS
 // Writes a signed number into the edit. Like the platform's edit, it
 // reports the change even when the text stays the same.
 void SetDlgItemInt(QWidget* pPage, int nId, int nValue);
+
+// Binds a number edit of the page to the core's field rule: once the edit
+// loses the focus or gets Enter, it shows the value in use (inUse reads the
+// setting its change handler writes), after the rule has set a number out of
+// range to the nearest end of it on the tabs that do so. The rewritten text
+// reaches the edit's change handler like any other change.
+void ShowValueInUseWhenLeft(QWidget* pPage, int nId, std::function<int()> inUse);
+// Orders the page's Tab stops by their places: top to bottom, left to right.
+void OrderTabsByLayout(QWidget* pPage);
 
 // Kinds of edit a template holds.
 enum class EditStyle { kReadOnly, kDigitsOnly, kAnyText };

@@ -27,6 +27,8 @@ BOOL CDlgColor::OnInitDialog() {
   SetSpinRange(m_hWnd, IDC_SPIN_COLOR_WIDTH, 4, 400, 0);
   SetChecked(m_hWnd, IDC_COLOR_HORI, p->m_bColorHori);
   SetChecked(m_hWnd, IDC_COLOR_VERT, p->m_bColorHori == 0 ? 1 : 0);
+  ShowValueInUseWhenLeft(m_hWnd, IDD_DLG_COLOR, IDC_COLOR_WIDTH,
+                         [] { return gb::GetSettings()->m_nColorWidth; });
   m_bInited = 1;
   return TRUE;
 }

@@ -36,6 +36,10 @@ BOOL CDlgGrayScale::OnInitDialog() {
   SetChecked(m_hWnd, IDC_GRAY_RED, p->m_bGrayRed);
   SetChecked(m_hWnd, IDC_GRAY_GREEN, p->m_bGrayGreen);
   SetChecked(m_hWnd, IDC_GRAY_BLUE, p->m_bGrayBlue);
+  ShowValueInUseWhenLeft(m_hWnd, IDD_DLG_GRAYSCALE, IDC_GRAY_LEVEL,
+                         [] { return gb::GetSettings()->m_nGrayLevel; });
+  ShowValueInUseWhenLeft(m_hWnd, IDD_DLG_GRAYSCALE, IDC_GRAY_INTERVAL,
+                         [] { return gb::GetSettings()->m_nGrayInterval; });
   m_bInited = 1;
   return TRUE;
 }

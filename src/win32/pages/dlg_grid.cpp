@@ -49,6 +49,10 @@ BOOL CDlgGrid::OnInitDialog() {
   ::SetDlgItemInt(m_hWnd, IDC_LINE_SPACE, static_cast<UINT>(p->m_nLineSpace), TRUE);
   SetSpinRange(m_hWnd, IDC_SPIN_LINE_SPACE, 8, 256, 8);
   ::CheckRadioButton(m_hWnd, IDC_GRID_LEFT, IDC_GRID_HORIZONTAL, IDC_GRID_LEFT);
+  ShowValueInUseWhenLeft(m_hWnd, IDD_DLG_GRID, IDC_ROLL_SPAN,
+                         [] { return gb::GetSettings()->m_nRollSpan; });
+  ShowValueInUseWhenLeft(m_hWnd, IDD_DLG_GRID, IDC_LINE_SPACE,
+                         [] { return gb::GetSettings()->m_nLineSpace; });
   m_bInited = 1;
   return TRUE;
 }

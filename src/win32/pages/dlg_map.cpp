@@ -134,6 +134,17 @@ BOOL CDlgMap::OnInitDialog() {
   SetSpinRange(m_hWnd, IDC_SPIN_MAP_INTERVAL, gb::kMapWalkIntervalMin, gb::kMapWalkIntervalMax,
                100);
   ::SetDlgItemInt(m_hWnd, IDC_MAP_INTERVAL, static_cast<UINT>(m.m_nWalkInterval), FALSE);
+  const auto map = [] { return &gb::GetSettings()->m_map; };
+  ShowValueInUseWhenLeft(m_hWnd, IDD_DLG_MAP, IDC_MAP_PORT_BOXES,
+                         [map] { return map()->m_nPortBoxes; });
+  ShowValueInUseWhenLeft(m_hWnd, IDD_DLG_MAP, IDC_MAP_PORT_PIXELS,
+                         [map] { return map()->m_nPortPixels; });
+  ShowValueInUseWhenLeft(m_hWnd, IDD_DLG_MAP, IDC_MAP_FRAME_RATE,
+                         [map] { return map()->m_nFrameRate; });
+  ShowValueInUseWhenLeft(m_hWnd, IDD_DLG_MAP, IDC_MAP_BIT_DEPTH,
+                         [map] { return map()->m_nBitDepth; });
+  ShowValueInUseWhenLeft(m_hWnd, IDD_DLG_MAP, IDC_MAP_INTERVAL,
+                         [map] { return map()->m_nWalkInterval; });
   m_bInited = 1;
   return TRUE;
 }
@@ -236,7 +247,17 @@ LRESULT CDlgMap::OnWalkUnitClicked(WPARAM, LPARAM) {
   if (m_bInited == 0) {
     return 0;
   }
-  gb::GetSettings()->m_map.m_nWalkModule = IsChecked(m_hWnd, IDC_MAP_UNIT_MODULE);
+  gb::CLedSettings* s = gb::GetSettings();
+  const int nModule = IsChecked(m_hWnd, IDC_MAP_UNIT_MODULE);
+  if (nModule != s->m_map.m_nWalkModule) {
+    // The lit cabinet stays lit: the walk goes on at its first module, or at
+    // the cabinet that holds the lit module.
+    UpdatePlan();
+    m_walk.MoveTo(gb::WalkStepForUnit(m_plan, nModule != 0, s->m_nModuleWidth, s->m_nModuleHeight,
+                                      m_walk.Step()));
+  }
+  s->m_map.m_nWalkModule = nModule;
+  UpdateWalkTexts();
   m_bDirty = 1;
   return 0;
 }

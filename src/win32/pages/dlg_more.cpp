@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/pages/more_patterns.h"
+#include "core/pages/page_fields.h"
 #include "core/pages/patterns_model.h"
 #include "core/settings/led_settings.h"
 #include "win32/base/wide_text.h"
@@ -69,16 +70,25 @@ protected:
   }
 
   void OnOK() override {
-    // The INI file's ranges: a number outside keeps the old value.
-    P& p = Settings().m_patterns;
+    gb::CAgingInput input;
     for (int i = 0; i < gb::kAgingSlots; ++i) {
-      gb::AgingPatternSlot(p, i) = GetSel(m_hWnd, IDC_AGING_PATTERN_FIRST + i);
-      gb::AgingSecondsSlot(p, i) =
-          GetDlgItemIntInRange(m_hWnd, IDC_AGING_SECONDS_FIRST + i, 1, gb::kMaxAgingStepSeconds,
-                               gb::AgingSecondsSlot(p, i));
+      input.anPatterns[i] = GetSel(m_hWnd, IDC_AGING_PATTERN_FIRST + i);
+      input.astrSeconds[i] = GetDlgItemUtf8(m_hWnd, IDC_AGING_SECONDS_FIRST + i);
     }
-    p.m_nAgingTotalMinutes = GetDlgItemIntInRange(
-        m_hWnd, IDC_AGING_TOTAL, 0, gb::kMaxAgingTotalMinutes, p.m_nAgingTotalMinutes);
+    input.strTotalMinutes = GetDlgItemUtf8(m_hWnd, IDC_AGING_TOTAL);
+    // A value outside its range is named with the range; the dialog stays
+    // open on that field.
+    if (const auto error = gb::CheckAgingInput(input, CurrentUiLanguage())) {
+      const std::wstring text = Widen(error->strMessage);
+      const std::wstring caption = UiWString("老化设置");
+      ::MessageBoxW(m_hWnd, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+      HWND hField =
+          GetDlgItem(error->nField < gb::kAgingSlots ? IDC_AGING_SECONDS_FIRST + error->nField
+                                                     : IDC_AGING_TOTAL);
+      ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hField), TRUE);
+      return;
+    }
+    gb::ApplyAgingInput(input, Settings().m_patterns);
     CDialog::OnOK();
   }
 };
@@ -124,6 +134,12 @@ BOOL CDlgMore::OnInitDialog() {
   SetChecked(m_hWnd, IDC_MORE_BARS75, p.m_nBarsPercent == 75 ? 1 : 0);
   m_state.Reselect(::GetTickCount());
   ShowStatus();
+  nEdit = IDC_MORE_NUMBER_FIRST;
+  for (const gb::CPatternNumber& n : gb::PatternNumbers()) {
+    ShowValueInUseWhenLeft(m_hWnd, IDD_DLG_MORE, nEdit,
+                           [pn = n.pnField] { return Settings().m_patterns.*pn; });
+    nEdit += 2;
+  }
   m_bInited = 1;
   return TRUE;
 }

@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include "core/pages/dlg_item_int.h"
+#include "core/pages/page_fields.h"
 #include "win32/base/wide_text.h"
 
 namespace gbw {
@@ -40,6 +41,78 @@ int GetDlgItemIntInRange(HWND hDlg, int nId, int nLow, int nHigh, int nFallback)
 
 int GetDlgItemIntSigned(HWND hDlg, int nId) {
   return gb::ReadDlgItemIntSigned(GetDlgItemUtf8(hDlg, nId));
+}
+
+namespace {
+
+struct CFieldBinding {
+  const gb::CNumberField* pField = nullptr;
+  std::function<int()> inUse;
+};
+
+void CommitEdit(HWND hEdit, const CFieldBinding& b) {
+  const int nLen = ::GetWindowTextLengthW(hEdit);
+  std::wstring text(static_cast<std::size_t>(nLen) + 1, L'\0');
+  const int nGot = ::GetWindowTextW(hEdit, text.data(), nLen + 1);
+  text.resize(static_cast<std::size_t>(nGot > 0 ? nGot : 0));
+  const gb::CFieldCommit c = gb::CommitField(*b.pField, Narrow(text), b.inUse());
+  const std::wstring shown = Widen(c.strText);
+  if (shown != text) {
+    ::SetWindowTextW(hEdit, shown.c_str()); // EN_CHANGE: the handler stores it
+  }
+}
+
+LRESULT CALLBACK FieldProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR dwRef) {
+  auto* pBinding = reinterpret_cast<CFieldBinding*>(dwRef);
+  switch (msg) {
+  case WM_GETDLGCODE: {
+    // Enter is the field's own: the dialog manager hands it over.
+    const auto* pMsg = reinterpret_cast<const MSG*>(lParam);
+    LRESULT code = ::DefSubclassProc(hWnd, msg, wParam, lParam);
+    if (pMsg != nullptr && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_CHAR) &&
+        (pMsg->wParam == VK_RETURN || pMsg->wParam == '\r')) {
+      code |= DLGC_WANTALLKEYS;
+    }
+    return code;
+  }
+  case WM_KEYDOWN:
+    if (wParam == VK_RETURN) {
+      CommitEdit(hWnd, *pBinding);
+      ::SendMessageW(hWnd, EM_SETSEL, 0, -1);
+      return 0;
+    }
+    break;
+  case WM_CHAR:
+    if (wParam == '\r') {
+      return 0; // no beep
+    }
+    break;
+  case WM_KILLFOCUS:
+    CommitEdit(hWnd, *pBinding);
+    break;
+  case WM_NCDESTROY:
+    ::RemoveWindowSubclass(hWnd, FieldProc, 0);
+    delete pBinding;
+    break;
+  default:
+    break;
+  }
+  return ::DefSubclassProc(hWnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+void ShowValueInUseWhenLeft(HWND hDlg, int nPage, int nId, std::function<int()> inUse) {
+  HWND hEdit = ::GetDlgItem(hDlg, nId);
+  const gb::CNumberField* pField = gb::FindNumberField(nPage, nId);
+  if (hEdit == nullptr || pField == nullptr || !inUse) {
+    return;
+  }
+  auto* pBinding = new CFieldBinding{pField, std::move(inUse)};
+  if (!::SetWindowSubclass(hEdit, FieldProc, 0, reinterpret_cast<DWORD_PTR>(pBinding))) {
+    delete pBinding;
+  }
 }
 
 COLORREF PickColor(COLORREF crInitial, HWND hOwner) {

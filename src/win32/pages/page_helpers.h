@@ -3,6 +3,7 @@
 // The page helpers on dialog controls. Numbers are read from the control's
 // text through the core's reading rules, so both shells read alike.
 
+#include <functional>
 #include <string>
 
 #include <windows.h>
@@ -21,6 +22,12 @@ void SetChecked(HWND hDlg, int nId, BOOL bChecked);
 [[nodiscard]] int GetDlgItemIntSigned(HWND hDlg, int nId);
 // The control's text in UTF-8.
 [[nodiscard]] std::string GetDlgItemUtf8(HWND hDlg, int nId);
+// Binds a number edit of page nPage (its template id) to the core's field
+// rule: once the edit loses the focus or gets Enter (which the edit then
+// keeps: Enter confirms the field), it shows the value in use, read by inUse
+// from the setting its change handler writes. The rewritten text reaches the
+// change handler like any other change.
+void ShowValueInUseWhenLeft(HWND hDlg, int nPage, int nId, std::function<int()> inUse);
 // The system's colour chooser, modal over hOwner, opened on crInitial:
 // the chosen colour on OK, else crInitial.
 [[nodiscard]] COLORREF PickColor(COLORREF crInitial, HWND hOwner);
