@@ -6,6 +6,8 @@
 #include "core/pages/color_pattern.h"
 #include "core/pages/gray_pattern.h"
 #include "core/pages/grid_pattern.h"
+#include "core/pages/map_model.h"
+#include "core/pages/map_pattern.h"
 #include "core/pages/module_pattern.h"
 #include "core/pages/more_patterns.h"
 #include "core/pages/page_steppers.h"
@@ -110,6 +112,8 @@ constexpr CPatternEntry kCatalog[] = {
     {"walk-pixel", "走点"},
     {"walk-module", "走模块"},
     {"moving-bar", "移动条"},
+    {"map", "接线检查"},
+    {"map-walk", "接线检查 走位"},
 };
 static_assert(std::size(kCatalog) == kPatternCount);
 
@@ -180,6 +184,9 @@ DWORD PatternStepMs(int nPattern, const CLedSettings& settings) noexcept {
   if (nPattern == kPatternMovingBar) {
     return kTickPeriodMs;
   }
+  if (nPattern == kPatternMapWalk) {
+    return static_cast<DWORD>(std::max(settings.m_map.m_nWalkInterval, 1));
+  }
   return 0;
 }
 
@@ -224,6 +231,26 @@ bool RenderCatalogPattern(CBackBuffer& buffer, const CLedSettings& s, int nPatte
     params.m_crLine = s.m_crGridLine;
     params.m_type = kLineTypes[nPattern - kPatternLinesFirst];
     RenderGridPattern(buffer, params);
+    return true;
+  }
+  if (nPattern == kPatternMap || nPattern == kPatternMapWalk) {
+    CMapPatternParams params;
+    params.m_nWidth = nW;
+    params.m_nHeight = nH;
+    params.m_nModuleWidth = s.m_nModuleWidth;
+    params.m_nModuleHeight = s.m_nModuleHeight;
+    params.m_nBoxWidth = s.m_nBoxWidth;
+    params.m_nBoxHeight = s.m_nBoxHeight;
+    params.m_map = s.m_map;
+    const CPortPlan plan = PlanPorts(MakeWallGrid(nW, nH, s.m_nBoxWidth, s.m_nBoxHeight), s.m_map);
+    if (nPattern == kPatternMapWalk) {
+      const int nUnits =
+          WalkUnitCount(plan, s.m_map.m_nWalkModule != 0, s.m_nModuleWidth, s.m_nModuleHeight);
+      params.m_bWalk = true;
+      params.m_nWalkStep =
+          nUnits > 0 ? static_cast<int>(nStep % static_cast<std::uint64_t>(nUnits)) : 0;
+    }
+    RenderMapPattern(buffer, params, plan);
     return true;
   }
   if (nPattern == kPatternRamps) {

@@ -1,12 +1,42 @@
+#include <string_view>
+#include <vector>
+
 #include <QApplication>
 
+#include "core/export/render_command.h"
 #include "export/render_main.h"
 #include "qt/app/main_app.h"
+#include "qt/app/ui_language.h"
+
+namespace {
+
+// The options Qt itself reads from the command line (QGuiApplication's,
+// the xcb platform's and QApplication's): they still reach Qt, and alone
+// they open the windows as usual.
+constexpr gb::CToolkitOption kQtOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"qmljsdebugger", true},
+    {"session", true},         {"display", true},
+    {"geometry", true},        {"name", true},
+    {"title", true},           {"visual", true},
+    {"style", true},           {"stylesheet", true},
+    {"reverse", false},        {"widgetcount", false},
+    {"nograb", false},         {"dograb", false},
+    {"sync", false},
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-  // The export command runs before anything of Qt exists: no display needed.
-  if (IsRenderInvocation(argc, argv)) {
-    return RunRenderCommand(argc, argv, stdout, stderr);
+  // The command line runs before anything of Qt exists: no display needed.
+  const std::vector<std::string_view> all(argv + 1, argv + argc);
+  const std::vector<std::string_view> own = gb::ProgramArguments(all, kQtOptions);
+  if (gb::IsRenderCommandLine(own)) {
+    CCommandContext context;
+    context.system = SystemUiLanguage();
+    return RunRenderCommand(own, context, stdout, stderr);
   }
   CMainApp::PreparePlatform();
   CGuardedApplication app(argc, argv);
