@@ -25,3 +25,9 @@
 // the interruption waits for the write, which then completes).
 [[nodiscard]] gb::settings_platform::EReplace
 PlacePictureFile(const std::filesystem::path& target, std::string_view bytes, bool bAllowUnnamed);
+
+// The pieces of PlacePictureFile's cleanup: the handlers (installed once;
+// a signal the caller ignores stays ignored) and the temporary name they
+// remove (null: none any more), as ReplaceFile reports it.
+void InstallInterruptCleanup();
+void NoteTempName(const std::filesystem::path* pTemp) noexcept;

@@ -16,7 +16,11 @@ volatile std::sig_atomic_t g_bTempNamed = 0;
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void OnTempName(const std::filesystem::path* pTemp) noexcept {
+void OnInterrupt(int nSignal);
+
+} // namespace
+
+void NoteTempName(const std::filesystem::path* pTemp) noexcept {
   g_bTempNamed = 0;
   if (pTemp == nullptr || pTemp->native().size() >= sizeof g_szTempName) {
     return;
@@ -24,6 +28,8 @@ void OnTempName(const std::filesystem::path* pTemp) noexcept {
   std::memcpy(g_szTempName, pTemp->c_str(), pTemp->native().size() + 1);
   g_bTempNamed = 1;
 }
+
+namespace {
 
 // Removes the temporary file, then ends the process by the signal as its
 // default would (the handler is reset on entry, and the signal raised
@@ -35,7 +41,9 @@ void OnInterrupt(int nSignal) {
   ::raise(nSignal);
 }
 
-void InstallCleanup() {
+} // namespace
+
+void InstallInterruptCleanup() {
   for (const int nSignal : kCleanupSignals) {
     struct sigaction old {};
     // A signal the caller ignores (nohup) stays ignored.
@@ -52,8 +60,6 @@ void InstallCleanup() {
     ::sigaction(nSignal, &action, nullptr);
   }
 }
-
-} // namespace
 
 std::filesystem::path OutPath(const std::string& strUtf8) {
   return std::filesystem::path(strUtf8);
@@ -83,6 +89,6 @@ std::string OutTargetKind(const std::filesystem::path& path) {
 
 gb::settings_platform::EReplace PlacePictureFile(const std::filesystem::path& target,
                                                  std::string_view bytes, bool bAllowUnnamed) {
-  InstallCleanup();
-  return gb::settings_platform::ReplaceFile(target, bytes, false, bAllowUnnamed, OnTempName);
+  InstallInterruptCleanup();
+  return gb::settings_platform::ReplaceFile(target, bytes, false, bAllowUnnamed, NoteTempName);
 }

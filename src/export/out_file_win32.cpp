@@ -4,6 +4,8 @@
 #include <cwctype>
 
 #include <windows.h>
+// windows.h names a function of its own ReplaceFile.
+#undef ReplaceFile
 
 namespace {
 
@@ -73,10 +75,18 @@ std::string OutTargetKind(const std::filesystem::path& path) {
   return "";
 }
 
-gb::settings_platform::EReplace PlacePictureFile(const std::filesystem::path& target,
-                                                 std::string_view bytes, bool bAllowUnnamed) {
+void InstallInterruptCleanup() {
   static const bool s_bInstalled = ::SetConsoleCtrlHandler(OnConsoleControl, TRUE) != 0;
   static_cast<void>(s_bInstalled);
+}
+
+void NoteTempName(const std::filesystem::path* /*pTemp*/) noexcept {
+  // The write is waited for instead (OnConsoleControl).
+}
+
+gb::settings_platform::EReplace PlacePictureFile(const std::filesystem::path& target,
+                                                 std::string_view bytes, bool bAllowUnnamed) {
+  InstallInterruptCleanup();
   g_bWriting = true;
   const auto result = gb::settings_platform::ReplaceFile(target, bytes, false, bAllowUnnamed);
   g_bWriting = false;

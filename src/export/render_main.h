@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/ui/ui_text.h"
@@ -16,8 +16,10 @@ struct CCommandContext {
 };
 
 // Runs the command of the program's own arguments (UTF-8; toolkit options
-// and the program name excluded). Returns the exit status: 0 on success
-// (and for --help), 2 for bad arguments (with the usage), 1 when the
-// picture cannot be made or written.
+// and the program name excluded) and leaves what it has to say for the
+// standard output and the standard error in strOut and strErr (UTF-8), for
+// the shell to write as its platform needs. Returns the exit status: 0 on
+// success (and for --help), 2 for bad arguments (with the usage), 1 when
+// the picture cannot be made or written.
 int RunRenderCommand(std::span<const std::string_view> args, const CCommandContext& context,
-                     std::FILE* pOut, std::FILE* pErr);
+                     std::string& strOut, std::string& strErr);

@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,7 +38,17 @@ int main(int argc, char* argv[]) {
   if (gb::IsRenderCommandLine(own)) {
     CCommandContext context;
     context.system = SystemUiLanguage();
-    return RunRenderCommand(own, context, stdout, stderr);
+    std::string strOut;
+    std::string strErr;
+    int nStatus = RunRenderCommand(own, context, strOut, strErr);
+    std::fwrite(strErr.data(), 1, strErr.size(), stderr);
+    // Text that cannot be written in full (a closed pipe, a full disk) is
+    // a failure of the command.
+    if (std::fwrite(strOut.data(), 1, strOut.size(), stdout) != strOut.size() ||
+        std::fflush(stdout) != 0) {
+      nStatus = nStatus == 0 ? 1 : nStatus;
+    }
+    return nStatus;
   }
   CMainApp::PreparePlatform();
   CGuardedApplication app(argc, argv);
