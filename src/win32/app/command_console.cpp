@@ -102,7 +102,15 @@ int RunCommandLine(const std::vector<std::string>& args, ECommandConsole console
   const std::size_t nSlash = module.find_last_of(L"\\/");
   const std::string strProgram =
       Narrow(nSlash == std::wstring::npos ? module : module.substr(nSlash + 1));
-  const std::string strIni = IniLocation();
+  // The settings are the window program's: Glowbench.com reads those of
+  // Glowbench.exe beside it.
+  std::wstring windowProgram = module;
+  const std::size_t nDot = windowProgram.find_last_of(L'.');
+  if (nDot != std::wstring::npos && nDot > (nSlash == std::wstring::npos ? 0 : nSlash) &&
+      ::lstrcmpiW(windowProgram.c_str() + nDot, L".com") == 0) {
+    windowProgram.replace(nDot, std::wstring::npos, L".exe");
+  }
+  const std::string strIni = IniLocation(windowProgram);
   CCommandContext context;
   context.szProgram = strProgram.c_str();
   context.szProgramIni = strIni.c_str();

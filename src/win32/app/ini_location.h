@@ -10,5 +10,8 @@ namespace gbw {
 
 // The INI path in UTF-8.
 [[nodiscard]] std::string IniLocation();
+// The same for the executable at exe (the console twin asks for the window
+// program's).
+[[nodiscard]] std::string IniLocation(const std::wstring& exe);
 
 } // namespace gbw
