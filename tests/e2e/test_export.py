@@ -55,6 +55,16 @@ class CommandLine(unittest.TestCase):
                 self.assertIn("usage: glowbench --render", err)
                 self.assertEqual(r.stdout, b"")
 
+    def test_the_windows_without_a_display_say_so(self):
+        # Not Qt's abort (status 134): a message and status 1.
+        for env, why in ((no_display_env(), "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"),
+                         (no_display_env(DISPLAY=":4077"), 'cannot open the display ":4077"')):
+            with self.subTest(why=why):
+                r = run([], env=env)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(r.stderr.decode(), "glowbench: %s: the windows need one; the command "
+                                 "line (glowbench --help) does not\n" % why)
+
     def test_the_size_cap_lets_every_side_of_a_test_window_through(self):
         tmp = tempfile.mkdtemp(prefix="gb-export-")
         for size in ("32767x1", "1x32767"):

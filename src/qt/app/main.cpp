@@ -1,9 +1,12 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <QApplication>
+
+#include <xcb/xcb.h>
 
 #include "core/export/render_command.h"
 #include "export/render_main.h"
@@ -29,6 +32,42 @@ constexpr gb::CToolkitOption kQtOptions[] = {
     {"sync", false},
 };
 
+// Why the windows have no display to open on, or an empty string when they
+// have one. Qt ends the process with an abort when its platform finds none;
+// this is asked first, so the user gets a message and exit status 1. Only
+// the X11 platform is tried here (the one the program chooses itself);
+// another that the user names, or a display given to Qt with -display,
+// is left to Qt.
+std::string MissingDisplay(const std::vector<std::string_view>& args) {
+  for (const std::string_view arg : args) {
+    if (arg == "-display" || arg == "--display" || arg.starts_with("-display=") ||
+        arg.starts_with("--display=")) {
+      return "";
+    }
+  }
+  const char* szPlatform = std::getenv("QT_QPA_PLATFORM");
+  const char* szDisplay = std::getenv("DISPLAY");
+  const char* szWayland = std::getenv("WAYLAND_DISPLAY");
+  const bool bNamed = szPlatform != nullptr && *szPlatform != '\0';
+  if (!bNamed) {
+    return szWayland != nullptr && *szWayland != '\0'
+               ? ""
+               : "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  }
+  if (std::string_view(szPlatform).substr(0, 3) != "xcb") {
+    return "";
+  }
+  xcb_connection_t* pConn = xcb_connect(nullptr, nullptr);
+  const bool bFailed = xcb_connection_has_error(pConn) != 0;
+  xcb_disconnect(pConn);
+  if (!bFailed) {
+    return "";
+  }
+  return szDisplay != nullptr && *szDisplay != '\0'
+             ? std::string("cannot open the display \"") + szDisplay + "\""
+             : "no display (DISPLAY is not set)";
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -51,6 +90,14 @@ int main(int argc, char* argv[]) {
     return nStatus;
   }
   CMainApp::PreparePlatform();
+  const std::string strNoDisplay = MissingDisplay(all);
+  if (!strNoDisplay.empty()) {
+    std::fprintf(stderr,
+                 "glowbench: %s: the windows need one; the command line (glowbench --help) "
+                 "does not\n",
+                 strNoDisplay.c_str());
+    return 1;
+  }
   CGuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("glowbench"));
   QApplication::setQuitOnLastWindowClosed(false);
