@@ -53,18 +53,6 @@ bool WriteText(HANDLE h, const std::string& text) {
   return true;
 }
 
-std::wstring ModuleFileName() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 } // namespace
 
 std::vector<std::string> CommandArguments() {
@@ -98,7 +86,7 @@ int RunCommandLine(const std::vector<std::string>& args, ECommandConsole console
     }
   }
 
-  const std::wstring module = ModuleFileName();
+  const std::wstring module = ProgramPath();
   const std::size_t nSlash = module.find_last_of(L"\\/");
   const std::string strProgram =
       Narrow(nSlash == std::wstring::npos ? module : module.substr(nSlash + 1));

@@ -10,19 +10,12 @@
 #include <windows.h>
 
 #include "win32/app/command_console.h"
+#include "win32/app/ini_location.h"
 
 namespace {
 
 int StartWindowProgram() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  std::wstring path = gbw::ProgramPath();
   const std::size_t nDot = path.find_last_of(L'.');
   path = (nDot == std::wstring::npos ? path : path.substr(0, nDot)) + L".exe";
   std::wstring commandLine = L"\"" + path + L"\"";

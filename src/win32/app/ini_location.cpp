@@ -68,4 +68,8 @@ std::string IniLocation(const std::wstring& exe) {
   return gb::ChooseIniPath(inputs);
 }
 
+std::wstring ProgramPath() {
+  return ModulePath();
+}
+
 } // namespace gbw

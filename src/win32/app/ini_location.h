@@ -8,6 +8,9 @@
 
 namespace gbw {
 
+// The running executable's full path.
+[[nodiscard]] std::wstring ProgramPath();
+
 // The INI path in UTF-8.
 [[nodiscard]] std::string IniLocation();
 // The same for the executable at exe (the console twin asks for the window
