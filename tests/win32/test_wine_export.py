@@ -14,7 +14,7 @@ import unittest
 import zlib
 
 import test_wine as base
-from winehost import EXE
+from winehost import EXE, PANEL_TITLES, App, wait_until
 
 LINUX_BIN = os.environ.get("GLOWBENCH_LINUX_BIN", "")
 COM = os.path.splitext(EXE)[0] + ".com"
@@ -121,6 +121,21 @@ class WineCommandLine(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.tmp)),
                          sorted([os.path.basename(EXE), os.path.basename(COM), "folder"]))
         self.assertEqual(os.listdir(os.path.join(self.tmp, "folder")), [])
+
+    def test_the_console_twin_alone_opens_the_windows(self):
+        app = App(host())
+        shutil.copy2(COM, app.folder)
+        # Not through pipes: the window program it starts would hold them
+        # open under Wine, so a reader would wait for the windows to close.
+        r = subprocess.run(["wine", os.path.join(app.folder, os.path.basename(COM))], cwd=app.folder,
+                           env=app.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=120)
+        self.assertEqual(r.returncode, 0)
+        wait_until(app.find_windows, "the panel and the test window of Glowbench.exe")
+        l, t, r_, b = app.control_rect(1)  # 关闭
+        host().xdo("mousemove", (l + r_) // 2, (t + b) // 2, "click", 1)
+        wait_until(lambda: not [w for w in host().windows() if w.title in PANEL_TITLES],
+                   "the panel to close")
 
 
 if __name__ == "__main__":
