@@ -80,6 +80,19 @@ class WineCommandLine(unittest.TestCase):
                         with open(out, "rb") as a, open(linux, "rb") as b:
                             self.assertEqual(a.read(), b.read(), name)
 
+    def test_export_into_a_folder_named_in_chinese(self):
+        folder = os.path.join(self.tmp, "LED调试")
+        os.mkdir(folder)
+        for program in (self.exe, self.com):
+            with self.subTest(program=os.path.basename(program)):
+                out = os.path.join(folder, "彩条.png")
+                r = run(program, ["--render", "bars", "--size", "64x16", "--out", "LED调试\\彩条.png"],
+                        self.tmp)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(read_png(out)[:2], (64, 16))
+                self.assertEqual(os.listdir(folder), ["彩条.png"])
+                os.remove(out)
+
     def test_list_help_and_bad_arguments(self):
         for program in (self.exe, self.com):
             name = os.path.basename(program)
