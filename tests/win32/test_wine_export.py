@@ -121,6 +121,15 @@ class WineCommandLine(unittest.TestCase):
                 self.assertEqual(listing["map"], "Wiring")
                 os.remove(os.path.splitext(program)[0] + ".exe.ini")
 
+    def test_cmd_finds_the_console_twin_and_its_status(self):
+        # Typed without an extension, the name is Glowbench.com's (.COM
+        # comes before .EXE); cmd.exe waits for it and gets its status.
+        r = run("cmd", ["/c", "Glowbench --help & Glowbench --bogus 2>nul & call echo status=%^ERRORLEVEL%"],
+                self.tmp)
+        out = r.stdout.decode("utf-8", "replace")
+        self.assertTrue(out.startswith("usage: Glowbench.com --render NAME"), out[:300])
+        self.assertEqual(out.splitlines()[-1].strip(), "status=2", out[-300:])
+
     def test_out_refuses_a_folder_and_a_device_name(self):
         os.mkdir(os.path.join(self.tmp, "folder"))
         for program in (self.exe, self.com):
