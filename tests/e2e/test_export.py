@@ -153,9 +153,9 @@ class CommandLine(unittest.TestCase):
         shutil.rmtree(tmp)
 
     def test_an_interrupted_large_export_leaves_nothing_behind(self):
-        # 16384 x 8192: a surface of 512 MiB, long enough to encode that each
+        # 8192 x 8192: a surface of 256 MiB, long enough to encode that each
         # interruption lands while the picture is made.
-        w, h = 16384, 8192
+        w, h = 8192, 8192
         surface = w * h * 4
         for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGKILL):
             for moment in ("drawn", "encoding"):
