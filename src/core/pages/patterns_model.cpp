@@ -125,6 +125,20 @@ constexpr GridLineType kLineTypes[] = {GridLineType::kLeftDiagonal, GridLineType
                  static_cast<std::uint32_t>(b));
 }
 
+// The render parameters of a page drawn over the module page's grid: the
+// surface's size and the module and cabinet sizes.
+template <class TParams>
+[[nodiscard]] TParams WallSizes(int nWidth, int nHeight, const CLedSettings& s) noexcept {
+  TParams params;
+  params.m_nWidth = nWidth;
+  params.m_nHeight = nHeight;
+  params.m_nModuleWidth = s.m_nModuleWidth;
+  params.m_nModuleHeight = s.m_nModuleHeight;
+  params.m_nBoxWidth = s.m_nBoxWidth;
+  params.m_nBoxHeight = s.m_nBoxHeight;
+  return params;
+}
+
 // The gray level after nStep automatic steps from nLevel.
 [[nodiscard]] int GrayLevelAfter(int nLevel, std::uint64_t nStep) noexcept {
   if (nStep == 0) {
@@ -197,13 +211,7 @@ bool RenderCatalogPattern(CBackBuffer& buffer, const CLedSettings& s, int nPatte
   const int nH = pBmp != nullptr ? pBmp->Height() : 0;
   const CPatternSettings& p = s.m_patterns;
   if (nPattern == kPatternModule) {
-    CModulePatternParams params;
-    params.m_nWidth = nW;
-    params.m_nHeight = nH;
-    params.m_nModuleWidth = s.m_nModuleWidth;
-    params.m_nModuleHeight = s.m_nModuleHeight;
-    params.m_nBoxWidth = s.m_nBoxWidth;
-    params.m_nBoxHeight = s.m_nBoxHeight;
+    auto params = WallSizes<CModulePatternParams>(nW, nH, s);
     params.m_crBg = s.m_crModuleBg;
     params.m_crLine = s.m_crModuleLine;
     RenderModulePattern(buffer, params);
@@ -234,13 +242,7 @@ bool RenderCatalogPattern(CBackBuffer& buffer, const CLedSettings& s, int nPatte
     return true;
   }
   if (nPattern == kPatternMap || nPattern == kPatternMapWalk) {
-    CMapPatternParams params;
-    params.m_nWidth = nW;
-    params.m_nHeight = nH;
-    params.m_nModuleWidth = s.m_nModuleWidth;
-    params.m_nModuleHeight = s.m_nModuleHeight;
-    params.m_nBoxWidth = s.m_nBoxWidth;
-    params.m_nBoxHeight = s.m_nBoxHeight;
+    auto params = WallSizes<CMapPatternParams>(nW, nH, s);
     params.m_map = s.m_map;
     const CPortPlan plan = PlanPorts(MakeWallGrid(nW, nH, s.m_nBoxWidth, s.m_nBoxHeight), s.m_map);
     if (nPattern == kPatternMapWalk) {
