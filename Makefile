@@ -89,11 +89,15 @@ windows: bootstrap
 	fi
 	cmake --build $(WIN32_BUILD_DIR) -j $(JOBS)
 
+# The Linux program, when built, for the Windows exports to be compared
+# with byte for byte.
+WINE_LINUX_BIN = $(if $(wildcard $(BUILD_DIR)/bin/glowbench),GLOWBENCH_LINUX_BIN=$(abspath $(BUILD_DIR))/bin/glowbench)
+
 test-windows: windows
 	@$(WINE_UP)
 	cd $(WIN_BUILD_DIR) && GLOWBENCH_EXE32=$(abspath $(WIN32_BUILD_DIR))/bin/Glowbench.exe \
-	  $(WINE64_ENV) ctest --output-on-failure -j $(JOBS)
-	cd $(WIN32_BUILD_DIR) && $(WINE32_ENV) ctest --output-on-failure -j $(JOBS)
+	  $(WINE_LINUX_BIN) $(WINE64_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(WIN32_BUILD_DIR) && $(WINE_LINUX_BIN) $(WINE32_ENV) ctest --output-on-failure -j $(JOBS)
 
 format:
 	scripts/format.sh

@@ -1,122 +1,190 @@
 #include "export/png_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <csetjmp>
-#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include <fcntl.h>
-#include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <zlib.h>
+
+#include "export/out_file.h"
 
 namespace {
 
-// libpng reports a fault by jumping back to the setjmp below; its message
-// is kept for the user.
-struct CPngError {
-  char m_szMessage[256] = {};
-};
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20; // largest IDAT chunk
+constexpr int kBytesPerPixel = 3;
 
-void OnPngError(png_structp pPng, png_const_charp szMessage) {
-  auto* pError = static_cast<CPngError*>(png_get_error_ptr(pPng));
-  std::snprintf(pError->m_szMessage, sizeof pError->m_szMessage, "%s", szMessage);
-  png_longjmp(pPng, 1);
+void PutU32(std::string& out, std::uint32_t n) {
+  out += static_cast<char>(n >> 24);
+  out += static_cast<char>(n >> 16);
+  out += static_cast<char>(n >> 8);
+  out += static_cast<char>(n);
 }
 
-void OnPngWarning(png_structp, png_const_charp) {}
+// A chunk: length, type, data, and the CRC of type and data.
+void PutChunk(std::string& out, const char (&szType)[5], const unsigned char* pData,
+              std::size_t nBytes) {
+  PutU32(out, static_cast<std::uint32_t>(nBytes));
+  out.append(szType, 4);
+  uLong nCrc = crc32(0L, reinterpret_cast<const Bytef*>(szType), 4);
+  if (nBytes > 0) {
+    out.append(reinterpret_cast<const char*>(pData), nBytes);
+    nCrc = crc32(nCrc, pData, static_cast<uInt>(nBytes));
+  }
+  PutU32(out, static_cast<std::uint32_t>(nCrc));
+}
 
-// Encodes the surface into the open file, a row at a time through pRow (3
-// bytes a pixel). Plain data only in this frame, as the jump back from
-// libpng skips destructors.
-bool EncodePng(std::FILE* pFile, const gb::CBitmap& bmp, png_bytep pRow, CPngError& error) {
-  const int nWidth = bmp.Width();
-  const int nHeight = bmp.Height();
-  png_structp pPng =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
-  if (pPng == nullptr) {
-    std::snprintf(error.m_szMessage, sizeof error.m_szMessage, "out of memory");
-    return false;
+[[nodiscard]] int Paeth(int a, int b, int c) noexcept {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a);
+  const int pb = std::abs(p - b);
+  const int pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) {
+    return a;
   }
-  png_infop pInfo = png_create_info_struct(pPng);
-  if (pInfo == nullptr) {
-    png_destroy_write_struct(&pPng, nullptr);
-    std::snprintf(error.m_szMessage, sizeof error.m_szMessage, "out of memory");
-    return false;
+  return pb <= pc ? b : c;
+}
+
+// Fills filtered[k] (filter byte first) with the row under PNG filter k
+// and returns the filter whose bytes, read as signed, sum smallest.
+int FilterRow(const std::vector<unsigned char>& row, const std::vector<unsigned char>& prior,
+              std::array<std::vector<unsigned char>, 5>& filtered) {
+  const std::size_t n = row.size();
+  std::array<std::uint64_t, 5> sums{};
+  for (int k = 0; k < 5; ++k) {
+    filtered[k][0] = static_cast<unsigned char>(k);
   }
-  if (setjmp(png_jmpbuf(pPng))) {
-    png_destroy_write_struct(&pPng, &pInfo);
-    return false;
-  }
-  png_init_io(pPng, pFile);
-  png_set_IHDR(pPng, pInfo, static_cast<png_uint_32>(nWidth), static_cast<png_uint_32>(nHeight), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(pPng, pInfo);
-  for (int y = 0; y < nHeight; ++y) {
-    // Surface pixels 0xFFRRGGBB to R, G, B bytes.
-    const std::uint32_t* pPixels = bmp.Row(y);
-    png_bytep pOut = pRow;
-    for (int x = 0; x < nWidth; ++x) {
-      *pOut++ = static_cast<png_byte>(pPixels[x] >> 16);
-      *pOut++ = static_cast<png_byte>(pPixels[x] >> 8);
-      *pOut++ = static_cast<png_byte>(pPixels[x]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int x = row[i];
+    const int a = i >= kBytesPerPixel ? row[i - kBytesPerPixel] : 0;
+    const int b = prior[i];
+    const int c = i >= kBytesPerPixel ? prior[i - kBytesPerPixel] : 0;
+    const int values[5] = {x, x - a, x - b, x - ((a + b) >> 1), x - Paeth(a, b, c)};
+    for (int k = 0; k < 5; ++k) {
+      const auto v = static_cast<unsigned char>(values[k]);
+      filtered[k][i + 1] = v;
+      sums[k] += v < 128 ? v : 256u - v;
     }
-    png_write_row(pPng, pRow);
   }
-  png_write_end(pPng, pInfo);
-  png_destroy_write_struct(&pPng, &pInfo);
-  return true;
+  return static_cast<int>(std::min_element(sums.begin(), sums.end()) - sums.begin());
 }
 
-std::string Describe(const char* szWhat, const std::string& strPath) {
-  return std::string(szWhat) + " " + strPath + ": " + std::strerror(errno);
-}
+struct CDeflater {
+  z_stream m_z{};
+  bool m_bOpen = false;
+  ~CDeflater() {
+    if (m_bOpen) {
+      deflateEnd(&m_z);
+    }
+  }
+};
 
 } // namespace
 
-std::string WritePngFile(const gb::CBitmap& bmp, const std::string& strPath) {
+std::string EncodePng(const gb::CBitmap& bmp, std::string& out) {
+  out.clear();
   if (!bmp.IsValid()) {
     return "no picture to write";
   }
-  std::vector<png_byte> row(static_cast<std::size_t>(bmp.Width()) * 3);
+  const int nWidth = bmp.Width();
+  const int nHeight = bmp.Height();
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out.append(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
+  std::string header;
+  PutU32(header, static_cast<std::uint32_t>(nWidth));
+  PutU32(header, static_cast<std::uint32_t>(nHeight));
+  // 8 bits a channel, RGB, deflate, adaptive filtering, no interlace.
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  PutChunk(out, "IHDR", reinterpret_cast<const unsigned char*>(header.data()), header.size());
 
-  std::string strTemp = strPath + ".XXXXXX";
-  const int fd = mkstemp(strTemp.data());
-  if (fd < 0) {
-    return Describe("cannot write", strPath);
+  CDeflater deflater;
+  if (deflateInit(&deflater.m_z, Z_DEFAULT_COMPRESSION) != Z_OK) {
+    return "out of memory";
   }
-  // mkstemp makes the file private; the picture gets the usual permissions.
-  const mode_t nMask = umask(0);
-  umask(nMask);
-  static_cast<void>(fchmod(fd, 0666 & ~nMask));
-  std::FILE* pFile = fdopen(fd, "wb");
-  if (pFile == nullptr) {
-    const std::string strError = Describe("cannot write", strPath);
-    close(fd);
-    unlink(strTemp.c_str());
-    return strError;
+  deflater.m_bOpen = true;
+  const std::size_t nRowBytes = static_cast<std::size_t>(nWidth) * kBytesPerPixel;
+  std::vector<unsigned char> row(nRowBytes);
+  std::vector<unsigned char> prior(nRowBytes, 0);
+  std::array<std::vector<unsigned char>, 5> filtered;
+  for (auto& f : filtered) {
+    f.resize(nRowBytes + 1);
   }
-  CPngError error;
-  bool bOk = EncodePng(pFile, bmp, row.data(), error);
-  std::string strError;
-  if (!bOk) {
-    strError = "cannot write " + strPath + ": " + error.m_szMessage;
-  } else if (std::fflush(pFile) != 0 || fsync(fileno(pFile)) != 0) {
-    strError = Describe("cannot write", strPath);
-    bOk = false;
+  std::vector<unsigned char> chunk(kChunkBytes);
+  z_stream& z = deflater.m_z;
+  z.next_out = chunk.data();
+  z.avail_out = static_cast<uInt>(chunk.size());
+  const auto flushChunk = [&]() {
+    PutChunk(out, "IDAT", chunk.data(), chunk.size() - z.avail_out);
+    z.next_out = chunk.data();
+    z.avail_out = static_cast<uInt>(chunk.size());
+  };
+  for (int y = 0; y <= nHeight; ++y) {
+    const bool bEnd = y == nHeight;
+    int nFilter = 0;
+    if (!bEnd) {
+      // Surface pixels 0xFFRRGGBB to R, G, B bytes.
+      const std::uint32_t* pPixels = bmp.Row(y);
+      unsigned char* pOut = row.data();
+      for (int x = 0; x < nWidth; ++x) {
+        *pOut++ = static_cast<unsigned char>(pPixels[x] >> 16);
+        *pOut++ = static_cast<unsigned char>(pPixels[x] >> 8);
+        *pOut++ = static_cast<unsigned char>(pPixels[x]);
+      }
+      nFilter = FilterRow(row, prior, filtered);
+      z.next_in = filtered[static_cast<std::size_t>(nFilter)].data();
+      z.avail_in = static_cast<uInt>(nRowBytes + 1);
+    } else {
+      z.next_in = nullptr;
+      z.avail_in = 0;
+    }
+    for (;;) {
+      const int nResult = deflate(&z, bEnd ? Z_FINISH : Z_NO_FLUSH);
+      if (nResult == Z_STREAM_ERROR) {
+        return "cannot compress the picture";
+      }
+      if (z.avail_out == 0) {
+        flushChunk();
+        continue;
+      }
+      if (bEnd ? nResult == Z_STREAM_END : z.avail_in == 0) {
+        break;
+      }
+    }
+    row.swap(prior);
   }
-  if (std::fclose(pFile) != 0 && bOk) {
-    strError = Describe("cannot write", strPath);
-    bOk = false;
+  if (z.avail_out != chunk.size()) {
+    flushChunk();
   }
-  if (bOk && std::rename(strTemp.c_str(), strPath.c_str()) != 0) {
-    strError = Describe("cannot write", strPath);
-    bOk = false;
+  PutChunk(out, "IEND", nullptr, 0);
+  return "";
+}
+
+std::string WritePngFile(const gb::CBitmap& bmp, const std::string& strPath, bool bAllowUnnamed) {
+  const std::filesystem::path target = OutPath(strPath);
+  const std::string strKind = OutTargetKind(target);
+  if (!strKind.empty()) {
+    return "cannot write " + strPath + ": it is " + strKind + ", not a regular file";
   }
-  if (!bOk) {
-    unlink(strTemp.c_str());
+  std::string bytes;
+  try {
+    const std::string strError = EncodePng(bmp, bytes);
+    if (!strError.empty()) {
+      return "cannot write " + strPath + ": " + strError;
+    }
+  } catch (const std::bad_alloc&) {
+    return "cannot write " + strPath + ": out of memory";
   }
-  return strError;
+  errno = 0;
+  switch (PlacePictureFile(target, bytes, bAllowUnnamed)) {
+  case gb::settings_platform::EReplace::kReplaced:
+    return "";
+  case gb::settings_platform::EReplace::kCreateFailed:
+  case gb::settings_platform::EReplace::kFailed:
+    break;
+  }
+  const int nError = errno;
+  return "cannot write " + strPath + (nError != 0 ? std::string(": ") + std::strerror(nError) : "");
 }

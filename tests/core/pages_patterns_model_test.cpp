@@ -56,7 +56,8 @@ TEST(PatternsModel, SectionKeysPassTheirRangeTests) {
       {"BarWidth", "1024", &P::m_nBarWidth, 1024},
       {"BarStep", "0", &P::m_nBarStep, 4},
       {"AgingPattern3", "24", &P::m_nAgingPattern3, 24},
-      {"AgingPattern3", "25", &P::m_nAgingPattern3, 10},
+      {"AgingPattern3", "26", &P::m_nAgingPattern3, 26}, // the map's walk
+      {"AgingPattern3", "27", &P::m_nAgingPattern3, 10},
       {"AgingSeconds8", "86400", &P::m_nAgingSeconds8, 86400},
       {"AgingSeconds8", "86401", &P::m_nAgingSeconds8, 600},
       {"AgingSeconds1", "0", &P::m_nAgingSeconds1, 600},
@@ -196,16 +197,19 @@ TEST(PatternsModel, StepIntervalsFollowTheSettings) {
   EXPECT_EQ(PatternStepMs(kPatternMovingBar, s), kTickPeriodMs);
   EXPECT_EQ(PatternStepMs(kPatternModule, s), 0u);
   EXPECT_EQ(PatternStepMs(kPatternSolidFirst, s), 0u);
+  s.m_map.m_nWalkInterval = 1500;
+  EXPECT_EQ(PatternStepMs(kPatternMapWalk, s), 1500u);
+  EXPECT_EQ(PatternStepMs(kPatternMap, s), 0u);
 }
 
 TEST(PatternsModel, SelectingATabPatternAndReadingItBack) {
-  for (int i = kPatternSolidFirst; i < kPatternCount; ++i) {
+  for (int i = kPatternSolidFirst; i <= kPatternMovingBar; ++i) {
     CPatternSettings s;
     EXPECT_TRUE(SelectMorePattern(s, i)) << i;
     EXPECT_EQ(MorePatternOf(s), i);
   }
-  for (int i :
-       {kPatternModule, kPatternGray, kPatternLinesFirst, kPatternRamps, kPatternCount, -1}) {
+  for (int i : {kPatternModule, kPatternGray, kPatternLinesFirst, kPatternRamps, kPatternMap,
+                kPatternMapWalk, kPatternCount, -1}) {
     CPatternSettings s;
     s.m_nKind = static_cast<int>(EMoreKind::kBars);
     EXPECT_FALSE(SelectMorePattern(s, i)) << i;

@@ -65,6 +65,8 @@ XP_NAMES = {
         TlsSetValue TryEnterCriticalSection VerifyVersionInfoA VerSetConditionMask
         VirtualProtect VirtualQuery WaitForMultipleObjects WaitForSingleObject
         WideCharToMultiByte WriteFile
+        AttachConsole GetCommandLineW GetConsoleMode GetStdHandle SetConsoleCtrlHandler
+        WriteConsoleW
     """,
     "msvcrt.dll": """
         ___lc_codepage_func __iob_func __mb_cur_max __p__commode __p__fmode __p__wcmdln
@@ -87,6 +89,7 @@ XP_NAMES = {
     """,
     "shell32.dll": """
         ShellExecuteW
+        CommandLineToArgvW
     """,
     "user32.dll": """
         AppendMenuW BeginPaint CallNextHookEx CallWindowProcW CheckDlgButton CheckRadioButton

@@ -30,7 +30,8 @@ namespace {
   }
   const auto nW = ReadUnsigned(text.substr(0, nX));
   const auto nH = ReadUnsigned(text.substr(nX + 1));
-  if (!nW || !nH || *nW < 1 || *nH < 1 || *nW > kMaxRenderSidePx || *nH > kMaxRenderSidePx) {
+  if (!nW || !nH || *nW < 1 || *nH < 1 || *nW > kMaxRenderSidePx || *nH > kMaxRenderSidePx ||
+      *nW * *nH > kMaxRenderPixels) {
     return false;
   }
   nWidth = static_cast<int>(*nW);
@@ -40,13 +41,35 @@ namespace {
 
 } // namespace
 
-bool IsRenderCommandLine(std::span<const std::string_view> args) noexcept {
-  for (std::string_view arg : args) {
-    if (arg == "--render" || arg == "--list") {
-      return true;
+std::vector<std::string_view> ProgramArguments(std::span<const std::string_view> args,
+                                               std::span<const CToolkitOption> toolkit) {
+  std::vector<std::string_view> own;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view name = args[i];
+    const bool bDash = name.size() > 1 && name[0] == '-';
+    if (bDash) {
+      name.remove_prefix(name.size() > 2 && name[1] == '-' ? 2 : 1);
+    }
+    const std::size_t nEquals = name.find('=');
+    const bool bInlineValue = nEquals != std::string_view::npos;
+    name = name.substr(0, nEquals);
+    const CToolkitOption* pOption = nullptr;
+    for (const CToolkitOption& option : toolkit) {
+      if (bDash && option.name == name) {
+        pOption = &option;
+      }
+    }
+    if (pOption == nullptr) {
+      own.push_back(args[i]);
+    } else if (pOption->bTakesValue && !bInlineValue && i + 1 < args.size()) {
+      ++i; // the option's value
     }
   }
-  return false;
+  return own;
+}
+
+bool IsRenderCommandLine(std::span<const std::string_view> args) noexcept {
+  return !args.empty();
 }
 
 std::string ParseRenderCommand(std::span<const std::string_view> args, CRenderCommand& command) {
@@ -57,6 +80,10 @@ std::string ParseRenderCommand(std::span<const std::string_view> args, CRenderCo
     const std::string_view arg = args[i];
     if (arg == "--list") {
       command.m_bList = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "/?") {
+      command.m_bHelp = true;
       continue;
     }
     const bool bTakesValue =
@@ -78,7 +105,8 @@ std::string ParseRenderCommand(std::span<const std::string_view> args, CRenderCo
     } else if (arg == "--size") {
       if (!ReadSize(value, command.m_nWidth, command.m_nHeight)) {
         return "bad size: " + std::string(value) + " (WIDTHxHEIGHT, 1 to " +
-               std::to_string(kMaxRenderSidePx) + " pixels a side)";
+               std::to_string(kMaxRenderSidePx) + " pixels a side, at most " +
+               std::to_string(kMaxRenderPixels) + " pixels)";
       }
       bSize = true;
     } else if (arg == "--out") {
@@ -99,8 +127,14 @@ std::string ParseRenderCommand(std::span<const std::string_view> args, CRenderCo
       command.m_nStep = *nStep;
     }
   }
+  if (command.m_bHelp) {
+    return "";
+  }
   if (command.m_bList) {
-    return bRender ? "--list takes no other arguments" : "";
+    if (bRender || bSize || !command.m_strOut.empty() || command.m_nStep != 0) {
+      return "--list takes no other arguments than --ini";
+    }
+    return "";
   }
   if (!bRender) {
     return "--render NAME is missing";
@@ -114,15 +148,45 @@ std::string ParseRenderCommand(std::span<const std::string_view> args, CRenderCo
   return "";
 }
 
-std::string RenderListText() {
+std::string RenderUsageText(std::string_view program) {
+  const std::string p(program);
+  return "usage: " + p +
+         " --render NAME --size WIDTHxHEIGHT --out FILE.png [--ini FILE] [--step N]\n" + "       " +
+         p + " --list [--ini FILE]\n" + "       " + p + " --help\n" + "Without arguments " + p +
+         " opens its windows.\n"
+         "  --render NAME   paint the pattern NAME (see --list) into a PNG file; no display "
+         "needed\n"
+         "  --size WxH      the picture's size in pixels: 1 to " +
+         std::to_string(kMaxRenderSidePx) + " a side, at most " + std::to_string(kMaxRenderPixels) +
+         " in all\n"
+         "                  (16384 x 16384; 32767 x 8192 and a 32767 x 1 strip fit)\n"
+         "  --out FILE.png  a regular file, replaced whole once the picture is complete, or a\n"
+         "                  new name; a folder, device or FIFO is refused\n"
+         "  --ini FILE      the settings file to paint from (default: the built-in settings)\n"
+         "  --step N        a moving pattern after N steps (default 0: its first frame)\n"
+         "  --list          the pattern names, each with its label in the panel's language\n"
+         "  --help          this text\n"
+         "Exit status: 0 done; 1 the settings file cannot be read or the picture cannot be\n"
+         "made or written; 2 bad arguments.\n";
+}
+
+std::string RenderListText(ELanguage language) {
   std::string strText;
   for (const CPatternEntry& entry : PatternCatalog()) {
     strText += entry.szName;
     strText += '\t';
-    strText += entry.szLabel;
+    strText += UiText(entry.szLabel, language);
     strText += '\n';
   }
   return strText;
+}
+
+ELanguage RenderListLanguage(const CRenderCommand& command, const char* szProgramIni,
+                             ELanguage system) {
+  const char* szIni = !command.m_strIni.empty() ? command.m_strIni.c_str() : szProgramIni;
+  CLedSettings settings = szIni != nullptr ? CLedSettings(szIni) : CLedSettings();
+  settings.Load();
+  return EffectiveLanguage(settings.m_ui.m_nLanguage, system);
 }
 
 std::string RenderCommandPicture(const CRenderCommand& command, CBackBuffer& buffer) {

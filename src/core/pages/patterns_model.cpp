@@ -6,6 +6,8 @@
 #include "core/pages/color_pattern.h"
 #include "core/pages/gray_pattern.h"
 #include "core/pages/grid_pattern.h"
+#include "core/pages/map_model.h"
+#include "core/pages/map_pattern.h"
 #include "core/pages/module_pattern.h"
 #include "core/pages/more_patterns.h"
 #include "core/pages/page_steppers.h"
@@ -110,6 +112,8 @@ constexpr CPatternEntry kCatalog[] = {
     {"walk-pixel", "走点"},
     {"walk-module", "走模块"},
     {"moving-bar", "移动条"},
+    {"map", "接线检查"},
+    {"map-walk", "接线检查 走位"},
 };
 static_assert(std::size(kCatalog) == kPatternCount);
 
@@ -119,6 +123,20 @@ constexpr GridLineType kLineTypes[] = {GridLineType::kLeftDiagonal, GridLineType
 [[nodiscard]] COLORREF Rgb(int r, int g, int b) noexcept {
   return MakeRgb(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(g),
                  static_cast<std::uint32_t>(b));
+}
+
+// The render parameters of a page drawn over the module page's grid: the
+// surface's size and the module and cabinet sizes.
+template <class TParams>
+[[nodiscard]] TParams WallSizes(int nWidth, int nHeight, const CLedSettings& s) noexcept {
+  TParams params;
+  params.m_nWidth = nWidth;
+  params.m_nHeight = nHeight;
+  params.m_nModuleWidth = s.m_nModuleWidth;
+  params.m_nModuleHeight = s.m_nModuleHeight;
+  params.m_nBoxWidth = s.m_nBoxWidth;
+  params.m_nBoxHeight = s.m_nBoxHeight;
+  return params;
 }
 
 // The gray level after nStep automatic steps from nLevel.
@@ -180,6 +198,9 @@ DWORD PatternStepMs(int nPattern, const CLedSettings& settings) noexcept {
   if (nPattern == kPatternMovingBar) {
     return kTickPeriodMs;
   }
+  if (nPattern == kPatternMapWalk) {
+    return static_cast<DWORD>(std::max(settings.m_map.m_nWalkInterval, 1));
+  }
   return 0;
 }
 
@@ -190,13 +211,7 @@ bool RenderCatalogPattern(CBackBuffer& buffer, const CLedSettings& s, int nPatte
   const int nH = pBmp != nullptr ? pBmp->Height() : 0;
   const CPatternSettings& p = s.m_patterns;
   if (nPattern == kPatternModule) {
-    CModulePatternParams params;
-    params.m_nWidth = nW;
-    params.m_nHeight = nH;
-    params.m_nModuleWidth = s.m_nModuleWidth;
-    params.m_nModuleHeight = s.m_nModuleHeight;
-    params.m_nBoxWidth = s.m_nBoxWidth;
-    params.m_nBoxHeight = s.m_nBoxHeight;
+    auto params = WallSizes<CModulePatternParams>(nW, nH, s);
     params.m_crBg = s.m_crModuleBg;
     params.m_crLine = s.m_crModuleLine;
     RenderModulePattern(buffer, params);
@@ -217,6 +232,20 @@ bool RenderCatalogPattern(CBackBuffer& buffer, const CLedSettings& s, int nPatte
     params.m_crLine = s.m_crGridLine;
     params.m_type = kLineTypes[nPattern - kPatternLinesFirst];
     RenderGridPattern(buffer, params);
+    return true;
+  }
+  if (nPattern == kPatternMap || nPattern == kPatternMapWalk) {
+    auto params = WallSizes<CMapPatternParams>(nW, nH, s);
+    params.m_map = s.m_map;
+    const CPortPlan plan = PlanPorts(MakeWallGrid(nW, nH, s.m_nBoxWidth, s.m_nBoxHeight), s.m_map);
+    if (nPattern == kPatternMapWalk) {
+      const int nUnits =
+          WalkUnitCount(plan, s.m_map.m_nWalkModule != 0, s.m_nModuleWidth, s.m_nModuleHeight);
+      params.m_bWalk = true;
+      params.m_nWalkStep =
+          nUnits > 0 ? static_cast<int>(nStep % static_cast<std::uint64_t>(nUnits)) : 0;
+    }
+    RenderMapPattern(buffer, params, plan);
     return true;
   }
   if (nPattern == kPatternRamps) {

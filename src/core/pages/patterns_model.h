@@ -110,7 +110,11 @@ inline constexpr int kPatternCrosshatch = 18;
 inline constexpr int kPatternWedges = 19;
 inline constexpr int kPatternPixelCheck = 20; // then walk-pixel, walk-module
 inline constexpr int kPatternMovingBar = 23;
-inline constexpr int kPatternCount = 24;
+// The wiring map and its walk test, after the new tab's patterns so that
+// the indices an aging sequence keeps stay as they were.
+inline constexpr int kPatternMap = 24;
+inline constexpr int kPatternMapWalk = 25;
+inline constexpr int kPatternCount = 26;
 // The catalog index of a name, or nothing.
 [[nodiscard]] std::optional<int> FindPattern(std::string_view name) noexcept;
 
@@ -123,7 +127,8 @@ inline constexpr DWORD kTickPeriodMs = 20;
 // Paints catalog pattern nPattern as it stands at step nStep (0: its first
 // frame) into the buffer, from the settings: the pages' patterns with their
 // own settings (gray: the level stepped nStep times; lines: the offset
-// after nStep steps), the new ones from m_patterns. An index outside the
+// after nStep steps; the map's walk: its unit nStep, counted round the
+// chain), the new ones from m_patterns. An index outside the
 // catalog paints nothing and returns false.
 bool RenderCatalogPattern(CBackBuffer& buffer, const CLedSettings& settings, int nPattern,
                           std::uint64_t nStep) noexcept;

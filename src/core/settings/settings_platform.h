@@ -38,8 +38,13 @@ enum class EReplace {
 // it alone. When bLikeTarget, the new file takes the target's permission
 // bits (and, where allowed, its owner). bAllowUnnamed false takes the
 // exclusive name at once, as on a file system without unnamed files.
+// pfnTempName, when given, hears the temporary file's name as soon as the
+// file has one, and null once that name is gone (renamed or removed): a
+// caller that may be interrupted keeps it to remove the file then.
+using TempNameSink = void (*)(const std::filesystem::path* pTemp) noexcept;
 [[nodiscard]] EReplace ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
-                                   bool bLikeTarget, bool bAllowUnnamed = true);
+                                   bool bLikeTarget, bool bAllowUnnamed = true,
+                                   TempNameSink pfnTempName = nullptr);
 
 // Removes the temporary file when it is provably abandoned: no process holds
 // it, and its last change lies at least nMinAgeSeconds back. Anything else

@@ -133,7 +133,11 @@ void LockFile(int nFd) {
 } // namespace
 
 EReplace ReplaceFile(const std::filesystem::path& target, std::string_view bytes, bool bLikeTarget,
-                     bool bAllowUnnamed) {
+                     bool bAllowUnnamed, TempNameSink pfnTempName) {
+  const auto tellName = [pfnTempName](const std::filesystem::path* pTemp) {
+    if (pfnTempName != nullptr)
+      pfnTempName(pTemp);
+  };
   struct stat like {};
   const bool bLike = bLikeTarget && ::stat(target.c_str(), &like) == 0;
   // Private until the bits of the file it replaces are set.
@@ -170,6 +174,7 @@ EReplace ReplaceFile(const std::filesystem::path& target, std::string_view bytes
         continue;
       }
       temp = candidate;
+      tellName(&temp);
     }
     if (nFd < 0)
       return EReplace::kCreateFailed;
@@ -181,6 +186,7 @@ EReplace ReplaceFile(const std::filesystem::path& target, std::string_view bytes
       const std::filesystem::path candidate = IniTempPath(target, RandomBits64());
       if (LinkUnnamed(nFd, candidate) == 0) {
         temp = candidate; // ours from here on
+        tellName(&temp);
         bOk = true;
         break;
       }
@@ -191,16 +197,18 @@ EReplace ReplaceFile(const std::filesystem::path& target, std::string_view bytes
       // The file system gave the file but cannot name it: write it again
       // under an exclusive name.
       ::close(nFd);
-      return ReplaceFile(target, bytes, bLikeTarget, false);
+      return ReplaceFile(target, bytes, bLikeTarget, false, pfnTempName);
     }
   }
   if (bOk && ::rename(temp.c_str(), target.c_str()) == 0) {
+    tellName(nullptr);
     SyncFolder(folder);
     ::close(nFd);
     return EReplace::kReplaced;
   }
   if (!temp.empty())
     ::unlink(temp.c_str());
+  tellName(nullptr);
   ::close(nFd);
   return EReplace::kFailed;
 }

@@ -78,7 +78,7 @@ constexpr int kNameTries = 16;
 } // namespace
 
 EReplace ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
-                     bool /*bLikeTarget*/, bool /*bAllowUnnamed*/) {
+                     bool /*bLikeTarget*/, bool /*bAllowUnnamed*/, TempNameSink pfnTempName) {
   // The only permission bit is read-only, and a read-only file is never
   // replaced, so the new file takes the defaults. Windows has no unnamed
   // files: the name is fresh and created exclusively. Opened without
@@ -88,9 +88,11 @@ EReplace ReplaceFile(const std::filesystem::path& target, std::string_view bytes
   for (int nTry = 0; nTry < kNameTries && nFd < 0; ++nTry) {
     const std::filesystem::path candidate = IniTempPath(target, RandomBits64());
     nFd = OpenNew(candidate);
-    if (nFd >= 0)
+    if (nFd >= 0) {
       temp = candidate;
-    else if (errno != EEXIST)
+      if (pfnTempName != nullptr)
+        pfnTempName(&temp);
+    } else if (errno != EEXIST)
       break;
   }
   if (nFd < 0)
@@ -103,9 +105,14 @@ EReplace ReplaceFile(const std::filesystem::path& target, std::string_view bytes
   // std::filesystem::rename replaces an existing file.
   if (bOk)
     std::filesystem::rename(temp, target, ec);
-  if (bOk && !ec)
+  if (bOk && !ec) {
+    if (pfnTempName != nullptr)
+      pfnTempName(nullptr);
     return EReplace::kReplaced;
+  }
   ::_wremove(temp.c_str());
+  if (pfnTempName != nullptr)
+    pfnTempName(nullptr);
   return EReplace::kFailed;
 }
 

@@ -44,6 +44,7 @@ constexpr CUiTextEntry kTexts[] = {
     {"线条测试", "Lines"},
     {"色彩测试", "Colour"},
     {"接线检查", "Wiring"},
+    {"接线检查 走位", "Wiring walk"},
     {"更多图案", "More"},
     // The module page.
     {"模块宽度：", "Module W:"},

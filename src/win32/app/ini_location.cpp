@@ -53,9 +53,12 @@ std::wstring RoamingAppData() {
 } // namespace
 
 std::string IniLocation() {
+  return IniLocation(ModulePath());
+}
+
+std::string IniLocation(const std::wstring& exe) {
   // The core's rule, fed with what Windows says: the per-user folder is the
   // roaming application-data folder (%APPDATA%).
-  const std::wstring exe = ModulePath();
   gb::CIniPathInputs inputs;
   inputs.strExePath = Narrow(exe);
   inputs.bFolderWritable = FolderWritable(std::filesystem::path(exe).parent_path());
@@ -63,6 +66,10 @@ std::string IniLocation() {
   inputs.bIniExists = std::filesystem::exists(exe + L".ini", ec);
   inputs.strXdgConfigHome = Narrow(RoamingAppData());
   return gb::ChooseIniPath(inputs);
+}
+
+std::wstring ProgramPath() {
+  return ModulePath();
 }
 
 } // namespace gbw

@@ -8,7 +8,13 @@
 
 namespace gbw {
 
+// The running executable's full path.
+[[nodiscard]] std::wstring ProgramPath();
+
 // The INI path in UTF-8.
 [[nodiscard]] std::string IniLocation();
+// The same for the executable at exe (the console twin asks for the window
+// program's).
+[[nodiscard]] std::string IniLocation(const std::wstring& exe);
 
 } // namespace gbw

@@ -1,9 +1,13 @@
 #include "win32/app/main_app.h"
 
+#include <string>
+#include <vector>
+
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
 
+#include "win32/app/command_console.h"
 #include "win32/app/dlg_main.h"
 #include "win32/banner/web_browser.h"
 
@@ -30,6 +34,12 @@ int CMainApp::InitInstance() {
 
 int WINAPI wWinMain(HINSTANCE /*hInstance*/, HINSTANCE /*hPrevInstance*/, PWSTR /*pszCmdLine*/,
                     int /*nCmdShow*/) {
+  // Any argument makes the run the command line (as on Linux): the export,
+  // the list and the usage, without a window.
+  const std::vector<std::string> args = gbw::CommandArguments();
+  if (!args.empty()) {
+    return gbw::RunCommandLine(args, gbw::ECommandConsole::kParentOrNone);
+  }
   gbw::CMainApp app;
   return app.InitInstance();
 }
