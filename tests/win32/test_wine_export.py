@@ -92,6 +92,23 @@ class WineCommandLine(unittest.TestCase):
                 self.assertEqual(read_png(out)[:2], (64, 16))
                 self.assertEqual(os.listdir(folder), ["彩条.png"])
                 os.remove(out)
+        # Settings read from that folder too: the same picture as from a
+        # folder named in ASCII.
+        ini_text = "[Module]\r\nBoxWidth=40\r\nBoxHeight=20\r\n"
+        for name in (os.path.join(folder, "墙.ini"), os.path.join(self.tmp, "wall.ini")):
+            with open(name, "w", encoding="utf-8") as f:
+                f.write(ini_text)
+        for program in (self.exe, self.com):
+            with self.subTest(program=os.path.basename(program), settings="LED调试"):
+                pictures = []
+                for ini in ("LED调试\\墙.ini", "wall.ini"):
+                    r = run(program, ["--render", "module", "--size", "96x48", "--out", "m.png",
+                                      "--ini", ini], self.tmp)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    pictures.append(read_png(os.path.join(self.tmp, "m.png")))
+                self.assertEqual(pictures[0], pictures[1])
+                want = host().render_catalog("module", 96, 48, os.path.join(self.tmp, "wall.ini"), 0)
+                self.assertEqual(b"".join(pictures[0][2]), want.rgb)
 
     def test_list_help_and_bad_arguments(self):
         for program in (self.exe, self.com):

@@ -6,6 +6,7 @@
 #include "core/pages/patterns_model.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/led_settings.h"
+#include "core/settings/utf8_path.h"
 
 namespace gb {
 
@@ -195,7 +196,7 @@ std::string RenderCommandPicture(const CRenderCommand& command, CBackBuffer& buf
     // A settings file that cannot be read is an error here: silently taking
     // the defaults would write a picture the user did not ask for.
     std::string strText;
-    if (ReadIniFile(command.m_strIni.c_str(), strText) != EIniRead::kRead) {
+    if (ReadIniFile(PathFromUtf8(command.m_strIni), strText) != EIniRead::kRead) {
       return "cannot read settings file: " + command.m_strIni;
     }
     if (settings.m_szIniPath[0] == '\0') {
