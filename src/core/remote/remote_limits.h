@@ -18,8 +18,8 @@ inline constexpr std::size_t kMaxRemoteConnectionsPerPeer = 4;
 // Requests that wait for the GUI thread (the state and every command), and
 // how many of them one tick of the timer runs; a request beyond the queue is
 // answered 503 with Retry-After, changing nothing.
-inline constexpr std::size_t kRemoteQueueCapacity = 6;
-inline constexpr std::size_t kRemoteRunsPerTick = 4;
+inline constexpr std::size_t kRemoteQueueCapacity = 4;
+inline constexpr std::size_t kRemoteRunsPerTick = 2;
 inline constexpr int kRemoteRetryAfterSeconds = 1;
 
 // The answer to a request beyond the queue (503; Retry-After
