@@ -137,16 +137,16 @@ class Memory(unittest.TestCase):
                     t.start()
                 for t in threads:
                     t.join()
+                peak = memory_kib(pid, "VmHWM")
+                print("memory: idle %d KiB, peak %d KiB after round %d"
+                      % (idle, peak, round_ + 1), flush=True)
+                self.assertLessEqual(peak - idle, 1024)
                 # Each was answered (the Host check, once its body was cut
                 # at 16 KiB), or cut short while it still sent.
                 for status, _, body, closed in results:
                     self.assertIn(status, (403, None), body[:200])
                     self.assertTrue(closed)
                 self.assertIn(403, [r[0] for r in results])
-                peak = memory_kib(pid, "VmHWM")
-                print("memory: idle %d KiB, peak %d KiB after round %d"
-                      % (idle, peak, round_ + 1), flush=True)
-                self.assertLessEqual(peak - idle, 1024)
             self.assertEqual(request(port, "GET", "/api/v1/state").status, 401)
 
 
