@@ -37,6 +37,7 @@ struct CHttpServer::CState : std::enable_shared_from_this<CHttpServer::CState> {
   Handler handler;
   // The open connections, oldest first (on the network thread only).
   std::list<CSession*> sessions;
+  unsigned short nPort = 0;
   std::thread thread;
 };
 
@@ -293,10 +294,15 @@ std::string CHttpServer::Start(const std::string& strAddress, unsigned short nPo
     pState->acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec)
     return ec.message();
+  pState->nPort = pState->acceptor.local_endpoint(ec).port();
   Accept(pState);
   pState->thread = std::thread([pRaw = pState.get()] { pRaw->io.run(); });
   m_pState = std::move(pState);
   return {};
+}
+
+unsigned short CHttpServer::Port() const noexcept {
+  return m_pState ? m_pState->nPort : 0;
 }
 
 void CHttpServer::Stop() {

@@ -53,6 +53,8 @@ public:
   // Closes the listening socket and every connection before it returns.
   void Stop();
   [[nodiscard]] bool IsRunning() const noexcept { return m_pState != nullptr; }
+  // The port listened on (the one the system chose for port 0); 0 when off.
+  [[nodiscard]] unsigned short Port() const noexcept;
 
   struct CState; // the running server's io_context, acceptor and thread
 
