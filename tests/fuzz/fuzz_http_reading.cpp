@@ -61,9 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
   const CResult whole = ReadInPieces(bytes, std::string_view::npos);
   GB_FUZZ_CHECK(pieces.state == whole.state);
   GB_FUZZ_CHECK(pieces.nStatus == whole.nStatus);
-  // Where a refused reading stopped does not matter (the connection is
-  // answered and closed); a request read ends at the same byte.
-  GB_FUZZ_CHECK(pieces.state == gb::EHttpRead::kRefused || pieces.nTaken == whole.nTaken);
+  // Where a refused reading, or one whose body went over its limit, stopped
+  // does not matter (the connection is answered and closed); a request read
+  // ends at the same byte.
+  GB_FUZZ_CHECK(pieces.state == gb::EHttpRead::kRefused || pieces.request.bBodyTooLong ||
+                pieces.nTaken == whole.nTaken);
 
   switch (pieces.state) {
   case gb::EHttpRead::kReading:
