@@ -20,6 +20,9 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 namespace asio = boost::asio;
@@ -61,8 +64,11 @@ public:
   ~CSession() { Close(); }
 
   [[nodiscard]] const std::string& Peer() const noexcept { return m_strPeer; }
-  [[nodiscard]] bool HoldsRequest() const noexcept {
-    return m_reader.HeadComplete() && !m_bAnswered;
+  [[nodiscard]] gb::ERemoteSlot SlotState() const noexcept {
+    if (m_bAnswered)
+      return gb::ERemoteSlot::kAnswered;
+    return m_reader.HeadComplete() ? gb::ERemoteSlot::kHoldsRequest
+                                   : gb::ERemoteSlot::kWaitingForHead;
   }
 
   void Run() {
@@ -224,6 +230,19 @@ template <class TSocket> void KeepFromChildren(TSocket& socket) {
 #endif
 }
 
+// The network thread runs below the GUI thread's priority: where both want
+// the same core (a flood of requests on a small PC), the test window's tick
+// comes first and the answers wait.
+void YieldToTheGuiThread() {
+#ifdef _WIN32
+  ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#else
+  // On Linux a thread has a nice value of its own.
+  const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+  ::setpriority(PRIO_PROCESS, tid, ::getpriority(PRIO_PROCESS, tid) + 5);
+#endif
+}
+
 void Accept(const std::shared_ptr<CHttpServer::CState>& pState) {
   pState->acceptor.async_accept([wState = std::weak_ptr<CHttpServer::CState>(pState)](
                                     beast::error_code ec, tcp::socket socket) {
@@ -238,7 +257,7 @@ void Accept(const std::shared_ptr<CHttpServer::CState>& pState) {
       std::vector<gb::CRemoteSlot> slots;
       std::vector<CSession*> open;
       for (CSession* pSession : pLive->sessions) {
-        slots.push_back(gb::CRemoteSlot{pSession->Peer(), pSession->HoldsRequest()});
+        slots.push_back(gb::CRemoteSlot{pSession->Peer(), pSession->SlotState()});
         open.push_back(pSession);
       }
       const gb::CRemoteSlotChoice choice = gb::ChooseRemoteSlot(slots, strPeer);
@@ -296,7 +315,10 @@ std::string CHttpServer::Start(const std::string& strAddress, unsigned short nPo
     return ec.message();
   pState->nPort = pState->acceptor.local_endpoint(ec).port();
   Accept(pState);
-  pState->thread = std::thread([pRaw = pState.get()] { pRaw->io.run(); });
+  pState->thread = std::thread([pRaw = pState.get()] {
+    YieldToTheGuiThread();
+    pRaw->io.run();
+  });
   m_pState = std::move(pState);
   return {};
 }

@@ -214,6 +214,9 @@ TEST(RemoteHttp, BodyOverItsLimitStopsTheReadingAndHoldsNothing) {
 }
 
 TEST(RemoteSlots, NoPeerTakesEverySlotAndIdleOnesMakeRoom) {
+  constexpr ERemoteSlot W = ERemoteSlot::kWaitingForHead;
+  constexpr ERemoteSlot R = ERemoteSlot::kHoldsRequest;
+  constexpr ERemoteSlot A = ERemoteSlot::kAnswered;
   using S = CRemoteSlot;
   struct CCase {
     const char* szWhat;
@@ -222,44 +225,40 @@ TEST(RemoteSlots, NoPeerTakesEverySlotAndIdleOnesMakeRoom) {
     bool bAdmit;
     std::size_t nEvict;
   };
-  const std::vector<S> fourIdle = {{"a", false}, {"a", false}, {"a", false}, {"a", false}};
+  const std::vector<S> fourIdle = {{"a", W}, {"a", W}, {"a", W}, {"a", W}};
   const std::vector<CCase> cases = {
-      {"room", {{"a", true}, {"b", false}}, "a", true, kNoSlot},
+      {"room", {{"a", R}, {"b", W}}, "a", true, kNoSlot},
       {"a peer at its limit gives its oldest idle slot", fourIdle, "a", true, 0},
       {"another peer beside it", fourIdle, "b", true, kNoSlot},
       {"a peer's busy slots are kept, its idle one goes",
-       {{"a", true}, {"a", true}, {"b", false}, {"a", false}, {"a", true}},
+       {{"a", R}, {"a", R}, {"b", W}, {"a", W}, {"a", R}},
        "a",
        true,
        3},
+      {"an answered slot goes before one still sending its head",
+       {{"a", W}, {"a", R}, {"a", A}, {"a", W}},
+       "a",
+       true,
+       2},
       {"a peer with four busy slots is turned away",
-       {{"a", true}, {"a", true}, {"a", true}, {"a", true}},
+       {{"a", R}, {"a", R}, {"a", R}, {"a", R}},
        "a",
        false,
        kNoSlot},
       {"a full server gives the oldest idle slot of any peer",
-       {{"a", true},
-        {"b", true},
-        {"c", false},
-        {"d", true},
-        {"e", false},
-        {"f", true},
-        {"g", true},
-        {"h", true}},
+       {{"a", R}, {"b", R}, {"c", W}, {"d", R}, {"e", W}, {"f", R}, {"g", R}, {"h", R}},
        "x",
        true,
        2},
+      {"a full server gives an answered slot first",
+       {{"a", W}, {"b", R}, {"c", W}, {"d", R}, {"e", A}, {"f", R}, {"g", A}, {"h", R}},
+       "x",
+       true,
+       4},
       {"a full server of busy slots turns the newcomer away",
-       std::vector<S>(kMaxRemoteConnections, S{"a", true}), "x", false, kNoSlot},
+       std::vector<S>(kMaxRemoteConnections, S{"a", R}), "x", false, kNoSlot},
       {"eight idle slots of two peers",
-       {{"a", false},
-        {"a", false},
-        {"a", false},
-        {"a", false},
-        {"b", false},
-        {"b", false},
-        {"b", false},
-        {"b", false}},
+       {{"a", W}, {"a", W}, {"a", W}, {"a", W}, {"b", W}, {"b", W}, {"b", W}, {"b", W}},
        "phone",
        true,
        0},
@@ -278,7 +277,7 @@ TEST(RemoteSlots, NoPeerTakesEverySlotAndIdleOnesMakeRoom) {
     ASSERT_TRUE(choice.bAdmit);
     if (choice.nEvict != kNoSlot)
       open.erase(open.begin() + static_cast<std::ptrdiff_t>(choice.nEvict));
-    open.push_back({"idle", false});
+    open.push_back({"idle", W});
     EXPECT_LE(open.size(), kMaxRemoteConnectionsPerPeer);
   }
   EXPECT_TRUE(ChooseRemoteSlot(open, "phone").bAdmit);

@@ -15,9 +15,10 @@ CRemoteSlotChoice ChooseRemoteSlot(std::span<const CRemoteSlot> open,
   const bool bPeerFull = nSamePeer >= kMaxRemoteConnectionsPerPeer;
   if (!bPeerFull && open.size() < kMaxRemoteConnections)
     return {true, kNoSlot};
-  for (std::size_t i = 0; i < open.size(); ++i)
-    if (!open[i].bHoldsRequest && (!bPeerFull || open[i].peer == peer))
-      return {true, i};
+  for (const ERemoteSlot state : {ERemoteSlot::kAnswered, ERemoteSlot::kWaitingForHead})
+    for (std::size_t i = 0; i < open.size(); ++i)
+      if (open[i].state == state && (!bPeerFull || open[i].peer == peer))
+        return {true, i};
   return {false, kNoSlot};
 }
 

@@ -27,11 +27,16 @@ inline constexpr int kRemoteRetryAfterSeconds = 1;
 [[nodiscard]] CRemoteError RemoteBusyError();
 
 // An open connection, as the slot rule sees it: its peer address, and
-// whether it holds a request (its request line and headers have all
-// arrived and its answer has not yet gone out).
+// where its request stands.
+enum class ERemoteSlot {
+  kWaitingForHead, // its request line and headers have not all arrived
+  kHoldsRequest,   // its request is read or being read, its answer not yet out
+  kAnswered,       // its answer is out: it only waits for the client to close
+};
+
 struct CRemoteSlot {
   std::string_view peer;
-  bool bHoldsRequest = false;
+  ERemoteSlot state = ERemoteSlot::kWaitingForHead;
 };
 
 inline constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
@@ -43,10 +48,11 @@ struct CRemoteSlotChoice {
 
 // Whether a newcomer from peer gets a connection, given the open ones (oldest
 // first). A peer with kMaxRemoteConnectionsPerPeer open, or a full server,
-// makes room by closing the oldest connection (that peer's, or any) that
-// holds no request (it has not yet sent a complete request head, or was
-// answered); when there is none the newcomer is turned away. So a peer that opens sockets and sends
-// nothing holds nothing that another needs, and no address takes every slot.
+// makes room by closing a connection (that peer's, or any) that holds no
+// request: the oldest one already answered, else the oldest one that has not
+// yet sent its whole request head; when there is none the newcomer is turned
+// away. So a peer that opens sockets and sends nothing holds nothing that
+// another needs, and no address takes every slot.
 [[nodiscard]] CRemoteSlotChoice ChooseRemoteSlot(std::span<const CRemoteSlot> open,
                                                  std::string_view peer) noexcept;
 
