@@ -3,6 +3,8 @@ holds is bounded before anything is checked, malformed requests are
 answered and closed, and idle sockets do not lock the phone out."""
 
 import os
+import shutil
+import subprocess
 import threading
 import unittest
 
@@ -185,6 +187,48 @@ class IdleClients(unittest.TestCase):
                     else:
                         self.fail("a poll was never answered")
                     self.assertEqual(a.status, 200, a.body)
+
+
+class HostNames(unittest.TestCase):
+    def test_a_new_address_of_the_pc_is_taken_without_a_restart(self):
+        # The program in a network namespace of its own, where the test can
+        # give the PC a new address as a new lease would.
+        tools = ("unshare", "nsenter", "ip", "curl")
+        if os.geteuid() != 0 or not all(shutil.which(t) for t in tools):
+            self.skipTest("needs root and " + ", ".join(tools))
+        port = free_port()
+        with Session(ini_text=remote_ini(port, loopback=0,
+                                         App={"Left": 0, "Top": 0, "Right": W,
+                                              "Bottom": H})) as s:
+            wrapper = os.path.join(s.tmp, "in-netns")
+            with open(wrapper, "w") as f:
+                f.write("#!/bin/sh\nexec unshare -n sh -c 'ip link set lo up && exec \"$0\"' %s\n"
+                        % s.exe)
+            os.chmod(wrapper, 0o755)
+            s.exe = wrapper
+            s.start()
+            pid = s.proc.pid
+
+            def inside(*cmd):
+                return subprocess.run(["nsenter", "-t", str(pid), "-n", *cmd],
+                                      capture_output=True, text=True).stdout
+
+            def status(host, address="127.0.0.1"):
+                token = read_token(s)
+                return inside("curl", "-s", "-o", "/dev/null", "-w", "%{http_code}",
+                              "-H", "Host: " + host, "-H", "Authorization: Bearer " + token,
+                              "http://%s:%d/api/v1/state" % (address, port))
+
+            s.wait_for(lambda: os.path.exists(os.path.join(s.tmp, "config", "glowbench",
+                                                           "remote-token"))
+                       and status("127.0.0.1") == "200", what="the server")
+            lease = "10.77.0.5"
+            self.assertEqual(status("%s:%d" % (lease, port)), "403")
+            inside("ip", "addr", "add", lease + "/32", "dev", "lo")
+            # Read again at most once a second: the phone's next polls.
+            s.wait_for(lambda: status("%s:%d" % (lease, port), lease) == "200", timeout=10,
+                       what="the new address taken")
+            self.assertEqual(status("evil.example", lease), "403")
 
 
 if __name__ == "__main__":
