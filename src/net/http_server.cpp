@@ -1,7 +1,10 @@
 #include "net/http_server.h"
 
+#include <array>
 #include <chrono>
 #include <list>
+#include <string_view>
+#include <vector>
 #include <thread>
 #include <utility> // Asio's awaitable.hpp uses std::exchange without it
 
@@ -9,12 +12,17 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include "core/remote/remote_access.h"
+#include "core/remote/http_reader.h"
+#include "core/remote/remote_command.h"
+#include "core/remote/remote_limits.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 namespace asio = boost::asio;
@@ -23,30 +31,44 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 namespace {
-constexpr std::size_t kHeaderLimitBytes = std::size_t{8} * 1024;
+class CSession;
 } // namespace
 
 struct CHttpServer::CState : std::enable_shared_from_this<CHttpServer::CState> {
   asio::io_context io;
   tcp::acceptor acceptor{io};
   Handler handler;
-  int nConnections = 0;
+  // The open connections, oldest first (on the network thread only).
+  std::list<CSession*> sessions;
+  unsigned short nPort = 0;
   std::thread thread;
 };
 
 namespace {
 
+// What a connection reads at a time.
+constexpr std::size_t kReadChunkBytes = 4096;
+// What a connection that was answered reads on and drops before it closes,
+// so that its answer is not lost to a reset while the client still sends.
+constexpr std::size_t kLingerBytes = std::size_t{64} * 1024;
+
 class CSession : public std::enable_shared_from_this<CSession> {
 public:
   using State = CHttpServer::CState;
 
-  CSession(tcp::socket socket, const std::shared_ptr<State>& pState)
-      : m_socket(std::move(socket)), m_deadline(m_socket.get_executor()), m_pState(pState) {
-    ++pState->nConnections;
+  CSession(tcp::socket socket, std::string strPeer, const std::shared_ptr<State>& pState)
+      : m_socket(std::move(socket)), m_deadline(m_socket.get_executor()),
+        m_strPeer(std::move(strPeer)), m_pState(pState) {
+    m_itSelf = pState->sessions.insert(pState->sessions.end(), this);
   }
-  ~CSession() {
-    if (auto pState = m_pState.lock())
-      --pState->nConnections;
+  ~CSession() { Close(); }
+
+  [[nodiscard]] const std::string& Peer() const noexcept { return m_strPeer; }
+  [[nodiscard]] gb::ERemoteSlot SlotState() const noexcept {
+    if (m_bAnswered)
+      return gb::ERemoteSlot::kAnswered;
+    return m_reader.HeadComplete() ? gb::ERemoteSlot::kHoldsRequest
+                                   : gb::ERemoteSlot::kWaitingForHead;
   }
 
   void Run() {
@@ -55,47 +77,67 @@ public:
       if (!ec)
         self->Close();
     });
-    m_parser.header_limit(kHeaderLimitBytes);
-    m_parser.body_limit(gb::kMaxRemoteBodyBytes);
-    http::async_read(
-        m_socket, m_buffer, m_parser,
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    ReadSome();
+  }
+
+  void Close() {
+    if (m_bClosed)
+      return;
+    m_bClosed = true;
+    if (auto pState = m_pState.lock())
+      pState->sessions.erase(m_itSelf);
+    beast::error_code ec;
+    m_deadline.cancel();
+    m_socket.shutdown(tcp::socket::shutdown_both, ec);
+    m_socket.close(ec);
   }
 
 private:
-  void OnRead(beast::error_code ec) {
-    if (ec == http::error::body_limit) {
-      // The request line and headers arrived: answer them, unread body aside.
-      CHttpServer::CRequest request = RequestOf(m_parser.get());
-      request.strBody.clear();
-      request.bBodyTooLong = true;
-      Dispatch(std::move(request));
+  void ReadSome() {
+    m_socket.async_read_some(
+        asio::buffer(m_chunk),
+        [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->OnRead(ec, n); });
+  }
+
+  void OnRead(beast::error_code ec, std::size_t nRead) {
+    if (m_bClosed)
       return;
-    }
     if (ec) {
-      Close();
+      Close(); // the client went before its request was whole: no one to answer
       return;
     }
-    Dispatch(RequestOf(m_parser.get()));
+    static_cast<void>(m_reader.Feed(std::string_view(m_chunk.data(), nRead)));
+    switch (m_reader.State()) {
+    case gb::EHttpRead::kReading:
+      ReadSome();
+      return;
+    case gb::EHttpRead::kRefused: {
+      const gb::CRemoteError error{m_reader.RefusalStatus(), std::string(m_reader.RefusalCode()),
+                                   std::string(m_reader.RefusalText())};
+      Write(CHttpServer::CResponse{error.nStatus, "application/json", error.Document(), 0});
+      return;
+    }
+    case gb::EHttpRead::kComplete:
+      Dispatch();
+      return;
+    }
   }
 
-  static CHttpServer::CRequest RequestOf(const http::request<http::string_body>& req) {
-    CHttpServer::CRequest request;
-    request.strMethod = std::string(req.method_string());
-    request.strTarget = std::string(req.target());
-    request.strHost = std::string(req[http::field::host]);
-    request.strOrigin = std::string(req[http::field::origin]);
-    request.strAuthorization = std::string(req[http::field::authorization]);
-    request.strBody = req.body();
-    return request;
-  }
-
-  void Dispatch(CHttpServer::CRequest&& request) {
+  void Dispatch() {
     auto pState = m_pState.lock();
     if (!pState) {
       Close();
       return;
     }
+    gb::CHttpRequestParts parts = m_reader.TakeRequest();
+    CHttpServer::CRequest request{std::move(parts.strMethod),
+                                  std::move(parts.strTarget),
+                                  std::move(parts.strHost),
+                                  std::move(parts.strOrigin),
+                                  std::move(parts.strAuthorization),
+                                  std::move(parts.strBody),
+                                  parts.bBodyTooLong,
+                                  m_strPeer};
     // The reply holds the session weakly: the session lives in the
     // io_context (its deadline's wait holds it), and goes with it.
     std::weak_ptr<State> wState = pState;
@@ -111,6 +153,9 @@ private:
   }
 
   void Write(CHttpServer::CResponse&& response) {
+    if (m_bClosed || m_bAnswered)
+      return;
+    m_bAnswered = true;
     auto pResponse = std::make_shared<http::response<http::string_body>>(
         static_cast<http::status>(response.nStatus), 11);
     pResponse->set(http::field::content_type, response.strContentType);
@@ -120,26 +165,54 @@ private:
     pResponse->set("Content-Security-Policy",
                    "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
                    "connect-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
+    if (response.nRetryAfterSeconds > 0)
+      pResponse->set(http::field::retry_after, std::to_string(response.nRetryAfterSeconds));
     pResponse->keep_alive(false);
     pResponse->body() = std::move(response.strBody);
     pResponse->prepare_payload();
-    http::async_write(
-        m_socket, *pResponse,
-        [self = shared_from_this(), pResponse](beast::error_code, std::size_t) { self->Close(); });
+    http::async_write(m_socket, *pResponse,
+                      [self = shared_from_this(), pResponse](beast::error_code ec, std::size_t) {
+                        self->Linger(ec);
+                      });
   }
 
-  void Close() {
-    beast::error_code ec;
-    m_deadline.cancel();
-    m_socket.shutdown(tcp::socket::shutdown_both, ec);
-    m_socket.close(ec);
+  // The answer is out: no more is sent, and what the client still sends is
+  // read and dropped until it closes (or kLingerBytes, or the deadline), so
+  // that the answer reaches it.
+  void Linger(beast::error_code ec) {
+    if (m_bClosed)
+      return;
+    if (ec) {
+      Close();
+      return;
+    }
+    m_socket.shutdown(tcp::socket::shutdown_send, ec);
+    DropSome();
+  }
+
+  void DropSome() {
+    m_socket.async_read_some(asio::buffer(m_chunk),
+                             [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                               if (self->m_bClosed)
+                                 return;
+                               self->m_nLingered += n;
+                               if (ec || self->m_nLingered > kLingerBytes)
+                                 self->Close();
+                               else
+                                 self->DropSome();
+                             });
   }
 
   tcp::socket m_socket;
   asio::steady_timer m_deadline;
-  beast::flat_buffer m_buffer;
-  http::request_parser<http::string_body> m_parser;
+  std::string m_strPeer;
   std::weak_ptr<State> m_pState;
+  std::list<CSession*>::iterator m_itSelf;
+  std::array<char, kReadChunkBytes> m_chunk{};
+  gb::CHttpRequestReader m_reader;
+  std::size_t m_nLingered = 0;
+  bool m_bAnswered = false;
+  bool m_bClosed = false;
 };
 
 // A socket of the server stays with this process: a child started later
@@ -157,6 +230,19 @@ template <class TSocket> void KeepFromChildren(TSocket& socket) {
 #endif
 }
 
+// The network thread runs below the GUI thread's priority: where both want
+// the same core (a flood of requests on a small PC), the test window's tick
+// comes first and the answers wait.
+void YieldToTheGuiThread() {
+#ifdef _WIN32
+  ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#else
+  // On Linux a thread has a nice value of its own.
+  const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+  ::setpriority(PRIO_PROCESS, tid, ::getpriority(PRIO_PROCESS, tid) + 5);
+#endif
+}
+
 void Accept(const std::shared_ptr<CHttpServer::CState>& pState) {
   pState->acceptor.async_accept([wState = std::weak_ptr<CHttpServer::CState>(pState)](
                                     beast::error_code ec, tcp::socket socket) {
@@ -165,11 +251,23 @@ void Accept(const std::shared_ptr<CHttpServer::CState>& pState) {
       return;
     if (!ec) {
       KeepFromChildren(socket);
-      if (pLive->nConnections >= CHttpServer::kMaxConnections) {
+      beast::error_code ecPeer;
+      const tcp::endpoint peer = socket.remote_endpoint(ecPeer);
+      const std::string strPeer = ecPeer ? std::string() : peer.address().to_string();
+      std::vector<gb::CRemoteSlot> slots;
+      std::vector<CSession*> open;
+      for (CSession* pSession : pLive->sessions) {
+        slots.push_back(gb::CRemoteSlot{pSession->Peer(), pSession->SlotState()});
+        open.push_back(pSession);
+      }
+      const gb::CRemoteSlotChoice choice = gb::ChooseRemoteSlot(slots, strPeer);
+      if (choice.nEvict != gb::kNoSlot)
+        open[choice.nEvict]->Close();
+      if (choice.bAdmit) {
+        std::make_shared<CSession>(std::move(socket), strPeer, pLive)->Run();
+      } else {
         beast::error_code ecClose;
         socket.close(ecClose);
-      } else {
-        std::make_shared<CSession>(std::move(socket), pLive)->Run();
       }
     }
     Accept(pLive);
@@ -196,18 +294,37 @@ std::string CHttpServer::Start(const std::string& strAddress, unsigned short nPo
   pState->acceptor.open(endpoint.protocol(), ec);
   if (!ec)
     KeepFromChildren(pState->acceptor);
+#ifdef _WIN32
+  // On Windows SO_REUSEADDR would let another program bind the same port
+  // and take the phone's requests; the port is this server's alone.
+  using CExclusiveAddressUse =
+      asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+  if (!ec)
+    pState->acceptor.set_option(CExclusiveAddressUse(true), ec);
+#else
+  // A restart may bind the port while the last connections still wait out
+  // their TIME_WAIT; Linux lets no other listener share it for that.
   if (!ec)
     pState->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+#endif
   if (!ec)
     pState->acceptor.bind(endpoint, ec);
   if (!ec)
     pState->acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec)
     return ec.message();
+  pState->nPort = pState->acceptor.local_endpoint(ec).port();
   Accept(pState);
-  pState->thread = std::thread([pRaw = pState.get()] { pRaw->io.run(); });
+  pState->thread = std::thread([pRaw = pState.get()] {
+    YieldToTheGuiThread();
+    pRaw->io.run();
+  });
   m_pState = std::move(pState);
   return {};
+}
+
+unsigned short CHttpServer::Port() const noexcept {
+  return m_pState ? m_pState->nPort : 0;
 }
 
 void CHttpServer::Stop() {

@@ -4,13 +4,17 @@
 #include <memory>
 #include <string>
 
-// The remote control's HTTP server (Boost.Beast over Asio): one network
-// thread, at most kMaxConnections connections at once (more are closed as
-// they come), every connection closed kDeadlineMs after it opened whatever
-// it is doing (a client that sends nothing, or a byte a second, holds
-// nothing for longer), one request per connection, bodies limited to
-// gb::kMaxRemoteBodyBytes. It knows nothing of the program: each request
-// goes to the handler, which answers through the reply it is given.
+// The remote control's HTTP server (Asio, Boost.Beast writing the answers):
+// one network thread, one request per connection. It holds little whatever
+// it is sent: a request is read by gb::CHttpRequestReader (the head at most
+// 8 KiB, the body at most 16 KiB, malformed framing answered 400, 431, 501
+// or 505 and closed); at most gb::kMaxRemoteConnections connections, at most
+// gb::kMaxRemoteConnectionsPerPeer from one address, a newcomer taking the
+// slot of one that holds no request (gb::ChooseRemoteSlot); every connection
+// closed kDeadlineMs after it opened whatever it is doing (a client that
+// sends a byte a second holds nothing for longer). It knows nothing of the
+// program: each request read goes to the handler, which answers through the
+// reply it is given.
 class CHttpServer {
 public:
   struct CRequest {
@@ -21,18 +25,19 @@ public:
     std::string strAuthorization;
     std::string strBody;
     bool bBodyTooLong = false;
+    std::string strPeer; // the client's address
   };
   struct CResponse {
     int nStatus = 200;
     std::string strContentType = "application/json";
     std::string strBody;
+    int nRetryAfterSeconds = 0; // a Retry-After header when above 0
   };
   // Callable once, from any thread; harmless after Stop.
   using Reply = std::function<void(CResponse)>;
   // Called on the network thread.
   using Handler = std::function<void(CRequest&&, Reply)>;
 
-  static constexpr int kMaxConnections = 8;
   static constexpr int kDeadlineMs = 3000;
 
   CHttpServer();
@@ -48,6 +53,8 @@ public:
   // Closes the listening socket and every connection before it returns.
   void Stop();
   [[nodiscard]] bool IsRunning() const noexcept { return m_pState != nullptr; }
+  // The port listened on (the one the system chose for port 0); 0 when off.
+  [[nodiscard]] unsigned short Port() const noexcept;
 
   struct CState; // the running server's io_context, acceptor and thread
 

@@ -112,7 +112,15 @@ TEST(RemoteCommand, ParsesEveryCommandAndRefusesBadValues) {
       {"walk/next", "{}", 0, C::kWalkNext, -1},
       {"walk/stop", "{}", 0, C::kWalkStop, -1},
       {"walk/next", "{\"step\":1}", 400, C::kWalkNext, 0},
-      {"walk/next", "", 400, C::kWalkNext, 0},
+      // No body at all is "{}" for a command without members, and no JSON
+      // for one that needs them.
+      {"walk/next", "", 0, C::kWalkNext, -1},
+      {"walk/startpause", "", 0, C::kWalkStartPause, -1},
+      {"walk/stop", "", 0, C::kWalkStop, -1},
+      {"walk/prev", " ", 400, C::kWalkPrev, 0},
+      {"tab", "", 400, C::kTab, 0},
+      {"gray/channels", "", 400, C::kGrayChannels, 0},
+      {"patterns/aging", "", 400, C::kMoreAging, 0},
       {"walk", "{}", 404, C::kWalkNext, 0},
       // The more-patterns tab: a catalog name of one of its own patterns.
       {"patterns/select", "{\"pattern\":\"solid-red\"}", 0, C::kMorePattern, 7},

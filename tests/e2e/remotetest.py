@@ -39,8 +39,10 @@ class Answer:
         return json.loads(self.body)
 
 
-def request(port, method, path, body=None, token=None, host=None, headers=None, timeout=10):
-    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
+def request(port, method, path, body=None, token=None, host=None, headers=None, timeout=10,
+            source=None):
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout,
+                                      source_address=(source, 0) if source else None)
     try:
         h = {"Host": host or ("127.0.0.1:%d" % port)}
         if token is not None:
@@ -78,3 +80,111 @@ def wait_server(session, port):
         except OSError:
             return False
     session.wait_for(answers, timeout=15, what="the remote server")
+
+
+def raw(port, data, source=None, timeout=10, host="127.0.0.1"):
+    """Sends bytes as they are and reads until the server closes: the
+    answer's status (None when it closed without one), its headers, its
+    body, and whether the connection was closed after it."""
+    sock = socket.create_connection((host, port), timeout=timeout,
+                                    source_address=(source, 0) if source else None)
+    try:
+        try:
+            sock.sendall(data)
+        except OSError:
+            pass  # the server may answer and close before it read everything
+        blob = b""
+        closed = False
+        while True:
+            try:
+                piece = sock.recv(65536)
+            except socket.timeout:
+                break
+            except OSError:
+                closed = True
+                break
+            if not piece:
+                closed = True
+                break
+            blob += piece
+    finally:
+        sock.close()
+    if not blob.startswith(b"HTTP/"):
+        return None, {}, blob, closed
+    head, _, body = blob.partition(b"\r\n\r\n")
+    lines = head.decode("latin-1").split("\r\n")
+    headers = {}
+    for line in lines[1:]:
+        name, _, value = line.partition(":")
+        headers[name.strip().lower()] = value.strip()
+    return int(lines[0].split()[1]), headers, body, closed
+
+
+# Sockets that connect, send nothing and connect again when cut, in a
+# process of their own (the test's own requests do not wait for them).
+IDLE_SCRIPT = r"""
+import socket, sys, time
+port, count, sources = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3].split(",")
+socks = [None] * count
+def connect(i):
+    try:
+        s = socket.create_connection(("127.0.0.1", port), timeout=5,
+                                     source_address=(sources[i % len(sources)], 0))
+        s.setblocking(False)
+        return s
+    except OSError:
+        return None
+socks = [connect(i) for i in range(count)]
+print("ready", flush=True)
+while True:
+    for i in range(count):
+        s = socks[i]
+        if s is not None:
+            try:
+                if s.recv(1) == b"":
+                    s.close()
+                    s = None
+            except BlockingIOError:
+                pass
+            except OSError:
+                s.close()
+                s = None
+        socks[i] = s if s is not None else connect(i)
+    time.sleep(0.001)
+"""
+
+
+class IdleSockets:
+    """count idle sockets from the source addresses (127.0.0.x) until the
+    block ends."""
+
+    def __init__(self, port, count, sources=("127.0.0.2",)):
+        self.args = [str(port), str(count), ",".join(sources)]
+
+    def __enter__(self):
+        import subprocess
+        import sys
+        self.proc = subprocess.Popen([sys.executable, "-c", IDLE_SCRIPT, *self.args],
+                                     stdout=subprocess.PIPE, text=True)
+        self.proc.stdout.readline()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.kill()
+        self.proc.wait()
+        self.proc.stdout.close()
+
+
+def memory_kib(pid, field):
+    """A figure of /proc/<pid>/status in KiB: VmRSS now, VmHWM its peak."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise KeyError(field)
+
+
+def reset_peak(pid):
+    """Sets the process's peak resident size (VmHWM) to its present one."""
+    with open("/proc/%d/clear_refs" % pid, "w") as f:
+        f.write("5")

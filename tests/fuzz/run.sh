@@ -14,17 +14,21 @@ seconds="${2:-20}"
 jobs="${3:-1}"
 
 declare -A seeds=([ini_document]=ini [settings_load]=ini [page_input]=page_input
-                 [res_address]=res_address [remote_command]=remote_command)
-declare -A dicts=([ini_document]=ini.dict [settings_load]=ini.dict [remote_command]=remote.dict)
+                 [res_address]=res_address [remote_command]=remote_command
+                 [http_reading]=http_reading)
+declare -A dicts=([ini_document]=ini.dict [settings_load]=ini.dict [remote_command]=remote.dict
+                 [http_reading]=http.dict)
+# The HTTP reading's limits lie at 8 and 16 KiB: its inputs may pass them.
+declare -A max_lens=([http_reading]=40000)
 
 status=0
-for target in ${FUZZ_TARGETS:-ini_document settings_load page_input res_address remote_command}; do
+for target in ${FUZZ_TARGETS:-ini_document settings_load page_input res_address remote_command http_reading}; do
   bin="$build/bin/fuzz_$target"
   work="$build/fuzz-corpus/$target"
   findings="$build/fuzz-findings/$target"
   logs="$build/fuzz-logs/$target"
   mkdir -p "$work" "$findings" "$logs"
-  args=(-max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048
+  args=(-max_total_time="$seconds" -max_len="${max_lens[$target]:-4096}" -timeout=10 -rss_limit_mb=2048
         -artifact_prefix="$findings/" -print_final_stats=1)
   if [ -n "${dicts[$target]:-}" ]; then
     args+=(-dict="$here/${dicts[$target]}")

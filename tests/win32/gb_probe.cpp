@@ -29,6 +29,11 @@
 //   gb_probe combo HWND            a drop-down list's state: whether its list
 //                                  is open and the item selected (in the open
 //                                  list: the item the keys have reached)
+//   gb_probe bind PORT [MODE]      whether another program may listen on
+//                                  127.0.0.1:PORT with SO_REUSEADDR ("bind ok"
+//                                  or "bind error N"); with MODE reuse or
+//                                  exclusive, the probe first listens there
+//                                  itself with that option, as a server would
 
 #include <cstdio>
 #include <algorithm>
@@ -36,6 +41,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <winsock2.h>
 
 #include <windows.h>
 
@@ -431,6 +438,46 @@ int TabText(const char* pszHwnd, const char* pszId, const char* pszIndex) {
   return 0;
 }
 
+// A socket listening on 127.0.0.1:nPort with SO_REUSEADDR (or, with
+// bExclusive, SO_EXCLUSIVEADDRUSE); 0 or the Winsock error.
+int Listen(SOCKET& s, int nPort, bool bExclusive) {
+  s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  const BOOL bOn = TRUE;
+  setsockopt(s, SOL_SOCKET, bExclusive ? SO_EXCLUSIVEADDRUSE : SO_REUSEADDR,
+             reinterpret_cast<const char*>(&bOn), sizeof bOn);
+  sockaddr_in addr = {};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<u_short>(nPort));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || listen(s, 4) != 0)
+    return WSAGetLastError();
+  return 0;
+}
+
+int Bind(const char* pszPort, const char* pszMode) {
+  WSADATA wsa;
+  if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
+    return 2;
+  const int nPort = std::atoi(pszPort);
+  SOCKET first = INVALID_SOCKET;
+  const std::string mode = pszMode != nullptr ? pszMode : "";
+  if (!mode.empty() && Listen(first, nPort, mode == "exclusive") != 0) {
+    std::printf("first error %d\n", WSAGetLastError());
+    return 2;
+  }
+  SOCKET second = INVALID_SOCKET;
+  const int nError = Listen(second, nPort, false);
+  if (nError == 0)
+    std::printf("bind ok\n");
+  else
+    std::printf("bind error %d\n", nError);
+  closesocket(second);
+  if (first != INVALID_SOCKET)
+    closesocket(first);
+  WSACleanup();
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -470,6 +517,8 @@ int main(int argc, char** argv) {
     nResult = Combo(argv[2]);
   } else if (cmd == "drag" && argc == 10) {
     nResult = Drag(argv + 2);
+  } else if (cmd == "bind" && (argc == 3 || argc == 4)) {
+    nResult = Bind(argv[2], argc == 4 ? argv[3] : nullptr);
   } else if (cmd == "settings" && argc == 3) {
     nResult = Settings(argv[2]);
   } else {

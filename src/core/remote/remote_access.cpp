@@ -27,12 +27,6 @@ CRemoteRouted Refuse(int nStatus, const char* szCode, const char* szMessage) {
   return routed;
 }
 
-// The Host of an Origin value "scheme://host[:port]".
-[[nodiscard]] std::string_view HostOfOrigin(std::string_view origin) noexcept {
-  const std::size_t nScheme = origin.find("://");
-  return nScheme == std::string_view::npos ? std::string_view() : origin.substr(nScheme + 3);
-}
-
 // The token the request carries: "Authorization: Bearer <t>" first, else
 // the query parameter "token".
 [[nodiscard]] std::string_view TokenOf(const CRemoteRequest& request) noexcept {
@@ -44,6 +38,11 @@ CRemoteRouted Refuse(int nStatus, const char* szCode, const char* szMessage) {
 }
 
 } // namespace
+
+std::string_view HostOfOrigin(std::string_view origin) noexcept {
+  const std::size_t nScheme = origin.find("://");
+  return nScheme == std::string_view::npos ? std::string_view() : origin.substr(nScheme + 3);
+}
 
 std::string_view HostOfHeader(std::string_view host) noexcept {
   if (!host.empty() && host.front() == '[') {

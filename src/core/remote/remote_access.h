@@ -52,6 +52,8 @@ struct CRemoteRouted {
 
 // The host part of a Host header value ("name:port", "[v6]:port", "name").
 [[nodiscard]] std::string_view HostOfHeader(std::string_view host) noexcept;
+// The Host part of an Origin value "scheme://host[:port]" ("" when it has none).
+[[nodiscard]] std::string_view HostOfOrigin(std::string_view origin) noexcept;
 // Whether the Host header value names one of hosts.
 [[nodiscard]] bool IsOwnHost(std::string_view host, std::span<const std::string> hosts) noexcept;
 

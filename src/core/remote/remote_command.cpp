@@ -87,7 +87,15 @@ bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCo
     error = Error(404, "unknown_command", "no command " + Printable(path, 64));
     return false;
   }
+  // A command without members may come with no body at all, as some show
+  // controllers send it: that is "{}". A command that needs members still
+  // finds no JSON there.
+  bool bTakesMembers = false;
+  for (const CRemoteArgSpec& arg : pRow->args)
+    bTakesMembers = bTakesMembers || arg.szName != nullptr;
   std::vector<CJsonMember> members;
+  if (body.empty() && !bTakesMembers)
+    body = "{}";
   if (const EJsonError e = ReadFlatJsonObject(body, members); e != EJsonError::kNone) {
     error = Error(400, "bad_json", JsonErrorText(e));
     return false;

@@ -76,7 +76,8 @@ struct CRemoteError {
   [[nodiscard]] std::string Document() const;
 };
 
-// Reads a command: path is the part after "/api/v1/", body the request body,
+// Reads a command: path is the part after "/api/v1/", body the request body
+// (an empty one is "{}" for a command that takes no members),
 // nTabCount the number of tabs. Returns true with command filled, or false
 // with error filled (404 for an unknown command, 400 for a body that does
 // not read, 422 for a value out of its range or a missing argument).

@@ -12,7 +12,7 @@
 #include "qt/app/steady_clock.h"
 #include "qt/app/tab_ctrl.h"
 #include "qt/app/test_window_set.h"
-#include "qt/app/tick_log.h"
+#include "core/app/tick_log.h"
 #include "qt/banner/banner_panes.h"
 #include "qt/pages/dlg_color.h"
 #include "qt/pages/dlg_gray_scale.h"

@@ -51,7 +51,7 @@ QString LanAddress() {
 CRemoteControl::CRemoteControl(gb::CRemoteSettings& settings, int nTabCount, StateFn state,
                                RunFn run, QObject* pParent)
     : QObject(pParent), m_settings(settings), m_nTabCount(nTabCount), m_state(std::move(state)),
-      m_run(std::move(run)) {
+      m_run(std::move(run)), m_hosts(&OwnHosts) {
   QFile page(QStringLiteral(":/remote/remote.html"));
   if (page.open(QIODevice::ReadOnly)) {
     m_strPage = page.readAll().toStdString();
@@ -93,7 +93,7 @@ QString CRemoteControl::Apply() {
   }
   {
     std::lock_guard lock(m_mutex);
-    m_hosts = OwnHosts();
+    m_hosts.Read();
   }
   const bool bLoopback = m_settings.m_bLoopbackOnly != 0;
   const std::string strError = m_server.Start(
@@ -121,6 +121,11 @@ QString CRemoteControl::NewToken() {
 void CRemoteControl::Stop() {
   const bool bWasRunning = m_server.IsRunning();
   m_server.Stop();
+  gb::CRemoteQueue<CJob> dropped;
+  {
+    std::lock_guard lock(m_mutex);
+    std::swap(dropped, m_jobs);
+  }
   if (bWasRunning) {
     emit Changed();
   }
@@ -140,12 +145,22 @@ QString CRemoteControl::Address() const {
 void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply reply) {
   // On the network thread: nothing here touches a widget or the settings.
   gb::CRemoteRouted routed;
+  bool bQueued = false;
   {
     std::lock_guard lock(m_mutex);
+    m_hosts.Follow(request.strHost, request.strOrigin);
     const gb::CRemoteRequest view{request.strMethod,   request.strTarget,        request.strHost,
                                   request.strOrigin,   request.strAuthorization, request.strBody,
                                   request.bBodyTooLong};
-    routed = gb::RouteRemoteRequest(view, gb::CRemoteAccess{m_strToken, m_hosts}, m_nTabCount);
+    routed =
+        gb::RouteRemoteRequest(view, gb::CRemoteAccess{m_strToken, m_hosts.Hosts()}, m_nTabCount);
+    if (routed.route == gb::ERemoteRoute::kState || routed.route == gb::ERemoteRoute::kCommand) {
+      CJob job{routed, std::move(reply)};
+      bQueued = m_jobs.Push(job);
+      if (!bQueued) {
+        reply = std::move(job.reply);
+      }
+    }
   }
   switch (routed.route) {
   case gb::ERemoteRoute::kError:
@@ -156,15 +171,24 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
     return;
   case gb::ERemoteRoute::kState:
   case gb::ERemoteRoute::kCommand:
-    break;
+    if (!bQueued) {
+      const gb::CRemoteError busy = gb::RemoteBusyError();
+      reply({busy.nStatus, "application/json", busy.Document(), gb::kRemoteRetryAfterSeconds});
+    }
+    return;
   }
-  QMetaObject::invokeMethod(
-      this,
-      [this, routed, reply = std::move(reply)] {
-        if (routed.route == gb::ERemoteRoute::kCommand) {
-          m_run(routed.command);
-        }
-        reply({200, "application/json", m_state()});
-      },
-      Qt::QueuedConnection);
+}
+
+void CRemoteControl::RunQueued() {
+  std::vector<CJob> jobs;
+  {
+    std::lock_guard lock(m_mutex);
+    jobs = m_jobs.TakeForTick();
+  }
+  for (CJob& job : jobs) {
+    if (job.routed.route == gb::ERemoteRoute::kCommand) {
+      m_run(job.routed.command);
+    }
+    job.reply({200, "application/json", m_state()});
+  }
 }

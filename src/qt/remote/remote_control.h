@@ -8,15 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "core/remote/remote_access.h"
 #include "core/remote/remote_command.h"
+#include "core/remote/remote_hosts.h"
+#include "core/remote/remote_limits.h"
 #include "core/remote/remote_settings.h"
 #include "net/http_server.h"
 
 // The remote control's life on the GUI side: the token, the server started
 // and stopped to match the settings, and the road of every request. The
 // network thread checks a request (core RouteRemoteRequest) and answers
-// refusals and the page itself; the state and every command are queued to
-// this object's thread, the GUI thread, and run there between ticks.
+// refusals and the page itself; the state and every command wait in a
+// bounded queue (gb::CRemoteQueue, 503 beyond it) that the GUI thread's
+// timer drains, a few each tick, so that no flood of commands takes a tick.
 class CRemoteControl : public QObject {
   Q_OBJECT
 public:
@@ -33,8 +37,12 @@ public:
   QString Apply();
   // A new token (the old one is refused from now on); a message as Apply.
   QString NewToken();
-  // Stops the server (the port is free when it returns).
+  // Stops the server (the port is free when it returns); queued requests
+  // are dropped.
   void Stop();
+  // On the GUI thread, once a tick: runs the oldest queued requests (at
+  // most gb::kRemoteRunsPerTick) and answers them.
+  void RunQueued();
 
   [[nodiscard]] bool IsRunning() const noexcept { return m_server.IsRunning(); }
   // The address to type, token included; empty while the server is off.
@@ -45,6 +53,10 @@ signals:
   void Changed();
 
 private:
+  struct CJob {
+    gb::CRemoteRouted routed;
+    CHttpServer::Reply reply;
+  };
   void Handle(CHttpServer::CRequest&& request, CHttpServer::Reply reply);
   [[nodiscard]] QString LoadToken(bool bReplace);
 
@@ -59,7 +71,8 @@ private:
   // Read by the network thread, written by the GUI thread.
   mutable std::mutex m_mutex;
   std::string m_strToken;
-  std::vector<std::string> m_hosts;
+  gb::CRemoteHostList m_hosts;
+  gb::CRemoteQueue<CJob> m_jobs;
 
   CHttpServer m_server;
 };

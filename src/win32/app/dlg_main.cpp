@@ -130,7 +130,6 @@ const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
                  &CDlgMain::OnLanguageCommand),
     MsgEntry(WM_ENDSESSION, &CDlgMain::OnEndSession),
     MsgEntry(WM_CONTEXTMENU, &CDlgMain::OnContextMenu),
-    MsgEntry(kRemoteWakeMessage, &CDlgMain::OnRemoteWake),
     MsgEntry(WM_INITMENU, &CDlgMain::OnInitMenu),
     // The same commands from a submenu of the system menu arrive as menu
     // commands (code 0), not as system commands.
@@ -241,7 +240,6 @@ BOOL CDlgMain::OnInitDialog() {
   t_pKeyPanel = this;
   m_hMsgFilter =
       ::SetWindowsHookExW(WH_MSGFILTER, &CDlgMain::MsgFilterProc, nullptr, ::GetCurrentThreadId());
-  m_remote.SetWindow(m_hWnd);
   if (m_settings.m_remote.m_bEnabled != 0) {
     // A failure to start is told in the remote control's dialog, opened
     // beside the panel; the program runs on.
@@ -575,6 +573,9 @@ LRESULT CALLBACK CDlgMain::MsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
+  m_tickLog.Note();
+  // The remote requests that wait, a few a tick, before the page moves.
+  m_remote.RunQueued();
   m_pActivePage->Tick();
   const DWORD dwNow = ::GetTickCount();
   if (dwNow - m_dwZOrderChecked >= kZOrderCheckMs) {
@@ -779,11 +780,6 @@ LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
     return 0;
   }
   return Default();
-}
-
-LRESULT CDlgMain::OnRemoteWake(WPARAM, LPARAM) {
-  m_remote.RunQueued();
-  return 0;
 }
 
 std::string CDlgMain::RemoteState() const {

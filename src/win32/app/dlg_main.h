@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/app/tick_log.h"
 #include "core/banner/banner_address.h"
 #include "core/banner/banner_state.h"
 #include "core/settings/led_settings.h"
@@ -57,7 +58,6 @@ private:
   void ApplyLanguage();
   LRESULT OnEndSession(WPARAM, LPARAM);
   LRESULT OnContextMenu(WPARAM, LPARAM);
-  LRESULT OnRemoteWake(WPARAM, LPARAM);
   // The system menu opens: its test-window items follow the monitors.
   LRESULT OnInitMenu(WPARAM, LPARAM);
   // A test-window command chosen in a submenu of the system menu.
@@ -137,6 +137,7 @@ private:
   int m_nBannerStateBottom = gb::kBannerStateBuiltIn;
   std::string m_bannerServer; // the advert server's base address
   // Last, so that the server stops before anything it reaches goes.
+  CTickLog m_tickLog;
   CRemoteControl m_remote;
   CDlgRemote m_dlgRemote;
 };

@@ -107,7 +107,12 @@ std::wstring FromCodePage(const std::string& text) {
 CRemoteControl::CRemoteControl(gb::CRemoteSettings& settings, int nTabCount, StateFn state,
                                RunFn run)
     : m_settings(settings), m_nTabCount(nTabCount), m_state(std::move(state)),
-      m_run(std::move(run)), m_strPage(PageResource()) {}
+      m_run(std::move(run)), m_strPage(PageResource()), m_hosts([] {
+        std::vector<std::string> hosts;
+        std::string strLan;
+        OwnHosts(hosts, strLan);
+        return hosts;
+      }) {}
 
 CRemoteControl::~CRemoteControl() {
   Stop();
@@ -146,7 +151,7 @@ std::wstring CRemoteControl::Apply() {
   OwnHosts(hosts, strLan);
   {
     std::lock_guard lock(m_mutex);
-    m_hosts = std::move(hosts);
+    m_hosts.Read();
   }
   const bool bLoopback = m_settings.m_bLoopbackOnly != 0;
   Stop();
@@ -171,10 +176,10 @@ std::wstring CRemoteControl::NewToken() {
 
 void CRemoteControl::Stop() {
   m_server.Stop();
-  std::deque<CJob> dropped;
+  gb::CRemoteQueue<CJob> dropped;
   {
     std::lock_guard lock(m_mutex);
-    dropped.swap(m_jobs);
+    std::swap(dropped, m_jobs);
   }
 }
 
@@ -189,16 +194,20 @@ std::wstring CRemoteControl::Address() const {
 void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply reply) {
   // On the network thread: nothing here touches a window or the settings.
   gb::CRemoteRouted routed;
-  HWND hWnd = nullptr;
+  bool bQueued = false;
   {
     std::lock_guard lock(m_mutex);
+    m_hosts.Follow(request.strHost, request.strOrigin);
     const gb::CRemoteRequest view{request.strMethod,   request.strTarget,        request.strHost,
                                   request.strOrigin,   request.strAuthorization, request.strBody,
                                   request.bBodyTooLong};
-    routed = gb::RouteRemoteRequest(view, gb::CRemoteAccess{m_strToken, m_hosts}, m_nTabCount);
+    routed =
+        gb::RouteRemoteRequest(view, gb::CRemoteAccess{m_strToken, m_hosts.Hosts()}, m_nTabCount);
     if (routed.route == gb::ERemoteRoute::kState || routed.route == gb::ERemoteRoute::kCommand) {
-      m_jobs.push_back(CJob{routed, std::move(reply)});
-      hWnd = m_hWnd;
+      CJob job{routed, std::move(reply)};
+      bQueued = m_jobs.Push(job);
+      if (!bQueued)
+        reply = std::move(job.reply);
     }
   }
   switch (routed.route) {
@@ -210,23 +219,21 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
     return;
   case gb::ERemoteRoute::kState:
   case gb::ERemoteRoute::kCommand:
-    // A lost wake-up leaves the job for the next one; the client's
-    // connection ends at its deadline meanwhile.
-    ::PostMessageW(hWnd, kRemoteWakeMessage, 0, 0);
+    if (!bQueued) {
+      const gb::CRemoteError busy = gb::RemoteBusyError();
+      reply({busy.nStatus, "application/json", busy.Document(), gb::kRemoteRetryAfterSeconds});
+    }
     return;
   }
 }
 
 void CRemoteControl::RunQueued() {
-  for (;;) {
-    CJob job;
-    {
-      std::lock_guard lock(m_mutex);
-      if (m_jobs.empty())
-        return;
-      job = std::move(m_jobs.front());
-      m_jobs.pop_front();
-    }
+  std::vector<CJob> jobs;
+  {
+    std::lock_guard lock(m_mutex);
+    jobs = m_jobs.TakeForTick();
+  }
+  for (CJob& job : jobs) {
     if (job.routed.route == gb::ERemoteRoute::kCommand)
       m_run(job.routed.command);
     job.reply({200, "application/json", m_state()});

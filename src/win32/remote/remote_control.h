@@ -4,25 +4,25 @@
 // HTTP server (net/http_server.h) started and stopped to match the
 // settings, and the road of every request. The network thread checks a
 // request (core RouteRemoteRequest) and answers refusals and the page
-// itself; the state and every command wait in a queue, a posted message
-// wakes the panel, and the GUI thread runs them there, between ticks.
+// itself; the state and every command wait in a bounded queue
+// (gb::CRemoteQueue, 503 beyond it) that the panel's timer drains, a few each
+// tick, so that no flood of commands takes a tick (a message posted for each
+// request would: WM_TIMER comes only when no other message waits).
 
 #include <windows.h>
 
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/remote/remote_access.h"
+#include "core/remote/remote_hosts.h"
+#include "core/remote/remote_limits.h"
 #include "core/remote/remote_settings.h"
 #include "net/http_server.h"
 
 namespace gbw {
-
-// Posted to the panel when a request waits for the GUI thread.
-inline constexpr UINT kRemoteWakeMessage = WM_APP + 170;
 
 class CRemoteControl {
 public:
@@ -34,8 +34,6 @@ public:
   CRemoteControl(const CRemoteControl&) = delete;
   CRemoteControl& operator=(const CRemoteControl&) = delete;
 
-  // The window that receives kRemoteWakeMessage (the panel).
-  void SetWindow(HWND hWnd) noexcept { m_hWnd = hWnd; }
   // Starts, restarts or stops the server as the settings say. Returns what
   // the user must be told (the port in use, a token file replaced); empty
   // when there is nothing to say.
@@ -45,7 +43,8 @@ public:
   // Stops the server (the port is free when it returns); queued requests
   // are dropped.
   void Stop();
-  // On the GUI thread, at kRemoteWakeMessage: runs the queued requests.
+  // On the GUI thread, once a tick: runs the oldest queued requests (at
+  // most gb::kRemoteRunsPerTick) and answers them.
   void RunQueued();
 
   [[nodiscard]] bool IsRunning() const noexcept { return m_server.IsRunning(); }
@@ -67,13 +66,12 @@ private:
   std::string m_strPage;
   std::wstring m_strHostAddress;
   int m_nPortRunning = 0;
-  HWND m_hWnd = nullptr;
 
   // Shared with the network thread.
   mutable std::mutex m_mutex;
   std::string m_strToken;
-  std::vector<std::string> m_hosts;
-  std::deque<CJob> m_jobs;
+  gb::CRemoteHostList m_hosts;
+  gb::CRemoteQueue<CJob> m_jobs;
 
   CHttpServer m_server;
 };

@@ -1,0 +1,228 @@
+"""The remote control's server in the Windows program against a stranger on
+the network, under Wine: malformed requests answered and closed, memory
+held under a chunk-extension attack, idle sockets that do not lock the
+phone out, a flood of commands that keeps every tick on time, and a port
+that no other program can share."""
+
+import glob
+import os
+import sys
+import threading
+import time
+import unittest
+
+from winehost import App, EXE, PROBE, WineHost, wait_until
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from remotetest import IdleSockets, free_port, memory_kib, raw, request, reset_peak  # noqa: E402
+
+HOST = None
+RECT = (20, 10, 340, 250)
+
+
+def setUpModule():
+    global HOST
+    if not EXE or not PROBE:
+        raise RuntimeError("GLOWBENCH_EXE and GLOWBENCH_PROBE must name the built programs")
+    HOST = WineHost()
+    try:
+        HOST.start()
+    except BaseException:
+        HOST.stop()
+        raise
+
+
+def tearDownModule():
+    if HOST:
+        HOST.stop()
+
+
+def remote_ini(port, rect=RECT, extra=""):
+    return ("[App]\nLeft=%d\nTop=%d\nRight=%d\nBottom=%d\n" % rect +
+            "[Gray]\nAuto=0\nLevel=255\n[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % port +
+            extra)
+
+
+def head(port, lines, token=None, host=None):
+    out = list(lines[:1])
+    out.append("Host: %s" % (host or "127.0.0.1:%d" % port))
+    if token:
+        out.append("Authorization: Bearer " + token)
+    out += lines[1:]
+    return ("\r\n".join(out) + "\r\n\r\n").encode()
+
+
+class RemoteServerTest(unittest.TestCase):
+    def setUp(self):
+        self.apps = []
+
+    def tearDown(self):
+        for app in self.apps:
+            app.kill()
+
+    def start(self, rect=RECT, env=None):
+        port = free_port()
+        app = App(HOST, remote_ini(port, rect))
+        app.env.update(env or {})
+        self.apps.append(app.start())
+        files = wait_until(lambda: glob.glob(os.path.join(
+            HOST.env["WINEPREFIX"], "drive_c", "users", "*", "AppData", "Roaming", "Glowbench",
+            "remote-token")), "the token file")
+        with open(files[0]) as f:
+            token = f.read().strip()
+
+        def answers():
+            try:
+                return request(port, "GET", "/api/v1/state", token=token, timeout=2).status == 200
+            except OSError:
+                return False
+
+        wait_until(answers, "the server on port %d" % port)
+        return app, port, token
+
+    def program_pid(self):
+        """The Linux process that runs this prefix's Glowbench.exe."""
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    cmdline = f.read()
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    environ = f.read().split(b"\0")
+            except OSError:
+                continue
+            prefix = ("WINEPREFIX=" + HOST.env["WINEPREFIX"]).encode()
+            if b"Glowbench.exe" in cmdline and prefix in environ:
+                return int(entry)
+        self.fail("no process runs Glowbench.exe")
+
+    def test_malformed_requests_are_answered_and_an_attack_holds_no_memory(self):
+        app, port, token = self.start()
+        post = "POST /api/v1/tab HTTP/1.1"
+        for what, data, status in [
+                ("a head over 8 KiB", head(port, [post, "X-Fill: " + "a" * 9000], token), 431),
+                ("HTTP/2.0", head(port, ["POST /api/v1/tab HTTP/2.0"], token), 505),
+                ("HTTP/0.9", b"GET /\r\n\r\n", 400),
+                ("two Content-Length values",
+                 head(port, [post, "Content-Length: 9", "Content-Length: 10"], token)
+                 + b'{"tab":1}', 400),
+                ("an unknown transfer coding",
+                 head(port, [post, "Transfer-Encoding: gzip"], token), 501),
+                ("extensions over 16 KiB",
+                 head(port, [post, "Transfer-Encoding: chunked"], token)
+                 + b"1;" + b"e" * (20 * 1024) + b"\r\n", 413)]:
+            got, headers, body, closed = raw(port, data)
+            self.assertEqual(got, status, (what, body[:200]))
+            self.assertTrue(closed, what)
+            self.assertEqual(headers.get("connection"), "close", what)
+        self.assertEqual(request(port, "GET", "/api/v1/state", token=token).json()["tab"], 0)
+
+        pid = self.program_pid()
+        chunked = ("POST /api/v1/tab HTTP/1.1\r\nHost: evil.example\r\n"
+                   "Transfer-Encoding: chunked\r\n\r\n").encode()
+        flood = b"a" * (16 * 1024 * 1024)
+        attacks = [chunked + b"1;" + flood if i % 2 == 0 else
+                   chunked + b"0\r\nX-Trailer: " + flood for i in range(8)]
+        idle = memory_kib(pid, "VmRSS")
+        reset_peak(pid)
+        results = [None] * len(attacks)
+
+        def attack(i):
+            results[i] = raw(port, attacks[i])
+
+        threads = [threading.Thread(target=attack, args=(i,)) for i in range(len(attacks))]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        peak = memory_kib(pid, "VmHWM")
+        print("memory: idle %d KiB, peak %d KiB" % (idle, peak), flush=True)
+        self.assertLessEqual(peak - idle, 1024)
+        for status, _, body, closed in results:
+            self.assertIn(status, (403, None), body[:200])
+        self.assertIn(403, [r[0] for r in results])
+
+    def test_idle_sockets_leave_the_phone_its_polls(self):
+        app, port, token = self.start()
+        with IdleSockets(port, 12, sources=("127.0.0.2",)):
+            for _ in range(20):
+                self.assertEqual(request(port, "GET", "/api/v1/state", token=token).status, 200)
+
+    def test_a_flood_of_commands_is_answered_and_keeps_every_tick_on_time(self):
+        # On the gray page at 1600 x 1200, each level a new picture. (Under
+        # Wine a switch of the panel's page alone takes longer than a
+        # period, by a click as by a command: the flood here changes the
+        # level, which the Linux test's flood of tab switches cannot show.)
+        log = os.path.join(HOST.root, "ticks-%d.log" % time.monotonic_ns())
+        app, port, token = self.start(rect=(0, 0, 1600, 1200),
+                                      env={"GLOWBENCH_TICK_LOG": "Z:" + log.replace("/", "\\")})
+        wait_until(lambda: os.path.exists(log), "the tick log")
+        self.assertEqual(request(port, "POST", "/api/v1/tab", {"tab": 1}, token=token).status, 200)
+        requests, clients = 600, 8
+        answers = [None] * requests
+        errors = []
+
+        def job(i):
+            # Every third request a level of its own (0..199), the rest
+            # the automatic stepping switched off again (it is off).
+            if i % 3 == 0:
+                return "/api/v1/gray/level", {"level": i // 3}
+            return "/api/v1/gray/auto", {"auto": False}
+
+        def client(n):
+            for i in range(n, requests, clients):
+                path, body = job(i)
+                try:
+                    a = request(port, "POST", path, body, token=token,
+                                source="127.0.0.1" if n % 2 == 0 else "127.0.0.2")
+                    answers[i] = (a.status, a.json(), a.headers)
+                except Exception as e:  # noqa: BLE001 (every failure is a finding)
+                    errors.append((i, repr(e)))
+
+        def ticks():
+            with open(log) as f:
+                return [int(line) for line in f if line.strip()]
+
+        threads = [threading.Thread(target=client, args=(n,)) for n in range(clients)]
+        first = len(ticks())
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        stamps = ticks()[first:]
+        final = request(port, "GET", "/api/v1/state", token=token).json()
+        self.assertEqual(errors[:5], [])
+        taken, refused = set(), set()
+        for i, (status, doc, headers) in enumerate(answers):
+            _, body = job(i)
+            self.assertIn(status, (200, 503), (i, doc))
+            if status == 503:
+                self.assertGreater(int(headers["Retry-After"]), 0)
+                refused |= {body["level"]} if "level" in body else set()
+            elif "level" in body:
+                self.assertEqual(doc["Gray"]["Level"], body["level"])
+                taken.add(body["level"])
+        self.assertTrue(taken, "no command was taken")
+        seen = {doc["Gray"]["Level"] for status, doc, _ in answers if status == 200}
+        self.assertEqual(seen & refused, set())
+        self.assertIn(final["Gray"]["Level"], taken)
+        gaps = [(b - a) / 1000 for a, b in zip(stamps, stamps[1:])]
+        self.assertTrue(gaps, "no tick during the flood")
+        print("flood: %d taken, %d refused, %d ticks, worst gap %.1f ms" % (
+            sum(1 for a in answers if a[0] == 200), sum(1 for a in answers if a[0] == 503),
+            len(stamps), max(gaps)), flush=True)
+        self.assertLessEqual(max(gaps), 25)
+
+    def test_no_other_program_may_listen_on_the_port(self):
+        app, port, token = self.start()
+        # The listening socket takes its port exclusively: another
+        # program's bind with SO_REUSEADDR is refused (WSAEACCES or
+        # WSAEADDRINUSE), and the phone's requests stay with the program.
+        lines = HOST.probe("bind", port)
+        self.assertRegex(lines[-1], r"^bind error (10013|10048)$")
+        self.assertEqual(request(port, "GET", "/api/v1/state", token=token).status, 200)
+
+
+if __name__ == "__main__":
+    unittest.main()
