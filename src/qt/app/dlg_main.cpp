@@ -174,12 +174,13 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
       RaiseOverTestWindow();
     }
   });
+  // Every other test window likewise: the saved ones, opened with the first
+  // before the panel existed, and each new one.
+  for (int i = 1; i < m_windows.Count(); ++i) {
+    KeepAbove(m_windows.Window(i));
+  }
   m_windows.SetOnNewWindow([this](CLedWnd& wnd) {
-    connect(&wnd, &CLedWnd::Clicked, this, [this] {
-      if (isVisible() && !isMinimized()) {
-        raise();
-      }
-    });
+    KeepAbove(wnd);
     RenderInto(wnd);
     if (isVisible()) {
       raise(); // the panel stays above a new window, as above the first
@@ -642,6 +643,14 @@ void CDlgMain::changeEvent(QEvent* pEvent) {
     }
     RaiseOverTestWindow();
   }
+}
+
+void CDlgMain::KeepAbove(CLedWnd& wnd) {
+  connect(&wnd, &CLedWnd::Clicked, this, [this] {
+    if (isVisible() && !isMinimized()) {
+      RaiseOverTestWindow();
+    }
+  });
 }
 
 void CDlgMain::RaiseOverTestWindow() {

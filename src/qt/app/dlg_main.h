@@ -99,6 +99,8 @@ private:
   void RenderInto(CLedWnd& wnd);
   void PlaceBelowTestWindow();
   void RaiseOverTestWindow();
+  // A click on the test window brings the panel back above it.
+  void KeepAbove(CLedWnd& wnd);
   void OpenTestWindow();
   // Selects the tab and moves the focus as gb::FocusAfterTabSwitch says.
   void SelectTab(int nIndex, gb::ETabSwitch how);
