@@ -10,7 +10,7 @@ import time
 import unittest
 
 from gbtest import Session, ini
-from remotetest import free_port, remote_ini
+from remotetest import free_port, read_token, remote_ini, request, wait_server
 from test_map import BOX_H, BOX_W, INK, MAP_TAB, PREV, SETTINGS as MAP_SETTINGS, START
 from test_pages import select_tab
 
@@ -153,6 +153,29 @@ class PageSwitchFocus(unittest.TestCase):
             values = s.ini_values()
             self.assertEqual(values[("module", "modulewidth")], "32")
             self.assertEqual(values[("gray", "level")], "101")
+
+    def test_after_a_remote_tab_change_typed_keys_reach_the_page_shown(self):
+        port = free_port()
+        with Session(ini_text=remote_ini(port, rect=(0, 0, 480, 320),
+                                         Gray=dict(GRAY, Auto=0, Level=100),
+                                         Module={"ModuleWidth": 32})) as s:
+            s.start()
+            wait_server(s, port)
+            token = read_token(s)
+            s.activate(s.panel)
+            px, py, _, _ = s.geometry(s.panel)
+            s.move_mouse(px + 120, py + 106)  # 模块宽度
+            s.xdo("click", "1")
+            s.xdo("key", "End")
+            self.assertEqual(request(port, "POST", "/api/v1/tab", {"tab": 1}, token=token).status,
+                             200)
+            s.wait_for(lambda: s.screenshot().pixel(37, 3) == (100, 0, 0), timeout=10,
+                       what="the gray page")
+            s.xdo("key", "5", "plus")
+            s.wait_for(lambda: s.screenshot().pixel(37, 3) == (101, 0, 0), timeout=10,
+                       what="+ on the gray page")
+            self.assertEqual(s.close_with(), 0)
+            self.assertEqual(s.ini_values()[("module", "modulewidth")], "32")
 
 
 class Boxes(unittest.TestCase):

@@ -124,6 +124,25 @@ class FocusTest(base.GlowbenchCase):
         self.assertEqual(ini["Module"]["ModuleWidth"], "32")
         self.assertEqual(ini["Gray"]["Level"], "201")
 
+    def test_keys_after_a_remote_tab_change_reach_the_page_shown(self):
+        port = base.free_port()
+        rect = (20, 10, 340, 250)
+        app = self.launch(base.ini_text(*rect, base.PAGE_SETTINGS + base.MAP_SETTINGS +
+                                        "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % port))
+        token = base.read_text(wait_until(base.RemoteTest.token_files, "the token file")[0]).strip()
+        x, y = rect[0] + 3, rect[1] + 3
+        # The walk's button has the focus, the tab changes remotely, and a
+        # letter follows: the panel still answers, the focus is on the tab row.
+        app.click_center(app.tab_rect(base.MAP_TAB))
+        app.click_center(app.shown(START)[1])
+        self.assertEqual(base.request(port, "POST", "/api/v1/tab", token, {"tab": 1})[0], 200)
+        wait_until(lambda: host().frame().pixel(x, y) == (200, 200, 0), "the gray page")
+        host().xdo("key", "a", "plus")
+        wait_until(lambda: host().frame().pixel(x, y) == (201, 201, 0), "+ on the gray page")
+        self.assertEqual(self.focus_id(app), TAB)
+        host().xdo("key", "Escape")
+        self.assertEqual(app.wait_exit(), 0)
+
     def test_new_windows_and_their_tips_leave_the_keyboard_with_the_panel(self):
         app = self.launch(base.ini_text(0, 0, 480, 320))
         for n in range(2, 6):

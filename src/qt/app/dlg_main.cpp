@@ -57,8 +57,10 @@ constexpr int kPageInsetBottom = 8;
 
 constexpr int kTimerPeriodMs = 20;
 
-// The property of a box that PlaceBox placed.
+// The property of a box that PlaceBox placed (placed again when its size
+// changes), and of any other dialog of the panel placed once when shown.
 constexpr const char* kPlacedBox = "glowbenchPlacedBox";
+constexpr const char* kShownBox = "glowbenchShownBox";
 
 // A Qt key as the core's key table knows it, with its modifiers. A sign
 // needs Shift on some layouts and comes from the keypad on others: for + and
@@ -408,6 +410,17 @@ bool CDlgMain::eventFilter(QObject* pWatched, QEvent* pEvent) {
   if (pEvent->type() == QEvent::Resize && pWatched->isWidgetType() &&
       pWatched->property(kPlacedBox).toBool()) {
     MoveBox(*static_cast<QWidget*>(pWatched));
+  }
+  if (pEvent->type() == QEvent::Show && pWatched->isWidgetType()) {
+    // Every other dialog of the panel (the colour chooser) follows the same
+    // rule, placed once before it first appears.
+    auto* pBox = static_cast<QWidget*>(pWatched);
+    if (pBox != this && pBox->isWindow() && pBox->windowType() == Qt::Dialog &&
+        pBox->parentWidget() == this && !pBox->property(kPlacedBox).toBool() &&
+        !pBox->property(kShownBox).toBool()) {
+      pBox->setProperty(kShownBox, true);
+      MoveBox(*pBox);
+    }
   }
   if (pEvent->type() == QEvent::KeyPress && pWatched->isWidgetType() &&
       static_cast<QWidget*>(pWatched)->window() == this) {

@@ -1,11 +1,13 @@
 #pragma once
 
 // Where the boxes the panel opens go (gb::PlaceBox): over the panel, never
-// over a test window. A box made by the system (a message box, a modal
-// dialog) is placed when it is first activated, before it is shown.
+// over a test window. A box the system makes (a message box, the colour
+// chooser, a modal dialog) is placed when it is first activated, before it
+// shows.
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "core/types.h"
@@ -16,11 +18,13 @@ namespace gbw {
 // gives beside hPanel, off the rectangles of avoid.
 void PlaceBoxOverPanel(HWND hBox, HWND hPanel, const std::vector<gb::RECT>& avoid);
 
-// While one lives on a thread, the first box that the panel owns and that
-// becomes active is placed so (a MessageBox, a dialog's DoModal).
+// While one lives, every dialog box that the panel owns is placed so when
+// it is first activated (once per window: a box moved by the user stays
+// where it was put).
 class CBoxPlacement {
 public:
-  CBoxPlacement(HWND hPanel, std::vector<gb::RECT> avoid);
+  // avoid: the test windows' rectangles as they are at that moment.
+  CBoxPlacement(HWND hPanel, std::function<std::vector<gb::RECT>()> avoid);
   ~CBoxPlacement();
   CBoxPlacement(const CBoxPlacement&) = delete;
   CBoxPlacement& operator=(const CBoxPlacement&) = delete;
@@ -29,10 +33,8 @@ private:
   static LRESULT CALLBACK CbtProc(int nCode, WPARAM wParam, LPARAM lParam);
 
   HWND m_hPanel;
-  std::vector<gb::RECT> m_avoid;
+  std::function<std::vector<gb::RECT>()> m_avoid;
   HHOOK m_hHook = nullptr;
-  CBoxPlacement* m_pOuter = nullptr;
-  bool m_bPlaced = false;
 };
 
 } // namespace gbw

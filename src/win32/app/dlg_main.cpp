@@ -265,6 +265,9 @@ BOOL CDlgMain::OnInitDialog() {
   ::ShowWindow(m_dlgModule.GetSafeHwnd(), SW_SHOW);
   ::SetTimer(m_hWnd, kTimerId, kTimerPeriodMs, nullptr);
   InitBanners();
+  // Every box the panel owns (the key list, the About box, the colour
+  // chooser, the remote control) opens over it, off every test window.
+  m_pBoxPlacement = std::make_unique<CBoxPlacement>(m_hWnd, [this] { return TestWindowRects(); });
   t_pKeyPanel = this;
   m_hMsgFilter =
       ::SetWindowsHookExW(WH_MSGFILTER, &CDlgMain::MsgFilterProc, nullptr, ::GetCurrentThreadId());
@@ -540,6 +543,7 @@ void CDlgMain::ShutDown() {
     m_hMsgFilter = nullptr;
   }
   t_pKeyPanel = nullptr;
+  m_pBoxPlacement.reset();
   ::KillTimer(m_hWnd, kTimerId);
   m_dlgMore.StopAging();
   // No longer owned: destroying the test window must not take the panel.
@@ -844,12 +848,10 @@ bool CDlgMain::OnPanelKey(const MSG& msg) {
                                kTabCount, -1),
               gb::ETabSwitch::kKey);
     break;
-  case gb::EKeyAction::kShowKeys: {
-    const CBoxPlacement place(m_hWnd, TestWindowRects());
+  case gb::EKeyAction::kShowKeys:
     ::MessageBoxW(m_hWnd, Widen(gb::PanelKeysHelpText(CurrentUiLanguage())).c_str(),
                   UiWString("键盘操作").c_str(), MB_OK | MB_ICONINFORMATION);
     break;
-  }
   case gb::EKeyAction::kGrayUp:
     m_dlgGrayScale.StepLevel(1);
     break;
@@ -983,7 +985,6 @@ LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
   }
   if (gb::IsAboutCommand(static_cast<unsigned>(wParam))) {
     // Owned by the panel, so the panel is disabled while the box is open.
-    const CBoxPlacement place(m_hWnd, TestWindowRects());
     CDlgAbout dlgAbout(this);
     dlgAbout.DoModal();
     return 0;

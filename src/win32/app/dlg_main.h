@@ -4,6 +4,7 @@
 // window, the pattern pages and the banner panes for the whole run, and drives
 // pages and test window from its 20 ms timer.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "win32/pages/dlg_more.h"
 #include "win32/remote/dlg_remote.h"
 #include "win32/remote/remote_control.h"
+#include "win32/app/box_place.h"
 #include "win32/app/test_window_set.h"
 #include "win32/testwnd/led_wnd.h"
 
@@ -71,6 +73,7 @@ private:
   std::wstring m_strStartNotice;
   // Every test window's rectangle: where no box of the panel may go.
   [[nodiscard]] std::vector<gb::RECT> TestWindowRects();
+  std::unique_ptr<CBoxPlacement> m_pBoxPlacement;
   // The test windows after the first back below the panel.
   void KeepAboveTestWindows();
   // The panel (and the remote control's dialog) over every test window.
