@@ -52,7 +52,7 @@ constexpr int kPageInsetBottomPx = 8;
 
 // The start's last steps, once the panel is shown: the panel over the test
 // windows, the remote control's notice over the panel.
-constexpr UINT kStartNoticeMessage = WM_APP + 171;
+constexpr UINT kShownMessage = WM_APP + 171;
 
 // The panel's default button id: none of its controls. Enter goes where
 // gb::DecideEnter says (PreTranslateKey), and 关闭 looks like the default
@@ -153,7 +153,7 @@ const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
     MsgEntry(kRemoteWakeMessage, &CDlgMain::OnRemoteWake),
     MsgEntry(WM_INITMENU, &CDlgMain::OnInitMenu),
     MsgEntry(WM_INITMENUPOPUP, &CDlgMain::OnInitMenuPopup),
-    MsgEntry(kStartNoticeMessage, &CDlgMain::OnStartNotice),
+    MsgEntry(kShownMessage, &CDlgMain::OnShown),
     // The same commands from a submenu of the system menu arrive as menu
     // commands (code 0), not as system commands.
     CommandEntry(0, gb::kNewWindowCommandId,
@@ -280,11 +280,11 @@ BOOL CDlgMain::OnInitDialog() {
   }
   // Once the panel is shown: above the test windows opened before it (and
   // the notice's box above the panel).
-  ::PostMessageW(m_hWnd, kStartNoticeMessage, 0, 0);
+  ::PostMessageW(m_hWnd, kShownMessage, 0, 0);
   return TRUE;
 }
 
-LRESULT CDlgMain::OnStartNotice(WPARAM, LPARAM) {
+LRESULT CDlgMain::OnShown(WPARAM, LPARAM) {
   RaiseOverTestWindows();
   if (!m_strStartNotice.empty()) {
     m_dlgRemote.Open(m_hWnd, TestWindowRects());
@@ -297,13 +297,13 @@ void CDlgMain::RaiseOverTestWindows() {
   if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd) || ::IsIconic(m_hWnd)) {
     return;
   }
-  // The windows after the first (no owners of the panel) one by one to the
-  // top, then the panel above them. A panel the system already counts as
-  // the top window would not be raised again, while the display may show a
-  // test window over it (Wine's windows and the X server's stacking part
-  // after a window opened before the panel or a drag the window manager
-  // ran); the steps make the display follow. The order among the test
-  // windows stays.
+  // The windows after the first (no owners of the panel) to the top in
+  // their order, then the panel above them. The system does not raise a
+  // window it already counts as the top one, while the display may show a
+  // test window over it (under Wine the X server's stacking can differ from
+  // the system's after a window opened before the panel, or after a drag
+  // the window manager ran): raised over the test windows, the panel is
+  // raised on the display too.
   for (int i = 1; i < m_windows.Count(); ++i) {
     ::SetWindowPos(m_windows.Window(i).GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

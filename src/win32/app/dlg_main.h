@@ -68,8 +68,9 @@ private:
   LRESULT OnInitMenu(WPARAM, LPARAM);
   LRESULT OnInitMenuPopup(WPARAM, LPARAM);
   void RefreshSystemMenu();
-  // The remote control's notice at the start, once the panel is shown.
-  LRESULT OnStartNotice(WPARAM, LPARAM);
+  // The start's last steps, once the panel is shown: the panel over the
+  // test windows, the remote control's notice at the start over the panel.
+  LRESULT OnShown(WPARAM, LPARAM);
   std::wstring m_strStartNotice;
   // Every test window's rectangle: where no box of the panel may go.
   [[nodiscard]] std::vector<gb::RECT> TestWindowRects();
