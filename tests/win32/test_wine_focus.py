@@ -196,13 +196,22 @@ class FocusTest(base.GlowbenchCase):
         app = self.launch(base.ini_text(0, 0, 480, 320,
                                         window_rect("Window2", (700, 100, 1100, 420))))
         wait_until(lambda: len(test_windows()) == 2, "both saved windows")
-        self.context_menu(app, WINDOW_LIST + ["Down"])  # 测试窗口 2 chosen
-        # The system menu's 关闭当前测试窗口 (the fourth item from its end)
-        # now applies to window 2.
-        l, t, _, _ = app.refresh().panel.rect
-        app.click(l + 10, t + 11)
-        wait_until(menus, "the system menu")
-        host().xdo("key", "--delay", "80", *(["Up"] * 4), "Return")
+
+        def remove_from_system_menu():
+            # 关闭当前测试窗口: the fourth item from the system menu's end.
+            l, t, _, _ = app.refresh().panel.rect
+            app.click(l + 10, t + 11)
+            wait_until(menus, "the system menu")
+            host().xdo("key", "--delay", "80", *(["Up"] * 4), "Return")
+            wait_until(lambda: not menus(), "the system menu closed")
+
+        # A window added from the context menu is the selected one: the
+        # system menu's command closes it, then window 2, selected after it.
+        self.context_menu(app, NEW_WINDOW)
+        wait_until(lambda: len(test_windows()) == 3, "a third window")
+        remove_from_system_menu()
+        wait_until(lambda: len(test_windows()) == 2, "window 3 closed from the system menu")
+        remove_from_system_menu()
         wait_until(lambda: len(test_windows()) == 1, "window 2 closed from the system menu")
         app.refresh()
         self.assertEqual(app.click_close(), 0)
