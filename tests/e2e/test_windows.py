@@ -290,5 +290,51 @@ class SecondWindowTest(unittest.TestCase):
             s.screenshot("windows_map")
 
 
+class KeyboardAndStacking(unittest.TestCase):
+    """New windows leave the keyboard with the panel, and the panel stays
+    above every test window, not only the first."""
+
+    def active(self, s):
+        return s.out(["xdotool", "getactivewindow"]).strip()
+
+    def test_new_windows_leave_the_keyboard_with_the_panel(self):
+        with Session(screen="%dx%dx24" % SCREEN, wm=True,
+                     ini_text=ini(rect=(0, 0, 480, 320))) as s:
+            s.start()
+            for n in range(2, 5):
+                choose(s, NEW_WINDOW)
+                s.wait_for(lambda: len(test_windows(s)) == n, what="window %d" % n)
+                s.wait_for(lambda: self.active(s) == s.panel, what="the panel active")
+            # Esc, typed now without a click on the panel, closes it.
+            s.xdo("key", "Escape")
+            self.assertEqual(s.wait_exit(10), 0, s.program_log())
+
+    def test_the_panel_stays_above_a_second_window_also_after_a_drag(self):
+        text = ini(rect=(0, 0, 480, 320), Window2={"Left": 0, "Top": 200, "Right": 700,
+                                                    "Bottom": 700})
+        with Session(screen="%dx%dx24" % SCREEN, wm=True, ini_text=text) as s:
+            s.start()
+            s.wait_for(lambda: len(test_windows(s)) == 2, what="both saved windows")
+
+            def panel_shown():
+                # The panel's own light pixels where it overlaps the second
+                # window's gray and black grid.
+                px, py, pw, ph = s.geometry(s.panel)
+                frame = s.screenshot()
+                return all(min(frame.pixel(px + dx, py + ph - 6)) > 160 for dx in (6, 40, 120))
+
+            s.move_mouse(1500, 1000)
+            s.wait_for(panel_shown, what="the panel above the second window")
+            s.activate(s.panel)
+            s.drag(650, 680, 670, 690)
+            s.wait_for(lambda: (20, 210, 700, 500) in test_windows(s),
+                       what="the second window moved")
+            s.move_mouse(1500, 1000)
+            s.wait_for(panel_shown, what="the panel above it after the drag")
+            s.screenshot("panel_above_second_window")
+            s.wait_for(lambda: self.active(s) == s.panel, what="the panel still active")
+            self.assertEqual(s.close_with(), 0, s.program_log())
+
+
 if __name__ == "__main__":
     unittest.main()

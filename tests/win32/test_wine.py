@@ -982,8 +982,11 @@ class RemoteTest(GlowbenchCase):
                 else:
                     self.assertIsNotNone(dlg, "the dialog tells of the replaced file")
                     self.assertIn(notice, HOST.probe("text", dlg.hwnd, 2315)[0])
-                    # Beside the panel, its Close button free.
-                    self.assertGreaterEqual(dlg.rect[0], app.refresh().panel.rect[2])
+                    # Over the panel, never over the test window (the wall).
+                    l, t, r, b = dlg.rect
+                    pl, pt, pr, pb = app.refresh().panel.rect
+                    self.assertTrue(l < pr and pl < r and t < pb and pt < b, (dlg.rect, pl))
+                    self.assertFalse(l < 340 and 20 < r and t < 250 and 10 < b, dlg.rect)
                 before = token
                 if name == "exposed":
                     # 新令牌: the file gets a new token, the old one is refused.
@@ -995,6 +998,10 @@ class RemoteTest(GlowbenchCase):
                     self.assertEqual(HOST.probe("text", dlg.hwnd, 2314), ["text " + renewed])
                     self.assertEqual(request(port, "GET", "/api/v1/state", token)[0], 401)
                     self.assertEqual(request(port, "GET", "/api/v1/state", renewed)[0], 200)
+                if dlg is not None:
+                    # The dialog has the keyboard: Esc closes it, then 关闭 is free.
+                    HOST.xdo("key", "Escape")
+                    wait_until(lambda: not self.remote_dialog(app), "the dialog closed")
                 self.assertEqual(app.refresh().click_close(), 0)
 
     def test_idle_and_surplus_connections_are_cut_off(self):

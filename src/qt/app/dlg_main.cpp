@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/app/dialog_units.h"
+#include "core/app/panel_focus.h"
 #include "core/testwnd/window_drag.h"
 #include "qt/app/dialog_layout.h"
 #include "qt/app/dlg_about.h"
@@ -55,6 +56,11 @@ constexpr int kPageInsetRight = 8;
 constexpr int kPageInsetBottom = 8;
 
 constexpr int kTimerPeriodMs = 20;
+
+// The property of a box that PlaceBox placed (placed again when its size
+// changes), and of any other dialog of the panel placed once when shown.
+constexpr const char* kPlacedBox = "glowbenchPlacedBox";
+constexpr const char* kShownBox = "glowbenchShownBox";
 
 // A Qt key as the core's key table knows it, with its modifiers. A sign
 // needs Shift on some layouts and comes from the keypad on others: for + and
@@ -96,6 +102,27 @@ gb::EPanelKey PanelKeyOf(const QKeyEvent& event, unsigned& nModifiers) {
 
 // Whether the widget moves with Left and Right itself: the tab row, a list,
 // a slider or spin box, an option group's button.
+// The focused widget as the Enter rule knows it.
+gb::EFocusedControl FocusedControlOf(const QWidget* pFocus, const QWidget* pClose) {
+  if (pFocus == nullptr) {
+    return gb::EFocusedControl::kNone;
+  }
+  if (pFocus == pClose) {
+    return gb::EFocusedControl::kCloseButton;
+  }
+  if (qobject_cast<const QPushButton*>(pFocus) != nullptr) {
+    return gb::EFocusedControl::kButton;
+  }
+  if (qobject_cast<const QLineEdit*>(pFocus) != nullptr ||
+      qobject_cast<const QAbstractSpinBox*>(pFocus) != nullptr) {
+    return gb::EFocusedControl::kEdit;
+  }
+  if (const auto* pCombo = qobject_cast<const QComboBox*>(pFocus)) {
+    return pCombo->isEditable() ? gb::EFocusedControl::kEdit : gb::EFocusedControl::kOther;
+  }
+  return gb::EFocusedControl::kOther;
+}
+
 bool UsesArrows(const QWidget* pWidget) {
   return qobject_cast<const QTabBar*>(pWidget) != nullptr ||
          qobject_cast<const QComboBox*>(pWidget) != nullptr ||
@@ -132,7 +159,9 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
   m_btnClose.setObjectName(QStringLiteral("1"));
   SetUiText(&m_btnClose, "关闭");
   m_btnClose.setGeometry(DluRect(194, 131, 42, 14, base));
-  m_btnClose.setDefault(true);
+  // Enter presses 关闭 only while it has the focus (gb::DecideEnter): it is
+  // drawn as the default button then, and no other control hands it Enter.
+  m_btnClose.setAutoDefault(true);
   connect(&m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
   m_tab.setObjectName(QStringLiteral("1000"));
@@ -147,12 +176,13 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
       RaiseOverTestWindow();
     }
   });
+  // Every other test window likewise: the saved ones, opened with the first
+  // before the panel existed, and each new one.
+  for (int i = 1; i < m_windows.Count(); ++i) {
+    KeepAbove(m_windows.Window(i));
+  }
   m_windows.SetOnNewWindow([this](CLedWnd& wnd) {
-    connect(&wnd, &CLedWnd::Clicked, this, [this] {
-      if (isVisible() && !isMinimized()) {
-        raise();
-      }
-    });
+    KeepAbove(wnd);
     RenderInto(wnd);
     if (isVisible()) {
       raise(); // the panel stays above a new window, as above the first
@@ -252,7 +282,9 @@ void CDlgMain::OnInitDialog() {
       pBox->setObjectName(QStringLiteral("RemoteNotice"));
       pBox->setAttribute(Qt::WA_DeleteOnClose);
       pBox->setModal(false);
-      pBox->show();
+      // Shown once the panel is: it then takes the keyboard (Enter answers
+      // it) and sits over the panel, above it.
+      QTimer::singleShot(0, pBox, [this, pBox] { ShowBox(*pBox); });
     }
   }
 }
@@ -347,12 +379,51 @@ void CDlgMain::RenderInto(CLedWnd& wnd) {
   ++m_nRenders;
 }
 
-void CDlgMain::SelectTab(int nIndex) {
+void CDlgMain::SelectTab(int nIndex, gb::ETabSwitch how) {
+  const gb::EFocusPlace where = FocusPlace();
   m_tab.SetCurSel(nIndex);
   OnSelchangeTab();
+  FocusAfterSwitch(how, where);
+}
+
+gb::EFocusPlace CDlgMain::FocusPlace() {
+  // The panel's own focus widget counts while another window is active
+  // too: it gets the keys again once the panel is.
+  const QWidget* pFocus = focusWidget();
+  if (pFocus != nullptr && pFocus != &m_tab.Bar() && m_tab.isAncestorOf(pFocus)) {
+    return gb::EFocusPlace::kPage;
+  }
+  if (!isActiveWindow() || pFocus == nullptr) {
+    return gb::EFocusPlace::kOutside;
+  }
+  if (pFocus == &m_btnClose) {
+    return gb::EFocusPlace::kCloseButton;
+  }
+  return pFocus == &m_tab.Bar() ? gb::EFocusPlace::kTabRow : gb::EFocusPlace::kOutside;
+}
+
+void CDlgMain::FocusAfterSwitch(gb::ETabSwitch how, gb::EFocusPlace where) {
+  if (gb::FocusAfterTabSwitch(how, where) == gb::EFocusAfterSwitch::kTabRow) {
+    m_tab.Bar().setFocus(Qt::TabFocusReason);
+  }
 }
 
 bool CDlgMain::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  if (pEvent->type() == QEvent::Resize && pWatched->isWidgetType() &&
+      pWatched->property(kPlacedBox).toBool()) {
+    MoveBox(*static_cast<QWidget*>(pWatched));
+  }
+  if (pEvent->type() == QEvent::Show && pWatched->isWidgetType()) {
+    // Every other dialog of the panel (the colour chooser) follows the same
+    // rule, placed once before it first appears.
+    auto* pBox = static_cast<QWidget*>(pWatched);
+    if (pBox != this && pBox->isWindow() && pBox->windowType() == Qt::Dialog &&
+        pBox->parentWidget() == this && !pBox->property(kPlacedBox).toBool() &&
+        !pBox->property(kShownBox).toBool()) {
+      pBox->setProperty(kShownBox, true);
+      MoveBox(*pBox);
+    }
+  }
   if (pEvent->type() == QEvent::KeyPress && pWatched->isWidgetType() &&
       static_cast<QWidget*>(pWatched)->window() == this) {
     return OnPanelKey(static_cast<QWidget*>(pWatched), static_cast<const QKeyEvent&>(*pEvent));
@@ -364,6 +435,10 @@ bool CDlgMain::OnPanelKey(QWidget* pReceiver, const QKeyEvent& event) {
   if (m_bDestroyed || m_pActivePage == nullptr) {
     return false;
   }
+  if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+      (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    return OnEnter();
+  }
   unsigned nModifiers = 0;
   const gb::EPanelKey key = PanelKeyOf(event, nModifiers);
   // A key goes to the focused widget: an edit receiving it has the focus.
@@ -374,10 +449,10 @@ bool CDlgMain::OnPanelKey(QWidget* pReceiver, const QKeyEvent& event) {
   case gb::EKeyAction::kNone:
     return false;
   case gb::EKeyAction::kNextTab:
-    SelectTab(gb::StepTabIndex(m_tab.GetCurSel(), kTabCount, 1));
+    SelectTab(gb::StepTabIndex(m_tab.GetCurSel(), kTabCount, 1), gb::ETabSwitch::kKey);
     break;
   case gb::EKeyAction::kPrevTab:
-    SelectTab(gb::StepTabIndex(m_tab.GetCurSel(), kTabCount, -1));
+    SelectTab(gb::StepTabIndex(m_tab.GetCurSel(), kTabCount, -1), gb::ETabSwitch::kKey);
     break;
   case gb::EKeyAction::kShowKeys:
     ShowKeys();
@@ -404,6 +479,24 @@ bool CDlgMain::OnPanelKey(QWidget* pReceiver, const QKeyEvent& event) {
   return true;
 }
 
+bool CDlgMain::OnEnter() {
+  QWidget* pFocus = QApplication::focusWidget();
+  if (pFocus != nullptr && pFocus->window() != this) {
+    pFocus = nullptr;
+  }
+  switch (gb::DecideEnter(FocusedControlOf(pFocus, &m_btnClose))) {
+  case gb::EEnterAction::kClick:
+    static_cast<QPushButton*>(pFocus)->click();
+    return true;
+  case gb::EEnterAction::kConfirmField: // the field's own handling, then keyPressEvent
+  case gb::EEnterAction::kPassOn:
+    return false;
+  case gb::EEnterAction::kIgnore:
+    break;
+  }
+  return true;
+}
+
 void CDlgMain::ShowKeys() {
   QString strRows;
   for (const QString& strLine :
@@ -419,6 +512,7 @@ void CDlgMain::ShowKeys() {
                   this);
   box.setObjectName(QStringLiteral("KeysBox"));
   box.setTextFormat(Qt::RichText);
+  PlaceBox(box);
   box.exec();
 }
 
@@ -426,9 +520,46 @@ void CDlgMain::OpenRemoteDialog() {
   if (m_pDlgRemote == nullptr) {
     m_pDlgRemote = new CDlgRemote(m_settings.m_remote, m_remote, this);
   }
-  m_pDlgRemote->show();
-  m_pDlgRemote->raise();
-  m_pDlgRemote->activateWindow();
+  ShowBox(*m_pDlgRemote);
+}
+
+void CDlgMain::PlaceBox(QWidget& box) {
+  // The box is placed again whenever its size changes before or while it is
+  // shown (a message box takes its final size in its show event, the remote
+  // control's dialog grows by its QR code): see eventFilter.
+  box.setProperty(kPlacedBox, true);
+  box.adjustSize();
+  MoveBox(box);
+}
+
+void CDlgMain::MoveBox(QWidget& box) {
+  // The box's frame is taken as thick as the panel's (the window manager
+  // frames both alike; without one neither has a frame).
+  const QRect rcPanel = frameGeometry();
+  const QScreen* pScreen = screen();
+  const QRect rcWork = pScreen ? pScreen->availableGeometry() : rcPanel;
+  const QSize frame = frameGeometry().size() - size();
+  std::vector<gb::RECT> windows;
+  for (int i = 0; i < m_windows.Count(); ++i) {
+    windows.push_back(m_windows.Window(i).GetScreenRect());
+  }
+  const gb::POINT pt =
+      gb::PlaceBox(gb::RECT{rcPanel.left(), rcPanel.top(), rcPanel.left() + rcPanel.width(),
+                            rcPanel.top() + rcPanel.height()},
+                   box.width() + frame.width(), box.height() + frame.height(),
+                   gb::RECT{rcWork.left(), rcWork.top(), rcWork.left() + rcWork.width(),
+                            rcWork.top() + rcWork.height()},
+                   windows);
+  box.move(pt.x, pt.y);
+}
+
+void CDlgMain::ShowBox(QWidget& box) {
+  if (!box.isVisible()) {
+    PlaceBox(box);
+  }
+  box.show();
+  box.raise();
+  box.activateWindow();
 }
 
 std::string CDlgMain::RemoteState() {
@@ -457,7 +588,7 @@ void CDlgMain::BringForward(const CDlgTestPage& page) {
   }
   for (int i = 0; i < kTabCount; ++i) {
     if (m_pPages[i] == &page) {
-      SelectTab(i);
+      SelectTab(i, gb::ETabSwitch::kRemote);
     }
   }
 }
@@ -467,7 +598,7 @@ class CDlgMain::CRemotePanel final : public gb::IRemotePanel {
 public:
   explicit CRemotePanel(CDlgMain& dlg) : m_dlg(dlg) {}
 
-  void SelectTab(int nIndex) override { m_dlg.SelectTab(nIndex); }
+  void SelectTab(int nIndex) override { m_dlg.SelectTab(nIndex, gb::ETabSwitch::kRemote); }
   void BringMapForward() override { m_dlg.BringForward(m_dlg.m_dlgMap); }
   void BringMoreForward() override { m_dlg.BringForward(m_dlg.m_dlgMore); }
   void SetGrayLevel(int nLevel) override { m_dlg.m_dlgGrayScale.SetLevel(nLevel); }
@@ -529,6 +660,14 @@ void CDlgMain::changeEvent(QEvent* pEvent) {
   }
 }
 
+void CDlgMain::KeepAbove(CLedWnd& wnd) {
+  connect(&wnd, &CLedWnd::Clicked, this, [this] {
+    if (isVisible() && !isMinimized()) {
+      RaiseOverTestWindow();
+    }
+  });
+}
+
 void CDlgMain::RaiseOverTestWindow() {
   raise();
   // The panel's own boxes (About, remote control, colour chooser) stay above
@@ -549,9 +688,10 @@ void CDlgMain::keyPressEvent(QKeyEvent* pEvent) {
   if (bEnter) {
     if (auto* pEdit = qobject_cast<QLineEdit*>(focusWidget())) {
       pEdit->selectAll();
-      pEvent->accept();
-      return;
     }
+    // Never the default button's: Enter closes only from 关闭 (OnEnter).
+    pEvent->accept();
+    return;
   }
   QWidget* pFocus = QApplication::focusWidget();
   if (pEvent->key() == Qt::Key_F10 && pEvent->modifiers() == Qt::ShiftModifier &&
@@ -627,6 +767,7 @@ void CDlgMain::OnSysCommand(unsigned nId) {
     return;
   }
   CDlgAbout about(this, m_hIcon);
+  PlaceBox(about);
   about.exec();
 }
 

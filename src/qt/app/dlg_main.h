@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/app/panel_focus.h"
 #include "core/settings/led_settings.h"
 #include "qt/app/steady_clock.h"
 #include "qt/app/tab_ctrl.h"
@@ -98,9 +99,21 @@ private:
   void RenderInto(CLedWnd& wnd);
   void PlaceBelowTestWindow();
   void RaiseOverTestWindow();
+  // A click on the test window brings the panel back above it.
+  void KeepAbove(CLedWnd& wnd);
   void OpenTestWindow();
-  void SelectTab(int nIndex);
+  // Selects the tab and moves the focus as gb::FocusAfterTabSwitch says.
+  void SelectTab(int nIndex, gb::ETabSwitch how);
+  [[nodiscard]] gb::EFocusPlace FocusPlace();
+  void FocusAfterSwitch(gb::ETabSwitch how, gb::EFocusPlace where);
   bool OnPanelKey(QWidget* pReceiver, const QKeyEvent& event);
+  // Enter as gb::DecideEnter says; true when the key was used.
+  bool OnEnter();
+  // A box the panel opens: placed by gb::PlaceBox (over the panel, off
+  // every test window), then shown above the panel with the keyboard.
+  void PlaceBox(QWidget& box);
+  void MoveBox(QWidget& box);
+  void ShowBox(QWidget& box);
   void ShowKeys();
   void OpenRemoteDialog();
   void ShowOffScreenNotice();

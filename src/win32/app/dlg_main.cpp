@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/app/dialog_units.h"
+#include "core/app/panel_focus.h"
 #include "core/testwnd/opening_rect.h"
 #include "core/remote/remote_panel.h"
 #include "core/remote/remote_state.h"
 #include "core/testwnd/window_drag.h"
+#include "win32/app/box_place.h"
 #include "win32/app/dlg_about.h"
 #include "win32/app/ini_location.h"
 #include "win32/app/panel_menu.h"
@@ -47,6 +49,15 @@ constexpr int kPageInsetLeftPx = 8;
 constexpr int kPageInsetTopPx = 30;
 constexpr int kPageInsetRightPx = 8;
 constexpr int kPageInsetBottomPx = 8;
+
+// The start's last steps, once the panel is shown: the panel over the test
+// windows, the remote control's notice over the panel.
+constexpr UINT kShownMessage = WM_APP + 171;
+
+// The panel's default button id: none of its controls. Enter goes where
+// gb::DecideEnter says (PreTranslateKey), and 关闭 looks like the default
+// button only while it has the focus, when Enter presses it.
+constexpr WPARAM kNoDefaultId = 0x7FFF;
 
 // The panel whose keys the message filter looks at (one per thread).
 thread_local CDlgMain* t_pKeyPanel = nullptr;
@@ -83,6 +94,15 @@ gb::EPanelKey PanelKeyOf(WPARAM vk, unsigned& nModifiers) {
   default:
     return gb::EPanelKey::kOther;
   }
+}
+
+[[nodiscard]] bool IsPushButton(HWND hWnd) {
+  wchar_t szClass[16] = {};
+  if (hWnd == nullptr || ::GetClassNameW(hWnd, szClass, 16) <= 0 ||
+      ::lstrcmpiW(szClass, L"Button") != 0)
+    return false;
+  const auto style = static_cast<UINT>(::GetWindowLongW(hWnd, GWL_STYLE)) & BS_TYPEMASK;
+  return style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON;
 }
 
 [[nodiscard]] bool IsEdit(HWND hWnd) {
@@ -131,6 +151,8 @@ const CMsgEntry<CDlgMain> CDlgMain::s_messageMap[] = {
     MsgEntry(WM_ENDSESSION, &CDlgMain::OnEndSession),
     MsgEntry(WM_CONTEXTMENU, &CDlgMain::OnContextMenu),
     MsgEntry(WM_INITMENU, &CDlgMain::OnInitMenu),
+    MsgEntry(WM_INITMENUPOPUP, &CDlgMain::OnInitMenuPopup),
+    MsgEntry(kShownMessage, &CDlgMain::OnShown),
     // The same commands from a submenu of the system menu arrive as menu
     // commands (code 0), not as system commands.
     CommandEntry(0, gb::kNewWindowCommandId,
@@ -190,8 +212,13 @@ BOOL CDlgMain::OnInitDialog() {
   m_windows.SetOnNewWindow([this](CLedWnd& wnd) {
     RenderInto(wnd);
     // The panel stays above a new window, as above the first.
-    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    wnd.SetOnBroughtForward([this] { RaiseOverTestWindows(); });
+    RaiseOverTestWindows();
   });
+  m_wndLed.SetOnBroughtForward([this] { RaiseOverTestWindows(); });
+  // Enter presses 关闭 only while it has the focus.
+  ::SendMessageW(m_hWnd, DM_SETDEFID, kNoDefaultId, 0);
+  ::SendMessageW(GetDlgItem(IDOK), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
 
   for (int i = 0; i < kTabCount; ++i) {
     std::wstring label = UiWString(kTabs[i].szLabel);
@@ -237,19 +264,63 @@ BOOL CDlgMain::OnInitDialog() {
   ::ShowWindow(m_dlgModule.GetSafeHwnd(), SW_SHOW);
   ::SetTimer(m_hWnd, kTimerId, kTimerPeriodMs, nullptr);
   InitBanners();
+  // Every box the panel owns (the key list, the About box, the colour
+  // chooser, the remote control) opens over it, off every test window.
+  m_pBoxPlacement = std::make_unique<CBoxPlacement>(m_hWnd, [this] { return TestWindowRects(); });
   t_pKeyPanel = this;
   m_hMsgFilter =
       ::SetWindowsHookExW(WH_MSGFILTER, &CDlgMain::MsgFilterProc, nullptr, ::GetCurrentThreadId());
   if (m_settings.m_remote.m_bEnabled != 0) {
     // A failure to start is told in the remote control's dialog, opened
-    // beside the panel; the program runs on.
-    const std::wstring strNotice = m_remote.Apply();
-    if (!strNotice.empty()) {
-      m_dlgRemote.Open(m_hWnd);
-      m_dlgRemote.SetNotice(strNotice);
+    // over the panel once the panel is shown (so that the dialog, not the
+    // panel, has the keyboard); the program runs on.
+    m_strStartNotice = m_remote.Apply();
+  }
+  // Once the panel is shown: above the test windows opened before it (and
+  // the notice's box above the panel).
+  ::PostMessageW(m_hWnd, kShownMessage, 0, 0);
+  return TRUE;
+}
+
+LRESULT CDlgMain::OnShown(WPARAM, LPARAM) {
+  RaiseOverTestWindows();
+  if (!m_strStartNotice.empty()) {
+    m_dlgRemote.Open(m_hWnd, TestWindowRects());
+    m_dlgRemote.SetNotice(m_strStartNotice);
+  }
+  return 0;
+}
+
+void CDlgMain::RaiseOverTestWindows() {
+  if (m_hWnd == nullptr || !::IsWindowVisible(m_hWnd) || ::IsIconic(m_hWnd)) {
+    return;
+  }
+  // The windows after the first (no owners of the panel) to the top in
+  // their order, then the panel above them. The system does not raise a
+  // window it already counts as the top one, while the display may show a
+  // test window over it (under Wine the X server's stacking can differ from
+  // the system's after a window opened before the panel, or after a drag
+  // the window manager ran): raised over the test windows, the panel is
+  // raised on the display too.
+  for (int i = 1; i < m_windows.Count(); ++i) {
+    ::SetWindowPos(m_windows.Window(i).GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (HWND hRemote = m_dlgRemote.GetSafeHwnd(); hRemote != nullptr && ::IsWindowVisible(hRemote)) {
+    ::SetWindowPos(hRemote, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+std::vector<gb::RECT> CDlgMain::TestWindowRects() {
+  std::vector<gb::RECT> rects;
+  for (int i = 0; i < m_windows.Count(); ++i) {
+    ::RECT rc{};
+    if (::GetWindowRect(m_windows.Window(i).GetSafeHwnd(), &rc)) {
+      rects.push_back(gb::RECT{rc.left, rc.top, rc.right, rc.bottom});
     }
   }
-  return TRUE;
+  return rects;
 }
 
 void CDlgMain::InitBanners() {
@@ -470,6 +541,7 @@ void CDlgMain::ShutDown() {
     m_hMsgFilter = nullptr;
   }
   t_pKeyPanel = nullptr;
+  m_pBoxPlacement.reset();
   ::KillTimer(m_hWnd, kTimerId);
   m_dlgMore.StopAging();
   // No longer owned: destroying the test window must not take the panel.
@@ -520,6 +592,10 @@ bool CDlgMain::PreTranslateKey(const MSG& msg) {
   if (msg.hwnd != m_hWnd && ::IsChild(m_hWnd, msg.hwnd) == FALSE) {
     return false;
   }
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+    OnEnter(msg);
+    return true;
+  }
   const bool bShift = ::GetKeyState(VK_SHIFT) < 0;
   const bool bCtrlOrAlt = ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0;
   if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && !bCtrlOrAlt) {
@@ -553,6 +629,87 @@ bool CDlgMain::PreTranslateKey(const MSG& msg) {
   return false;
 }
 
+void CDlgMain::OnEnter(const MSG& msg) {
+  HWND hFocus = ::GetFocus();
+  if (hFocus != nullptr && ::IsChild(m_hWnd, hFocus) == FALSE) {
+    hFocus = nullptr;
+  }
+  gb::EFocusedControl focused = gb::EFocusedControl::kNone;
+  if (hFocus != nullptr) {
+    const auto nCode =
+        ::SendMessageW(hFocus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+    if ((nCode & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0) {
+      focused = gb::EFocusedControl::kOwnsEnter;
+    } else if (IsPushButton(hFocus)) {
+      focused = hFocus == GetDlgItem(IDOK) ? gb::EFocusedControl::kCloseButton
+                                           : gb::EFocusedControl::kButton;
+    } else if (IsEdit(hFocus)) {
+      focused = gb::EFocusedControl::kEdit;
+    } else {
+      focused = gb::EFocusedControl::kOther;
+    }
+  }
+  switch (gb::DecideEnter(focused)) {
+  case gb::EEnterAction::kClick:
+    // As the dialog manager presses a button: its command to its dialog.
+    if (::IsWindowEnabled(hFocus)) {
+      ::SendMessageW(::GetParent(hFocus), WM_COMMAND,
+                     MAKEWPARAM(::GetDlgCtrlID(hFocus), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(hFocus));
+    }
+    break;
+  case gb::EEnterAction::kConfirmField:
+    OnOK(); // the edit keeps the focus, its text selected
+    break;
+  case gb::EEnterAction::kPassOn: {
+    MSG copy = msg;
+    ::TranslateMessage(&copy);
+    ::DispatchMessageW(&copy);
+    break;
+  }
+  case gb::EEnterAction::kIgnore:
+    break;
+  }
+}
+
+bool CDlgMain::TakeKeyOfHiddenControl(const MSG& msg) {
+  // A key for a control that is not shown (the focus left behind in a page
+  // that went, before any page switch moved it): the tab row takes the
+  // focus and the key is dropped, so that nothing hidden changes and the
+  // dialog manager never searches a hidden page for a mnemonic.
+  const bool bKey = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+  if (!bKey || msg.hwnd == m_hWnd || ::IsChild(m_hWnd, msg.hwnd) == FALSE ||
+      ::IsWindowVisible(msg.hwnd) != FALSE) {
+    return false;
+  }
+  ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_tab), TRUE);
+  return true;
+}
+
+gb::EFocusPlace CDlgMain::FocusPlace() const {
+  HWND hFocus = ::GetFocus();
+  for (const CDlgTestPage* pPage : m_pPages) {
+    if (pPage != nullptr && hFocus != nullptr && ::IsChild(pPage->GetSafeHwnd(), hFocus)) {
+      return gb::EFocusPlace::kPage;
+    }
+  }
+  if (hFocus == m_tab) {
+    return gb::EFocusPlace::kTabRow;
+  }
+  if (hFocus != nullptr && hFocus == ::GetDlgItem(m_hWnd, IDOK)) {
+    return gb::EFocusPlace::kCloseButton;
+  }
+  return gb::EFocusPlace::kOutside;
+}
+
+void CDlgMain::FocusAfterSwitch(gb::ETabSwitch how, gb::EFocusPlace where) {
+  if (gb::FocusAfterTabSwitch(how, where) == gb::EFocusAfterSwitch::kTabRow) {
+    // WM_NEXTDLGCTL, not SetFocus: the dialog manager keeps its default
+    // button and its own note of the focus right.
+    ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_tab), TRUE);
+  }
+}
+
 LRESULT CALLBACK CDlgMain::MsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam) {
   // The panel's own keys first (Ctrl+Tab is one), then the navigation keys.
   if (nCode == MSGF_DIALOGBOX && t_pKeyPanel != nullptr) {
@@ -565,7 +722,8 @@ LRESULT CALLBACK CDlgMain::MsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam
       return 1;
     }
     const MSG& msg = *pMsg;
-    if (t_pKeyPanel->OnPanelKey(msg) || t_pKeyPanel->PreTranslateKey(msg)) {
+    if (t_pKeyPanel->TakeKeyOfHiddenControl(msg) || t_pKeyPanel->OnPanelKey(msg) ||
+        t_pKeyPanel->PreTranslateKey(msg)) {
       return 1; // taken: the dialog manager does not see it
     }
   }
@@ -581,6 +739,7 @@ LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
   if (dwNow - m_dwZOrderChecked >= kZOrderCheckMs) {
     m_dwZOrderChecked = dwNow;
     m_wndLed.KeepOwnedWindowsAbove();
+    KeepAboveTestWindows();
   }
   m_sinkTop.CheckTimeout(dwNow);
   m_sinkBottom.CheckTimeout(dwNow);
@@ -619,15 +778,48 @@ void CDlgMain::RenderActive() {
   }
 }
 
+void CDlgMain::KeepAboveTestWindows() {
+  // The windows after the first are no owners of the panel: one that came
+  // above it (brought forward by the system) goes back below it.
+  for (int i = 1; i < m_windows.Count(); ++i) {
+    HWND hWnd = m_windows.Window(i).GetSafeHwnd();
+    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDPREV); h != nullptr; h = ::GetWindow(h, GW_HWNDPREV)) {
+      if (h == hWnd) {
+        RaiseOverTestWindows();
+        return;
+      }
+    }
+  }
+}
+
 LRESULT CDlgMain::OnWindowCommand(WPARAM wParam, LPARAM) {
-  m_windows.OnCommand(LOWORD(wParam));
+  if (m_windows.OnCommand(LOWORD(wParam))) {
+    RefreshSystemMenu();
+  }
   return 0;
 }
 
-LRESULT CDlgMain::OnInitMenu(WPARAM wParam, LPARAM) {
-  HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
-  if (hSysMenu != nullptr && reinterpret_cast<HMENU>(wParam) == hSysMenu) {
+void CDlgMain::RefreshSystemMenu() {
+  if (HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
     m_windows.RefreshCommands(hSysMenu);
+  }
+}
+
+LRESULT CDlgMain::OnInitMenu(WPARAM wParam, LPARAM) {
+  // The handle a system sends for the window menu is not always the one
+  // GetSystemMenu gives (Wine sends the menu that holds it): either counts.
+  HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
+  const auto hMenu = reinterpret_cast<HMENU>(wParam);
+  if (hSysMenu != nullptr && (hMenu == hSysMenu || ::GetSubMenu(hMenu, 0) == hSysMenu)) {
+    m_windows.RefreshCommands(hSysMenu);
+  }
+  return Default();
+}
+
+LRESULT CDlgMain::OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
+  // The window menu about to drop down: its test-window items as they are.
+  if (HIWORD(lParam) != 0 && reinterpret_cast<HMENU>(wParam) == ::GetSystemMenu(m_hWnd, FALSE)) {
+    m_windows.RefreshCommands(reinterpret_cast<HMENU>(wParam));
   }
   return Default();
 }
@@ -649,11 +841,13 @@ bool CDlgMain::OnPanelKey(const MSG& msg) {
     return false;
   case gb::EKeyAction::kNextTab:
     SelectTab(gb::StepTabIndex(static_cast<int>(::SendMessageW(m_tab, TCM_GETCURSEL, 0, 0)),
-                               kTabCount, 1));
+                               kTabCount, 1),
+              gb::ETabSwitch::kKey);
     break;
   case gb::EKeyAction::kPrevTab:
     SelectTab(gb::StepTabIndex(static_cast<int>(::SendMessageW(m_tab, TCM_GETCURSEL, 0, 0)),
-                               kTabCount, -1));
+                               kTabCount, -1),
+              gb::ETabSwitch::kKey);
     break;
   case gb::EKeyAction::kShowKeys:
     ::MessageBoxW(m_hWnd, Widen(gb::PanelKeysHelpText(CurrentUiLanguage())).c_str(),
@@ -681,13 +875,24 @@ bool CDlgMain::OnPanelKey(const MSG& msg) {
   return true;
 }
 
-void CDlgMain::SelectTab(int nIndex) {
+void CDlgMain::SelectTab(int nIndex, gb::ETabSwitch how) {
   // A selection made by code sends no notification: the page follows here.
+  const gb::EFocusPlace where = FocusPlace();
   ::SendMessageW(m_tab, TCM_SETCURSEL, static_cast<WPARAM>(nIndex), 0);
-  OnSelchangeTab(0, 0);
+  ShowSelectedPage();
+  FocusAfterSwitch(how, where);
 }
 
 LRESULT CDlgMain::OnSelchangeTab(WPARAM, LPARAM) {
+  // A click on a tab (the tab control takes no focus from it) or an arrow
+  // key on the tab row.
+  const gb::EFocusPlace where = FocusPlace();
+  ShowSelectedPage();
+  FocusAfterSwitch(gb::ETabSwitch::kClick, where);
+  return 0;
+}
+
+void CDlgMain::ShowSelectedPage() {
   for (CDlgTestPage* pPage : m_pPages) {
     ::ShowWindow(pPage->GetSafeHwnd(), SW_HIDE);
   }
@@ -701,13 +906,18 @@ LRESULT CDlgMain::OnSelchangeTab(WPARAM, LPARAM) {
   m_dlgMore.OnTabChanged(m_pActivePage == &m_dlgMore);
   ::ShowWindow(m_pActivePage->GetSafeHwnd(), SW_SHOWNORMAL);
   RenderActive();
-  return 0;
 }
 
 LRESULT CDlgMain::OnActivate(WPARAM wParam, LPARAM) {
   const LRESULT lResult = Default();
   const UINT nState = LOWORD(wParam);
   if (nState == WA_ACTIVE || nState == WA_CLICKACTIVE) {
+    // The focus the dialog manager gives back lies in a page that went
+    // while the panel was not active (a remote switch): the tab row has it.
+    HWND hFocus = ::GetFocus();
+    if (hFocus != nullptr && ::IsChild(m_hWnd, hFocus) && !::IsWindowVisible(hFocus)) {
+      ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_tab), TRUE);
+    }
     ::ShowWindow(m_wndLed.GetSafeHwnd(), SW_SHOWNA);
     for (int i = 1; i < m_windows.Count(); ++i) {
       ::ShowWindow(m_windows.Window(i).GetSafeHwnd(), SW_SHOWNA);
@@ -767,10 +977,11 @@ LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
     return 0;
   }
   if (m_windows.OnCommand(static_cast<unsigned>(wParam))) {
+    RefreshSystemMenu(); // the checked window, 关闭当前测试窗口, the new ones
     return 0;
   }
   if (gb::IsRemoteCommand(static_cast<unsigned>(wParam))) {
-    m_dlgRemote.Open(m_hWnd);
+    m_dlgRemote.Open(m_hWnd, TestWindowRects());
     return 0;
   }
   if (gb::IsAboutCommand(static_cast<unsigned>(wParam))) {
@@ -808,7 +1019,7 @@ void CDlgMain::BringForward(const CDlgTestPage& page) {
   }
   for (int i = 0; i < kTabCount; ++i) {
     if (m_pPages[i] == &page) {
-      SelectTab(i);
+      SelectTab(i, gb::ETabSwitch::kRemote);
     }
   }
 }
@@ -818,7 +1029,7 @@ class CDlgMain::CRemotePanel final : public gb::IRemotePanel {
 public:
   explicit CRemotePanel(CDlgMain& dlg) : m_dlg(dlg) {}
 
-  void SelectTab(int nIndex) override { m_dlg.SelectTab(nIndex); }
+  void SelectTab(int nIndex) override { m_dlg.SelectTab(nIndex, gb::ETabSwitch::kRemote); }
   void BringMapForward() override { m_dlg.BringForward(m_dlg.m_dlgMap); }
   void BringMoreForward() override { m_dlg.BringForward(m_dlg.m_dlgMore); }
   void SetGrayLevel(int nLevel) override { m_dlg.m_dlgGrayScale.SetLevel(nLevel); }

@@ -4,7 +4,11 @@
 // window, the pattern pages and the banner panes for the whole run, and drives
 // pages and test window from its 20 ms timer.
 
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "core/app/panel_focus.h"
 
 #include "core/app/tick_log.h"
 #include "core/banner/banner_address.h"
@@ -21,6 +25,7 @@
 #include "win32/pages/dlg_more.h"
 #include "win32/remote/dlg_remote.h"
 #include "win32/remote/remote_control.h"
+#include "win32/app/box_place.h"
 #include "win32/app/test_window_set.h"
 #include "win32/testwnd/led_wnd.h"
 
@@ -58,8 +63,22 @@ private:
   void ApplyLanguage();
   LRESULT OnEndSession(WPARAM, LPARAM);
   LRESULT OnContextMenu(WPARAM, LPARAM);
-  // The system menu opens: its test-window items follow the monitors.
+  // The system menu opens: its test-window items follow the monitors and
+  // the windows (also when it drops down, and after each of their commands).
   LRESULT OnInitMenu(WPARAM, LPARAM);
+  LRESULT OnInitMenuPopup(WPARAM, LPARAM);
+  void RefreshSystemMenu();
+  // The start's last steps, once the panel is shown: the panel over the
+  // test windows, the remote control's notice at the start over the panel.
+  LRESULT OnShown(WPARAM, LPARAM);
+  std::wstring m_strStartNotice;
+  // Every test window's rectangle: where no box of the panel may go.
+  [[nodiscard]] std::vector<gb::RECT> TestWindowRects();
+  std::unique_ptr<CBoxPlacement> m_pBoxPlacement;
+  // The test windows after the first back below the panel.
+  void KeepAboveTestWindows();
+  // The panel (and the remote control's dialog) over every test window.
+  void RaiseOverTestWindows();
   // A test-window command chosen in a submenu of the system menu.
   LRESULT OnWindowCommand(WPARAM, LPARAM);
   // The active page's picture in one test window.
@@ -89,7 +108,16 @@ private:
   // The panel's own keys (core/app/panel_keys.h), taken from the dialog's
   // modal loop by the same message filter, before the navigation keys.
   bool OnPanelKey(const MSG& msg);
-  void SelectTab(int nIndex);
+  // Enter, as gb::DecideEnter says.
+  void OnEnter(const MSG& msg);
+  // A key for a control of a page that is not shown: dropped, the tab row
+  // takes the focus; true when it was such a key.
+  bool TakeKeyOfHiddenControl(const MSG& msg);
+  // Selects the tab and moves the focus as gb::FocusAfterTabSwitch says.
+  void SelectTab(int nIndex, gb::ETabSwitch how);
+  void ShowSelectedPage();
+  [[nodiscard]] gb::EFocusPlace FocusPlace() const;
+  void FocusAfterSwitch(gb::ETabSwitch how, gb::EFocusPlace where);
 
   // The remote control: the state document and the commands, each run here
   // on the GUI thread as the panel's own control would.

@@ -65,10 +65,17 @@ void CTestWindowSet::OpenSaved() {
 void CTestWindowSet::OpenWindow(int nIndex) {
   auto pWnd = std::make_unique<CLedWnd>();
   pWnd->SetIndex(nIndex);
-  // As the first window: never active, no taskbar button (led_wnd.h).
+  // As the first window: never active, no taskbar button (led_wnd.h). It
+  // is made hidden and shown without the activation: made visible, the
+  // system would show it as the active window, taking the panel's keyboard.
+  // WS_SYSMENU draws nothing on a window without a caption; Wine hands a
+  // popup with it to the window manager, as it hands the first window (the
+  // panel's owner): a popup it keeps to itself lies above every window the
+  // window manager stacks, the panel included.
   const gb::RECT rc = gb::OpeningRect(gb::WindowRectOf(m_settings, nIndex));
-  pWnd->CreateEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"#32770", L"", WS_POPUP | WS_VISIBLE,
+  pWnd->CreateEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"#32770", L"", WS_POPUP | WS_SYSMENU,
                  rc.left, rc.top, rc.Width(), rc.Height(), nullptr, nullptr, nullptr);
+  ::ShowWindow(pWnd->GetSafeHwnd(), SW_SHOWNA);
   CLedWnd& wnd = *pWnd;
   m_extra.push_back(std::move(pWnd));
   if (m_onNew) {

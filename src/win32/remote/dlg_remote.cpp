@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "win32/app/box_place.h"
 #include "win32/pages/page_helpers.h"
 #include "win32/res/resource.h"
 
@@ -37,28 +38,13 @@ bool CDlgRemote::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lRes
          CDialog::OnMessage(msg, wParam, lParam, lResult);
 }
 
-void CDlgRemote::Open(HWND hOwner) {
+void CDlgRemote::Open(HWND hOwner, const std::vector<gb::RECT>& avoid) {
   if (m_hWnd == nullptr && Create(IDD_DLG_REMOTE, hOwner)) {
-    // Beside the panel, not over its controls; inside the work area.
-    ::RECT rcOwner{};
-    ::RECT rcSelf{};
-    ::GetWindowRect(hOwner, &rcOwner);
-    ::GetWindowRect(m_hWnd, &rcSelf);
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    ::GetMonitorInfoW(::MonitorFromWindow(hOwner, MONITOR_DEFAULTTONEAREST), &mi);
-    const int nWidth = rcSelf.right - rcSelf.left;
-    const int nHeight = rcSelf.bottom - rcSelf.top;
-    const int x =
-        rcOwner.right + nWidth <= mi.rcWork.right ? rcOwner.right : mi.rcWork.right - nWidth;
-    const int y =
-        rcOwner.top + nHeight <= mi.rcWork.bottom ? rcOwner.top : mi.rcWork.bottom - nHeight;
-    ::SetWindowPos(m_hWnd, nullptr, x > mi.rcWork.left ? x : mi.rcWork.left,
-                   y > mi.rcWork.top ? y : mi.rcWork.top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceBoxOverPanel(m_hWnd, hOwner, avoid);
   }
   ::ShowWindow(m_hWnd, SW_SHOW);
   ::SetForegroundWindow(m_hWnd);
+  ::SetActiveWindow(m_hWnd);
 }
 
 BOOL CDlgRemote::OnInitDialog() {

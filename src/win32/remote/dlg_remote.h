@@ -6,8 +6,10 @@
 // its edit is left, an arrow is clicked or the dialog closes.
 
 #include <string>
+#include <vector>
 
 #include "core/remote/remote_settings.h"
+#include "core/types.h"
 #include "win32/base/dialog.h"
 #include "win32/remote/remote_control.h"
 
@@ -17,9 +19,10 @@ class CDlgRemote : public CDialog {
 public:
   CDlgRemote(gb::CRemoteSettings& settings, CRemoteControl& remote) noexcept;
 
-  // Creates the dialog (owned by hOwner) when it is not open, shows and
-  // activates it.
-  void Open(HWND hOwner);
+  // Creates the dialog (owned by hOwner, the panel) when it is not open,
+  // over the panel and off every rectangle of avoid (the test windows: the
+  // token must never show on the wall), then shows and activates it.
+  void Open(HWND hOwner, const std::vector<gb::RECT>& avoid);
   // A message under the controls (a failure to start, a token replaced).
   void SetNotice(const std::wstring& strNotice);
 

@@ -26,7 +26,10 @@ BOOL CDlgTip::OnInitDialog() {
   ::GetWindowRect(GetDlgItem(IDC_TIP_TEXT), &rcText);
   m_nTextBaseWidth = rcText.right - rcText.left;
   FitWidth();
-  return TRUE;
+  // No focus of its own: a dialog that asks for the default focus is made
+  // the active window, the tip of a window opened later too (the panel
+  // would lose the keyboard to a hidden tip).
+  return FALSE;
 }
 
 void CDlgTip::Retranslate() {

@@ -210,6 +210,9 @@ LRESULT CLedWnd::OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
   ::SendMessageW(m_hWnd, WM_SYSCOMMAND, nCommand, lParam);
   m_nDragHit = 0;
   RaiseOwnedWindows();
+  if (m_onBroughtForward) {
+    m_onBroughtForward();
+  }
   return 0;
 }
 

@@ -16,6 +16,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "core/raster/back_buffer.h"
 #include "core/testwnd/cell_tracking.h"
 #include "core/types.h"
@@ -58,6 +60,11 @@ public:
   // Moves and sizes the window to rc (screen pixels) without activating
   // it, as a drag would: the settings follow at once.
   void SetScreenRect(const gb::RECT& rc);
+  // Called after a click or a drag on the window has brought it forward
+  // (the panel goes back above every test window, not only its owner).
+  void SetOnBroughtForward(std::function<void()> onForward) {
+    m_onBroughtForward = std::move(onForward);
+  }
 
 protected:
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
@@ -90,6 +97,7 @@ private:
 
   gb::RECT m_rcScreen{};
   int m_nIndex = 0;
+  std::function<void()> m_onBroughtForward;
   gb::CPortPlan m_tipPlan; // the plan the tip's fourth line reads
   CDibMemory m_dibMemory;  // before the back buffer, which frees into it
   gb::CBackBuffer m_backBuffer;
