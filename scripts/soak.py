@@ -11,7 +11,8 @@ ticks, and fails when
 
     scripts/soak.py [--minutes 10] [--out build/soak] [--bin build/bin/glowbench]
 
-The program reports its tick times through GLOWBENCH_TICK_LOG.
+The program reports its tick times through GLOWBENCH_TICK_LOG (the first
+field of each line).
 """
 
 import argparse
@@ -127,7 +128,8 @@ def main():
     # soak itself count, not those of the set-up before it or of the last
     # screenshot and the closing after it.
     with open(tick_log) as f:
-        ticks = [int(line) for line in f if line.strip()]
+        # "<us> <n>" a line: the tick's time, then the remote requests it ran.
+        ticks = [int(line.split()[0]) for line in f if line.strip()]
     ticks = [t for t in ticks if started * 1e6 <= t <= finished * 1e6]
     intervals = [b - a for a, b in zip(ticks, ticks[1:])]
     late = [d for d in intervals if d > 2 * PERIOD_US]
