@@ -69,25 +69,25 @@ def main():
         px, py, _, _ = s.geometry(s.panel)
         s.move_mouse(px + GRID_TAB[0], py + GRID_TAB[1])
         s.xdo("click", "1")
-        s.settle(0.3)
+        time.sleep(0.3)  # a pause between a user's steps
         s.move_mouse(px + STEP_INTERVAL_EDIT[0], py + STEP_INTERVAL_EDIT[1])
         s.xdo("click", "1")
         s.xdo("key", "ctrl+a")
         s.xdo("type", "0")  # the field steps on every tick
-        s.settle(0.2)
+        time.sleep(0.2)  # a pause between a user's steps
         geometry = s.geometry(s.led)
         if geometry != (0, 0, 1920, 1080):
             failures.append("test window is %s, not 1920 x 1080" % (geometry,))
         s.move_mouse(300, 200)
-        s.settle(0.5)
+        time.sleep(0.5)  # a pause between a user's steps
         s.screenshot("soak_start")
         # The highlight, photographed before the measured part: a screenshot
         # of the whole screen keeps the X server busy for a while.
         s.xdo("mousedown", "3")
-        s.settle(0.3)
+        time.sleep(0.3)  # a pause between a user's steps
         s.screenshot("soak_highlight")
         s.xdo("mouseup", "3")
-        s.settle(0.3)
+        time.sleep(0.3)  # a pause between a user's steps
 
         rng = random.Random(1080)
         samples = []
