@@ -11,7 +11,8 @@ ticks, and fails when
 
     scripts/soak.py [--minutes 10] [--out build/soak] [--bin build/bin/glowbench]
 
-The program reports its tick times through GLOWBENCH_TICK_LOG.
+The program reports its tick times through GLOWBENCH_TICK_LOG (the first
+field of each line).
 """
 
 import argparse
@@ -68,25 +69,25 @@ def main():
         px, py, _, _ = s.geometry(s.panel)
         s.move_mouse(px + GRID_TAB[0], py + GRID_TAB[1])
         s.xdo("click", "1")
-        s.settle(0.3)
+        time.sleep(0.3)  # a pause between a user's steps
         s.move_mouse(px + STEP_INTERVAL_EDIT[0], py + STEP_INTERVAL_EDIT[1])
         s.xdo("click", "1")
         s.xdo("key", "ctrl+a")
         s.xdo("type", "0")  # the field steps on every tick
-        s.settle(0.2)
+        time.sleep(0.2)  # a pause between a user's steps
         geometry = s.geometry(s.led)
         if geometry != (0, 0, 1920, 1080):
             failures.append("test window is %s, not 1920 x 1080" % (geometry,))
         s.move_mouse(300, 200)
-        s.settle(0.5)
+        time.sleep(0.5)  # a pause between a user's steps
         s.screenshot("soak_start")
         # The highlight, photographed before the measured part: a screenshot
         # of the whole screen keeps the X server busy for a while.
         s.xdo("mousedown", "3")
-        s.settle(0.3)
+        time.sleep(0.3)  # a pause between a user's steps
         s.screenshot("soak_highlight")
         s.xdo("mouseup", "3")
-        s.settle(0.3)
+        time.sleep(0.3)  # a pause between a user's steps
 
         rng = random.Random(1080)
         samples = []
@@ -127,7 +128,8 @@ def main():
     # soak itself count, not those of the set-up before it or of the last
     # screenshot and the closing after it.
     with open(tick_log) as f:
-        ticks = [int(line) for line in f if line.strip()]
+        # "<us> <n>" a line: the tick's time, then the remote requests it ran.
+        ticks = [int(line.split()[0]) for line in f if line.strip()]
     ticks = [t for t in ticks if started * 1e6 <= t <= finished * 1e6]
     intervals = [b - a for a, b in zip(ticks, ticks[1:])]
     late = [d for d in intervals if d > 2 * PERIOD_US]

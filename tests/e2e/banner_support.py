@@ -82,9 +82,10 @@ def shows_top_builtin(session):
 
 
 def read_ticks(path):
-    """The tick log: one steady-clock time in microseconds a line."""
+    """The tick log's times: each line's first field, the tick's start on
+    the steady clock in microseconds."""
     with open(path) as f:
-        return [int(line) for line in f if line.strip()]
+        return [int(line.split()[0]) for line in f if line.strip()]
 
 
 def late_ticks(ticks, t0_us, t1_us, period_us=20000):

@@ -5,9 +5,32 @@ per request as the server keeps them)."""
 import http.client
 import json
 import os
+import re
 import socket
 
 from gbtest import ini
+
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def runs_per_tick():
+    """The most queued requests one tick of the timer runs: the core's
+    kRemoteRunsPerTick, read from its header so that the tests hold the
+    program to the value it is built with."""
+    with open(os.path.join(HERE, "..", "..", "src", "core", "remote", "remote_limits.h")) as f:
+        found = re.search(r"\bkRemoteRunsPerTick\s*=\s*(\d+)\s*;", f.read())
+    assert found, "kRemoteRunsPerTick is not in remote_limits.h"
+    return int(found.group(1))
+
+
+def read_tick_log(path):
+    """The tick log (GLOWBENCH_TICK_LOG), whole lines only: one (time in
+    microseconds, queued remote requests run) pair per tick."""
+    with open(path) as f:
+        text = f.read()
+    return [(int(a), int(b)) for a, b in
+            (line.split() for line in text[:text.rfind("\n") + 1].splitlines() if line.strip())]
 
 
 def free_port():

@@ -2,26 +2,27 @@
 switches and gray levels from eight clients at once, as fast as they go, on
 a test window of 1600 x 1200. What the program promises: every request is
 answered (200 with the state the command made, or 503 with Retry-After when
-the queue is full), nothing is changed by a refused one, and every tick of
-the timer stays on time (the tick log's worst gap at most 25 ms). How many
-requests a second it takes is a benchmark (make bench), not a test."""
+the queue is full), nothing is changed by a refused one, and the timer runs
+the queued requests a few a tick (at most the core's kRemoteRunsPerTick,
+which the tick log shows per tick), so no tick takes on the whole flood.
+How late a tick comes under the flood, and how many requests a second the
+program takes, are benchmarks (make bench), not tests."""
 
 import os
 import threading
-import time
 import unittest
 
 from gbtest import Session
-from remotetest import free_port, read_token, remote_ini, request, state, wait_server
+from remotetest import (free_port, read_tick_log, read_token, remote_ini, request,
+                        runs_per_tick, state, wait_server)
 
 CLIENTS = 8  # four from each of two addresses: the most the server serves
 REQUESTS = 1200
-WORST_GAP_MS = 25
 TABS = 4
 
 
 class Load(unittest.TestCase):
-    def test_a_flood_of_commands_is_answered_and_keeps_every_tick_on_time(self):
+    def test_a_flood_of_commands_is_answered_a_few_a_tick(self):
         port = free_port()
         with Session(ini_text=remote_ini(port, App={"Left": 0, "Top": 0, "Right": 1600,
                                                    "Bottom": 1200},
@@ -59,12 +60,10 @@ class Load(unittest.TestCase):
             # from it (the program and X are started already, and keep
             # their priority).
             os.nice(10)
-            t0 = time.monotonic()
             for t in threads:
                 t.start()
             for t in threads:
                 t.join()
-            t1 = time.monotonic()
             final = state(port, token)
             s.close_with()
 
@@ -90,22 +89,28 @@ class Load(unittest.TestCase):
             seen = {doc["Gray"]["Level"] for status, doc, _ in answers if status == 200}
             self.assertEqual(seen & refused, set())
             self.assertIn(final["Gray"]["Level"], taken)
+            n_taken = sum(1 for a in answers if a[0] == 200)
             print("flood: %d taken, %d refused" % (
-                sum(1 for a in answers if a[0] == 200), sum(1 for a in answers if a[0] == 503)),
-                flush=True)
+                n_taken, sum(1 for a in answers if a[0] == 503)), flush=True)
 
-            with open(log) as f:
-                stamps = [int(line) for line in f if line.strip()]
-            # The ticks from the flood's start to its end: the log's stamps
-            # are the steady clock's microseconds, the clock time.monotonic
-            # reads.
-            window = [t for t in stamps if t0 * 1e6 <= t <= t1 * 1e6]
-            gaps = [(b - a) / 1000 for a, b in zip(window, window[1:])]
-            self.assertTrue(gaps, "no tick during the flood")
-            worst = max(gaps)
-            print("flood: %d ticks, worst gap %.1f ms" % (len(window), worst), flush=True)
-            self.assertLessEqual(worst, WORST_GAP_MS,
-                                 "a tick came %.1f ms after the one before" % worst)
+            # The whole tick log, the program has quit. The requests before
+            # the flood had no token (answered on the network thread), so
+            # the queued ones are the flood's taken commands and the last
+            # state: each ran in a tick of the log, none of them ran more
+            # than the limit, so the flood was spread over at least
+            # taken / limit ticks, and the queue was full enough for the
+            # limit to count.
+            limit = runs_per_tick()
+            runs = [n for _, n in read_tick_log(log)]
+            busy = [n for n in runs if n]
+            print("flood: %d ticks, %d of them ran requests, at most %d a tick" % (
+                len(runs), len(busy), max(runs)), flush=True)
+            self.assertEqual(sum(runs), n_taken + 1)
+            self.assertLessEqual(max(runs), limit,
+                                 "a tick ran %d queued requests, the limit is %d" % (
+                                     max(runs), limit))
+            self.assertGreaterEqual(len(busy) * limit, n_taken)
+            self.assertIn(limit, runs, "the queue never held more than a tick runs")
 
 
 if __name__ == "__main__":

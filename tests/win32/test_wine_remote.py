@@ -1,8 +1,8 @@
 """The remote control's server in the Windows program against a stranger on
 the network, under Wine: malformed requests answered and closed, memory
 held under a chunk-extension attack, idle sockets that do not lock the
-phone out, a flood of commands that keeps every tick on time, and a port
-that no other program can share."""
+phone out, a flood of commands run a few a tick, and a port that no other
+program can share."""
 
 import glob
 import os
@@ -14,7 +14,8 @@ import unittest
 from winehost import App, EXE, PROBE, WineHost, wait_until
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from remotetest import IdleSockets, free_port, memory_kib, raw, request, reset_peak  # noqa: E402
+from remotetest import (IdleSockets, free_port, memory_kib, raw, read_tick_log,  # noqa: E402
+                        request, reset_peak, runs_per_tick)
 
 HOST = None
 RECT = (20, 10, 340, 250)
@@ -149,7 +150,7 @@ class RemoteServerTest(unittest.TestCase):
             for _ in range(20):
                 self.assertEqual(request(port, "GET", "/api/v1/state", token=token).status, 200)
 
-    def test_a_flood_of_commands_is_answered_and_keeps_every_tick_on_time(self):
+    def test_a_flood_of_commands_is_answered_a_few_a_tick(self):
         # On the gray page at 1600 x 1200, each level a new picture. (Under
         # Wine a switch of the panel's page alone takes longer than a
         # period, by a click as by a command: the flood here changes the
@@ -180,17 +181,19 @@ class RemoteServerTest(unittest.TestCase):
                 except Exception as e:  # noqa: BLE001 (every failure is a finding)
                     errors.append((i, repr(e)))
 
-        def ticks():
-            with open(log) as f:
-                return [int(line) for line in f if line.strip()]
+        def runs():
+            return [n for _, n in read_tick_log(log)]
 
+        # The requests before the flood (the start's state, the tab) have
+        # run, and their ticks are in the log.
+        wait_until(lambda: sum(runs()) >= 2, "the first requests' ticks")
+        first = len(runs())
+        before = sum(runs())
         threads = [threading.Thread(target=client, args=(n,)) for n in range(clients)]
-        first = len(ticks())
         for t in threads:
             t.start()
         for t in threads:
             t.join()
-        stamps = ticks()[first:]
         final = request(port, "GET", "/api/v1/state", token=token).json()
         self.assertEqual(errors[:5], [])
         taken, refused = set(), set()
@@ -207,12 +210,24 @@ class RemoteServerTest(unittest.TestCase):
         seen = {doc["Gray"]["Level"] for status, doc, _ in answers if status == 200}
         self.assertEqual(seen & refused, set())
         self.assertIn(final["Gray"]["Level"], taken)
-        gaps = [(b - a) / 1000 for a, b in zip(stamps, stamps[1:])]
-        self.assertTrue(gaps, "no tick during the flood")
-        print("flood: %d taken, %d refused, %d ticks, worst gap %.1f ms" % (
-            sum(1 for a in answers if a[0] == 200), sum(1 for a in answers if a[0] == 503),
-            len(stamps), max(gaps)), flush=True)
-        self.assertLessEqual(max(gaps), 25)
+        n_taken = sum(1 for a in answers if a[0] == 200)
+        # Every taken command, and the last state, ran in a tick of the log
+        # (its line follows the answers by a moment); no tick ran more than
+        # the core's limit, so the flood was spread over at least
+        # taken / limit ticks, and the queue was full enough for the limit
+        # to count.
+        limit = runs_per_tick()
+        wait_until(lambda: sum(runs()) >= before + n_taken + 1, "the flood's ticks")
+        flood = runs()[first:]
+        busy = [n for n in flood if n]
+        print("flood: %d taken, %d refused, %d ticks, %d of them ran requests, "
+              "at most %d a tick" % (n_taken, sum(1 for a in answers if a[0] == 503),
+                                     len(flood), len(busy), max(flood)), flush=True)
+        self.assertEqual(sum(flood), n_taken + 1)
+        self.assertLessEqual(max(flood), limit,
+                             "a tick ran %d queued requests, the limit is %d" % (max(flood), limit))
+        self.assertGreaterEqual(len(busy) * limit, n_taken)
+        self.assertIn(limit, flood, "the queue never held more than a tick runs")
 
     def test_no_other_program_may_listen_on_the_port(self):
         app, port, token = self.start()

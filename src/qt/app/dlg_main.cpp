@@ -340,9 +340,9 @@ void CDlgMain::moveEvent(QMoveEvent* pEvent) {
 }
 
 void CDlgMain::OnTimer() {
-  m_tickLog.Note();
+  m_tickLog.Start();
   // The remote requests that wait, a few a tick, before the page moves.
-  m_remote.RunQueued();
+  m_tickLog.Note(m_remote.RunQueued());
   m_pActivePage->Tick();
   // Only the windows whose picture changed are drawn: the ones that asked
   // (a resize, the highlight), or, when none did, all of them for a change

@@ -179,7 +179,7 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
   }
 }
 
-void CRemoteControl::RunQueued() {
+std::size_t CRemoteControl::RunQueued() {
   std::vector<CJob> jobs;
   {
     std::lock_guard lock(m_mutex);
@@ -191,4 +191,5 @@ void CRemoteControl::RunQueued() {
     }
     job.reply({200, "application/json", m_state()});
   }
+  return jobs.size();
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -41,8 +42,8 @@ public:
   // are dropped.
   void Stop();
   // On the GUI thread, once a tick: runs the oldest queued requests (at
-  // most gb::kRemoteRunsPerTick) and answers them.
-  void RunQueued();
+  // most gb::kRemoteRunsPerTick) and answers them; how many it ran.
+  std::size_t RunQueued();
 
   [[nodiscard]] bool IsRunning() const noexcept { return m_server.IsRunning(); }
   // The address to type, token included; empty while the server is off.

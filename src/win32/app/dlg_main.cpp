@@ -731,9 +731,9 @@ LRESULT CALLBACK CDlgMain::MsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT CDlgMain::OnTimer(WPARAM, LPARAM) {
-  m_tickLog.Note();
+  m_tickLog.Start();
   // The remote requests that wait, a few a tick, before the page moves.
-  m_remote.RunQueued();
+  m_tickLog.Note(m_remote.RunQueued());
   m_pActivePage->Tick();
   const DWORD dwNow = ::GetTickCount();
   if (dwNow - m_dwZOrderChecked >= kZOrderCheckMs) {

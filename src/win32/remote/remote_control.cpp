@@ -227,7 +227,7 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
   }
 }
 
-void CRemoteControl::RunQueued() {
+std::size_t CRemoteControl::RunQueued() {
   std::vector<CJob> jobs;
   {
     std::lock_guard lock(m_mutex);
@@ -238,6 +238,7 @@ void CRemoteControl::RunQueued() {
       m_run(job.routed.command);
     job.reply({200, "application/json", m_state()});
   }
+  return jobs.size();
 }
 
 } // namespace gbw

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -44,8 +45,8 @@ public:
   // are dropped.
   void Stop();
   // On the GUI thread, once a tick: runs the oldest queued requests (at
-  // most gb::kRemoteRunsPerTick) and answers them.
-  void RunQueued();
+  // most gb::kRemoteRunsPerTick) and answers them; how many it ran.
+  std::size_t RunQueued();
 
   [[nodiscard]] bool IsRunning() const noexcept { return m_server.IsRunning(); }
   // The address to type, token included; empty while the server is off.
