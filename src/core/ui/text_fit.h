@@ -34,4 +34,10 @@ inline constexpr int kFitGapPx = 3;
 // that the fitted page stays within its place.
 [[nodiscard]] int RightmostEdge(std::span<const RECT> rects) noexcept;
 
+// The panel's tab row: every tab is its caption's width with kTabPaddingPx
+// on either side, narrower than the platforms' defaults, so that the six
+// tabs of four Chinese characters each stand in one row at the panel's
+// width with no scroll arrows.
+inline constexpr int kTabPaddingPx = 6;
+
 } // namespace gb

@@ -15,12 +15,14 @@
 #include "core/remote/remote_panel.h"
 #include "core/remote/remote_state.h"
 #include "core/testwnd/window_drag.h"
+#include "core/ui/text_fit.h"
 #include "win32/app/dlg_about.h"
 #include "win32/app/ini_location.h"
 #include "win32/app/panel_menu.h"
 #include "win32/base/dialog_nav.h"
 #include "win32/base/ui_language.h"
 #include "win32/base/wide_text.h"
+#include "win32/pages/color_swatch.h"
 #include "win32/res/resource.h"
 
 namespace gbw {
@@ -194,6 +196,8 @@ BOOL CDlgMain::OnInitDialog() {
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   });
 
+  // The core's tab padding: every tab in one row at the panel's width.
+  ::SendMessageW(m_tab, TCM_SETPADDING, 0, MAKELPARAM(gb::kTabPaddingPx, 3));
   for (int i = 0; i < kTabCount; ++i) {
     std::wstring label = UiWString(kTabs[i].szLabel);
     TCITEMW item{};
@@ -217,6 +221,12 @@ BOOL CDlgMain::OnInitDialog() {
   m_pActivePage = &m_dlgModule;
   for (int i = 1; i < kTabCount; ++i) {
     m_pPages[i]->Create(kTabs[i].nTemplate, m_tab);
+  }
+  // The pages' colour swatches, with their border.
+  for (CDlgTestPage* pPage : m_pPages) {
+    for (const int nId : {IDC_BG_SWATCH, IDC_LINE_SWATCH, IDC_MAP_SWATCH}) {
+      MakeColorSwatch(::GetDlgItem(pPage->GetSafeHwnd(), nId));
+    }
   }
   m_windows.OpenSaved();
 
