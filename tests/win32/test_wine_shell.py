@@ -316,3 +316,41 @@ class LanguageTest(ShellCase):
         unswitched = plain.ini()
         self.assertEqual(unswitched.pop("UI"), {"Language": "0"})
         self.assertEqual(switched, unswitched)
+
+    def assertEveryTextFits(self, app, what):
+        """GDI's extent of every text of every page in the pages' font fits
+        its control, and the six tabs stand in one row without arrows."""
+        lines = host().probe("fit", app.panel.hwnd)
+        self.assertEqual([l for l in lines if l.startswith("misfit")], [], what)
+        measured = int(next(l for l in lines if l.startswith("fit ")).split()[1])
+        self.assertGreater(measured, 80, what + ": the texts measured")
+        tabs = dict(f.split("=") for f in next(l for l in lines if l.startswith("tabs")).split()[1:])
+        self.assertEqual(tabs["arrows"], "0", what + ": the tab row's scroll arrows")
+        self.assertLessEqual(int(tabs["last_right"]), int(tabs["width"]), what + ": the last tab")
+
+    def test_every_text_fits_its_control_in_both_languages(self):
+        error = base.ini_text(0, 0, 480, 320, "[Module]\nBoxWidth=320\nBoxHeight=320\n"
+                                              "[Map]\nPortPixels=99999\n")
+        # Twelve ports of 22 cabinets of 64 modules: the walk's last module
+        # reads 12-14 module 64/64.
+        walk = base.ini_text(0, 0, 1024, 1024, "[Module]\nBoxWidth=64\nBoxHeight=64\n"
+                                               "ModuleWidth=8\nModuleHeight=8\n[Map]\n"
+                                               "PortByCount=1\nPortBoxes=22\nWalkModule=1\n")
+        for lang, key in (("zh_CN.UTF-8", "zh"), ("en_US.UTF-8", "en")):
+            with self.subTest(lang=lang):
+                app = self.launch(error, lang=lang)
+                wait_until(lambda: app.refresh().panel.title == self.TITLE[key], "the caption")
+                wait_until(lambda: "102400" in app.shown(2111)[2], "the capacity error")
+                self.assertEveryTextFits(app, key + ", the capacity error")
+                app.click_close()
+                app.wait_exit()
+                app = self.launch(walk, lang=lang)
+                wait_until(lambda: app.refresh().panel.title == self.TITLE[key], "the caption")
+                app.click_center(app.tab_rect(4))
+                wait_until(lambda: app.shown(2114), "the wiring page")
+                app.click_center(app.shown(2114)[1])
+                wait_until(lambda: "12-14" in app.shown(2112)[2], "the walk's last module")
+                host().save_artifact("fit_" + key, host().frame())
+                self.assertEveryTextFits(app, key + ", the walk")
+                app.click_close()
+                app.wait_exit()
