@@ -176,8 +176,7 @@ std::string Misfit(const QWidget* pWidget) {
     const QRect rcField = pCombo->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                           QStyle::SC_ComboBoxEditField, pCombo);
     for (int i = 0; i < pCombo->count(); ++i) {
-      const int nIcon =
-          pCombo->itemIcon(i).isNull() ? 0 : pCombo->iconSize().width() + 4;
+      const int nIcon = pCombo->itemIcon(i).isNull() ? 0 : pCombo->iconSize().width() + 4;
       if (fm.horizontalAdvance(pCombo->itemText(i)) + nIcon > rcField.width())
         return "list item " + pCombo->itemText(i).toStdString();
     }
@@ -188,8 +187,7 @@ std::string Misfit(const QWidget* pWidget) {
     return {};
   const auto* pLabel = qobject_cast<const QLabel*>(pWidget);
   if (pLabel != nullptr && pLabel->wordWrap()) {
-    const QRect rc =
-        fm.boundingRect(QRect(0, 0, pLabel->width(), 10000), Qt::TextWordWrap, text);
+    const QRect rc = fm.boundingRect(QRect(0, 0, pLabel->width(), 10000), Qt::TextWordWrap, text);
     return rc.width() <= pLabel->width() && rc.height() <= pLabel->height()
                ? std::string()
                : "wrapped " + text.toStdString();
@@ -235,11 +233,10 @@ TEST(Language, EveryTextFitsInBothLanguagesWithTheLongestStatusLines) {
     }
     {
       // A walk by modules at the last module of the last of twelve ports.
-      CPanelFixture f(ui +
-                      "[App]\r\nLeft=0\r\nTop=0\r\nRight=1024\r\nBottom=1024\r\n"
-                      "[Module]\r\nBoxWidth=64\r\nBoxHeight=64\r\nModuleWidth=8\r\n"
-                      "ModuleHeight=8\r\n[Map]\r\nPortByCount=1\r\nPortBoxes=22\r\n"
-                      "WalkModule=1\r\n");
+      CPanelFixture f(ui + "[App]\r\nLeft=0\r\nTop=0\r\nRight=1024\r\nBottom=1024\r\n"
+                           "[Module]\r\nBoxWidth=64\r\nBoxHeight=64\r\nModuleWidth=8\r\n"
+                           "ModuleHeight=8\r\n[Map]\r\nPortByCount=1\r\nPortBoxes=22\r\n"
+                           "WalkModule=1\r\n");
       f.SelectTab(4);
       f.Button(4, 2114)->click();
       ASSERT_TRUE(f.Control<QLabel>(4, 2112)->text().contains(QStringLiteral("12-14")))

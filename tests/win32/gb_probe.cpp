@@ -417,8 +417,8 @@ struct CFitWalk {
 };
 
 void Misfit(HWND hWnd, const std::wstring& text, const char* pszWhy) {
-  std::printf("misfit id=%d class=%s %s: %s\n", GetDlgCtrlID(hWnd), Utf8(ClassOf(hWnd).c_str()).c_str(),
-              pszWhy, Utf8(text.c_str()).c_str());
+  std::printf("misfit id=%d class=%s %s: %s\n", GetDlgCtrlID(hWnd),
+              Utf8(ClassOf(hWnd).c_str()).c_str(), pszWhy, Utf8(text.c_str()).c_str());
 }
 
 BOOL CALLBACK FitChild(HWND hWnd, LPARAM lParam) {

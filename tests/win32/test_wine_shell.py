@@ -43,6 +43,14 @@ def focus_id(app):
     return int(gui(app)["focusid"])
 
 
+def shown_text(app, control_id):
+    """The text of the shown page's control, None while no page shows it."""
+    try:
+        return app.shown(control_id)[2]
+    except AssertionError:
+        return None
+
+
 def menus():
     return [w for w in host().windows() if w.cls == MENU_CLASS]
 
@@ -233,9 +241,6 @@ class ContextMenuTest(ShellCase):
         self.assertEqual(base.original_keys(app.ini()), 30)
 
 
-if __name__ == "__main__":
-    unittest.main(verbosity=2)
-
 
 class LanguageTest(ShellCase):
     """The panel's language: the system's at start (Wine's from
@@ -340,17 +345,22 @@ class LanguageTest(ShellCase):
             with self.subTest(lang=lang):
                 app = self.launch(error, lang=lang)
                 wait_until(lambda: app.refresh().panel.title == self.TITLE[key], "the caption")
-                wait_until(lambda: "102400" in app.shown(2111)[2], "the capacity error")
+                app.click_center(app.tab_rect(4))
+                wait_until(lambda: "102400" in (shown_text(app, 2111) or ""), "the capacity error")
                 self.assertEveryTextFits(app, key + ", the capacity error")
                 app.click_close()
                 app.wait_exit()
                 app = self.launch(walk, lang=lang)
                 wait_until(lambda: app.refresh().panel.title == self.TITLE[key], "the caption")
                 app.click_center(app.tab_rect(4))
-                wait_until(lambda: app.shown(2114), "the wiring page")
+                wait_until(lambda: shown_text(app, 2114) is not None, "the wiring page")
                 app.click_center(app.shown(2114)[1])
-                wait_until(lambda: "12-14" in app.shown(2112)[2], "the walk's last module")
+                wait_until(lambda: "12-14" in (shown_text(app, 2112) or ""), "the walk's last module")
                 host().save_artifact("fit_" + key, host().frame())
                 self.assertEveryTextFits(app, key + ", the walk")
                 app.click_close()
                 app.wait_exit()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
