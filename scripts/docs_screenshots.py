@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Makes the README's pictures of the 更多图案 tab with the real program on a
-private Xvfb: docs/more-patterns.png (the crosshatch and the panel) and
-docs/aging.png (the panel during an aging run).
+"""Makes the README's pictures with the real program on private Xvfb
+servers (`make docs`): docs/more-patterns.png (the crosshatch and the
+panel), docs/aging.png (the panel during an aging run), docs/map_tab.png
+(the wiring map, tests/e2e/docs_map_screenshot.py) and
+docs/language-english.png (the panel in English,
+tests/e2e/docs_language_screenshot.py).
 
     scripts/docs_screenshots.py [--bin build/bin/glowbench]
 """
@@ -10,6 +13,7 @@ import argparse
 import os
 import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
@@ -58,8 +62,15 @@ def main():
         s.xdo("click", "1")
         s.move_mouse(1000, 760)
         s.wait_for(lambda: s.screenshot().pixel(w // 2, h // 2) == (255, 0, 0), what="aging")
-        s.settle(2.2)  # the status shows two seconds run
+        time.sleep(2.2)  # the status shows two seconds run
         save(s, (pw, ph, px, py), "aging.png")
+    # The pictures whose makers live beside the end-to-end tests.
+    env = dict(os.environ, GLOWBENCH_BIN=gbtest.BUILD_BIN)
+    e2e = os.path.join(HERE, "..", "tests", "e2e")
+    for maker, name in (("docs_map_screenshot.py", "map_tab.png"),
+                        ("docs_language_screenshot.py", "language-english.png")):
+        subprocess.run([sys.executable, os.path.join(e2e, maker), os.path.join(DOCS, name)],
+                       env=env, cwd=e2e, check=True)
     return 0
 
 
