@@ -29,10 +29,17 @@
 //   gb_probe fit HWND              every text of the panel's controls (all
 //                                  pages, shown or not) measured with GDI in
 //                                  the dialogs' font: a "misfit" line for each
-//                                  that its control cannot show whole, then
+//                                  that its control cannot show whole, a
+//                                  "listrow" line with each picture list's
+//                                  row height, then
 //                                  "fit N" (texts measured) and "tabs" (the
 //                                  last tab's right edge, the tab control's
 //                                  width, whether its scroll arrows show)
+//   gb_probe columns HWND          a message box's two-column text: for each
+//                                  line whose columns a tab or two blanks
+//                                  part, where its second column starts
+//                                  (pixels, in the box's font), and a blank's
+//                                  width
 //   gb_probe combo HWND            a drop-down list's state: whether its list
 //                                  is open and the item selected (in the open
 //                                  list: the item the keys have reached)
@@ -485,6 +492,8 @@ BOOL CALLBACK FitChild(HWND hWnd, LPARAM lParam) {
     // The item's picture (16 pixels square) stands before the text with a
     // gap.
     const int nPicture = 16 + 4;
+    std::printf("listrow id=%d height=%d\n", GetDlgCtrlID(hWnd),
+                static_cast<int>(SendMessageW(hWnd, CB_GETITEMHEIGHT, 0, 0)));
     for (int i = 0; i < nCount; ++i) {
       const std::wstring item = ComboExItem(hWnd, walk.hProcess, i);
       ++walk.nMeasured;
@@ -543,6 +552,62 @@ int Fit(const char* pszHwnd) {
   std::printf("fit %d\n", walk.nMeasured);
   std::printf("tabs last_right=%ld width=%ld arrows=%d\n", rcLast.right, rcTab.right,
               bArrows ? 1 : 0);
+  return 0;
+}
+
+BOOL CALLBACK FindStaticText(HWND hWnd, LPARAM lParam) {
+  if (lstrcmpiW(ClassOf(hWnd).c_str(), L"Static") == 0 && !WindowTextOf(hWnd).empty() &&
+      (GetWindowLongW(hWnd, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int Columns(const char* pszHwnd) {
+  HWND hText = nullptr;
+  EnumChildWindows(ParseHwnd(pszHwnd), &FindStaticText, reinterpret_cast<LPARAM>(&hText));
+  if (hText == nullptr) {
+    return 2;
+  }
+  const std::wstring text = WindowTextOf(hText);
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  HFONT hFont = CreateFontIndirectW(&metrics.lfMessageFont);
+  HDC hdc = GetDC(nullptr);
+  HGDIOBJ hOld = SelectObject(hdc, hFont);
+  auto width = [hdc](const std::wstring& s) {
+    RECT rc{0, 0, 0, 0};
+    DrawTextW(hdc, s.c_str(), static_cast<int>(s.size()), &rc,
+              DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
+    return static_cast<int>(rc.right);
+  };
+  std::size_t nStart = 0;
+  while (nStart < text.size()) {
+    std::size_t nEnd = text.find(L'\n', nStart);
+    if (nEnd == std::wstring::npos) {
+      nEnd = text.size();
+    }
+    std::wstring line = text.substr(nStart, nEnd - nStart);
+    if (!line.empty() && line.back() == L'\r') {
+      line.pop_back();
+    }
+    const std::size_t nTab = line.find(L'\t');
+    const std::size_t nBlanks = line.find(L"  ");
+    const std::size_t nSplit = std::min(nTab, nBlanks);
+    if (nSplit != std::wstring::npos) {
+      const std::size_t nSecond = line.find_first_not_of(L" \t", nSplit);
+      if (nSecond != std::wstring::npos) {
+        std::printf("column %d\n", width(line.substr(0, nSecond)));
+      }
+    }
+    nStart = nEnd + 1;
+  }
+  std::printf("blank %d\n", width(L"x x") - width(L"xx"));
+  SelectObject(hdc, hOld);
+  ReleaseDC(nullptr, hdc);
+  DeleteObject(hFont);
   return 0;
 }
 
@@ -656,6 +721,8 @@ int main(int argc, char** argv) {
     nResult = Map(argv + 2);
   } else if (cmd == "fit" && argc == 3) {
     nResult = Fit(argv[2]);
+  } else if (cmd == "columns" && argc == 3) {
+    nResult = Columns(argv[2]);
   } else if (cmd == "combo" && argc == 3) {
     nResult = Combo(argv[2]);
   } else if (cmd == "drag" && argc == 10) {

@@ -332,6 +332,34 @@ class LanguageTest(ShellCase):
         tabs = dict(f.split("=") for f in next(l for l in lines if l.startswith("tabs")).split()[1:])
         self.assertEqual(tabs["arrows"], "0", what + ": the tab row's scroll arrows")
         self.assertLessEqual(int(tabs["last_right"]), int(tabs["width"]), what + ": the last tab")
+        # The wiring order's 16-pixel pictures stand apart: 3 pixels above
+        # and below each (core/ui/text_fit.h).
+        rows = [l for l in lines if l.startswith("listrow")]
+        self.assertTrue(rows, what + ": the order list")
+        for row in rows:
+            self.assertGreaterEqual(int(row.split("height=")[1]), 22, what + ": " + row)
+
+    def test_the_key_lists_second_column_stands_in_line_in_both_languages(self):
+        for lang, key in (("zh_CN.UTF-8", "zh"), ("en_US.UTF-8", "en")):
+            with self.subTest(lang=lang):
+                app = self.launch(base.ini_text(0, 0, 480, 320), lang=lang)
+                wait_until(lambda: app.refresh().panel.title == self.TITLE[key], "the caption")
+                app.click_center(app.control_rect(TAB))
+                host().xdo("key", "F1")
+                titles = ("键盘操作", "Keyboard")
+                box = wait_until(lambda: next((w for w in host().windows() if w.title in titles),
+                                              None), "the key list")
+                lines = host().probe("columns", box.hwnd)
+                columns = [int(l.split()[1]) for l in lines if l.startswith("column")]
+                blank = int(next(l for l in lines if l.startswith("blank")).split()[1])
+                self.assertGreaterEqual(len(columns), 12, lines)
+                # Every description starts within a blank's width of the others.
+                self.assertLessEqual(max(columns) - min(columns), blank, lines)
+                host().xdo("key", "Return")
+                wait_until(lambda: not [w for w in host().windows() if w.title in titles],
+                           "the key list closed")
+                app.click_close()
+                app.wait_exit()
 
     def test_every_text_fits_its_control_in_both_languages(self):
         error = base.ini_text(0, 0, 480, 320, "[Module]\nBoxWidth=320\nBoxHeight=320\n"

@@ -53,6 +53,28 @@ constexpr int kPageInsetBottomPx = 8;
 // The panel whose keys the message filter looks at (one per thread).
 thread_local CDlgMain* t_pKeyPanel = nullptr;
 
+// The key list with its second column in line, measured in the font the
+// message box draws its text in.
+std::string AlignedKeysHelpText() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  HFONT hFont = ::CreateFontIndirectW(&metrics.lfMessageFont);
+  HDC hdc = ::GetDC(nullptr);
+  HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+  const auto widthOf = [hdc](std::string_view text) {
+    const std::wstring wide = Widen(std::string(text));
+    SIZE size{};
+    ::GetTextExtentPoint32W(hdc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  std::string text = gb::AlignColumns(gb::PanelKeysHelpText(CurrentUiLanguage()), widthOf);
+  ::SelectObject(hdc, hOld);
+  ::ReleaseDC(nullptr, hdc);
+  ::DeleteObject(hFont);
+  return text;
+}
+
 // A virtual key as the core's key table knows it, with its modifiers. A
 // sign needs Shift on some layouts and comes from the keypad on others: for
 // + and -, only Ctrl counts.
@@ -665,8 +687,8 @@ bool CDlgMain::OnPanelKey(const MSG& msg) {
                                kTabCount, -1));
     break;
   case gb::EKeyAction::kShowKeys:
-    ::MessageBoxW(m_hWnd, Widen(gb::PanelKeysHelpText(CurrentUiLanguage())).c_str(),
-                  UiWString("键盘操作").c_str(), MB_OK | MB_ICONINFORMATION);
+    ::MessageBoxW(m_hWnd, Widen(AlignedKeysHelpText()).c_str(), UiWString("键盘操作").c_str(),
+                  MB_OK | MB_ICONINFORMATION);
     break;
   case gb::EKeyAction::kGrayUp:
     m_dlgGrayScale.StepLevel(1);
