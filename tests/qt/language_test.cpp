@@ -212,6 +212,25 @@ void ExpectEveryTextFits(CPanelFixture& f) {
       EXPECT_EQ(misfit, "") << "page " << n << " control " << p->objectName().toStdString();
     }
   }
+  // An option's or a check box's text stands clear of the next control in
+  // its row.
+  for (int n = 0; n < f.Dlg().PageCount(); ++n) {
+    const auto controls = f.Page(n).findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* a : controls) {
+      if (qobject_cast<const QRadioButton*>(a) == nullptr &&
+          qobject_cast<const QCheckBox*>(a) == nullptr)
+        continue;
+      for (const QWidget* b : controls) {
+        const QRect ra = a->geometry();
+        const QRect rb = b->geometry();
+        if (b == a || rb.left() <= ra.left() || rb.top() > ra.bottom() || ra.top() > rb.bottom())
+          continue;
+        EXPECT_LE(ra.left() + TextNeed(a) + 3, rb.left())
+            << "page " << n << ": " << TextOf(a).toStdString() << " touches "
+            << b->objectName().toStdString() << " " << TextOf(b).toStdString();
+      }
+    }
+  }
   const QTabBar& bar = f.Dlg().Tab().Bar();
   EXPECT_LE(bar.sizeHint().width(), f.Dlg().Tab().width());
   const QRect rcLast = bar.tabRect(bar.count() - 1);
