@@ -51,6 +51,15 @@ def shown_text(app, control_id):
         return None
 
 
+def shown_or_none(app, control_id):
+    """The shown page's control (handle, screen rectangle, text), None while
+    no page shows it."""
+    try:
+        return app.shown(control_id)
+    except AssertionError:
+        return None
+
+
 def menus():
     return [w for w in host().windows() if w.cls == MENU_CLASS]
 
@@ -388,6 +397,25 @@ class LanguageTest(ShellCase):
                 self.assertEveryTextFits(app, key + ", the walk")
                 app.click_close()
                 app.wait_exit()
+
+
+class SwatchTest(ShellCase):
+    def test_a_white_swatch_shows_its_border_on_the_panels_gray(self):
+        # 线条测试's line colour is white by default.
+        app = self.launch(base.ini_text(0, 0, 480, 320))
+        app.click_center(app.tab_rect(2))
+        _, (l, t, r, b), _ = wait_until(lambda: shown_or_none(app, 1012), "the line swatch")
+        host().park_pointer()
+
+        def bordered():
+            f = host().frame()
+            inside = f.pixel(l + 4, t + 4)
+            return inside == (255, 255, 255) and f.pixel(l, t + 4) == (0, 0, 0) \
+                and f.pixel(l + 4, t) == (0, 0, 0)
+
+        wait_until(bordered, "a black border round the white swatch")
+        app.click_close()
+        app.wait_exit()
 
 
 if __name__ == "__main__":
