@@ -25,9 +25,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import gbtest  # noqa: E402
 from gbtest import Session, ini  # noqa: E402
+from remotetest import remote_ini, token_path, wait_server  # noqa: E402
 
 DOCS = os.path.join(HERE, "..", "docs")
 ENGLISH = {"LANG": "en_US.UTF-8"}
+# The remote control's picture: a fixed port and token (the token file is
+# written before the start), loopback only.
+REMOTE_PORT = 40355
+REMOTE_TOKEN = "ab705b4ec020040b0b9351c8d4f2e6a7"
 
 
 def root_blob(s):
@@ -173,6 +178,31 @@ def tip_at_screen_edge(out):
         save(s, (360, 200, w - 360, h - 200), os.path.join(out, "tip-at-screen-edge.png"))
 
 
+def remote_dialog(out):
+    """remote-dialog.png: the remote control's dialog with its address and
+    QR code, from the panel's menu."""
+    text = remote_ini(REMOTE_PORT, App={"Left": 0, "Top": 0, "Right": 320, "Bottom": 192})
+    with Session(wm=True, ini_text=text) as s:
+        os.makedirs(os.path.dirname(token_path(s)), exist_ok=True)
+        fd = os.open(token_path(s), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+        with os.fdopen(fd, "w") as f:
+            f.write(REMOTE_TOKEN + "\n")
+        s.start()
+        wait_server(s, REMOTE_PORT)
+        s.activate(s.panel)
+        # The panel's menu: its second command opens the dialog.
+        px, py, pw, ph = s.geometry(s.panel)
+        s.move_mouse(px + pw - 30, py + ph - 60)
+        s.xdo("click", "3")
+        s.wait_menu()
+        s.xdo("key", "Down", "Down", "Return")
+        dlg = s.wait_window("远程控制")
+        s.activate(dlg)
+        s.move_mouse(1590, 1190)
+        s.wait_for(lambda: s.painted(dlg), what="the dialog drawn")
+        save(s, framed(s, dlg), os.path.join(out, "remote-dialog.png"))
+
+
 # Each maker and the pictures it makes.
 MAKERS = [
     (more_patterns_and_aging, ("more-patterns.png", "aging.png")),
@@ -181,6 +211,7 @@ MAKERS = [
     (keys_help, ("keys-help.png",)),
     (offscreen_notice, ("offscreen-notice.png",)),
     (tip_at_screen_edge, ("tip-at-screen-edge.png",)),
+    (remote_dialog, ("remote-dialog.png",)),
 ]
 PICTURES = [name for _, names in MAKERS for name in names]
 
