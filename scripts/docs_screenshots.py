@@ -203,6 +203,53 @@ def remote_dialog(out):
         save(s, framed(s, dlg), os.path.join(out, "remote-dialog.png"))
 
 
+def remote_phone(out):
+    """remote-phone.png: the phone page in headless Chromium at 390 x 844,
+    after taps on 灰度测试, +16 and 绿 (level 116 in red and green)."""
+    from test_remote_browser import By, phone  # Debian's selenium, found by the test
+    text = remote_ini(REMOTE_PORT, App={"Left": 0, "Top": 0, "Right": 320, "Bottom": 192},
+                      Gray={"Red": 1, "Green": 0, "Blue": 0, "Auto": 0, "Level": 100},
+                      Grid={"RollSpan": 60})
+    with Session(ini_text=text) as s:
+        os.makedirs(os.path.dirname(token_path(s)), exist_ok=True)
+        fd = os.open(token_path(s), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+        with os.fdopen(fd, "w") as f:
+            f.write(REMOTE_TOKEN + "\n")
+        s.start()
+        wait_server(s, REMOTE_PORT)
+        driver = phone(s.tmp)
+        try:
+            driver.get("http://127.0.0.1:%d/?token=%s" % (REMOTE_PORT, REMOTE_TOKEN))
+
+            def text_of(css):
+                return driver.find_element(By.CSS_SELECTOR, css).text
+
+            def tap(css):
+                driver.find_element(By.CSS_SELECTOR, css).click()
+
+            def pixel():
+                return s.screenshot().pixel(37, 3)
+
+            s.wait_for(lambda: text_of("#status") == "已连接", what="the page connecting")
+            tap('#tabs button[data-tab="1"]')
+            s.wait_for(lambda: pixel() == (100, 0, 0), what="the gray page after a tap")
+            tap('[data-step="16"]')
+            s.wait_for(lambda: text_of("#level") == "116", what="the page showing 116")
+            tap("#green")
+            s.wait_for(lambda: pixel() == (116, 116, 0), what="red and green")
+            s.wait_for(lambda: "on" in (driver.find_element(By.CSS_SELECTOR, "#green")
+                                        .get_attribute("class") or ""), what="绿 shown on")
+            # The pressed button's focus ring would follow the last tap:
+            # the focus leaves the buttons.
+            driver.execute_script("document.activeElement && document.activeElement.blur()")
+            shot = os.path.join(s.tmp, "phone.png")
+            driver.save_screenshot(shot)
+            subprocess.run(["convert", shot, "-strip", "-define", "png:exclude-chunks=date,time",
+                            os.path.join(out, "remote-phone.png")], check=True)
+        finally:
+            driver.quit()
+
+
 # Each maker and the pictures it makes.
 MAKERS = [
     (more_patterns_and_aging, ("more-patterns.png", "aging.png")),
@@ -212,6 +259,7 @@ MAKERS = [
     (offscreen_notice, ("offscreen-notice.png",)),
     (tip_at_screen_edge, ("tip-at-screen-edge.png",)),
     (remote_dialog, ("remote-dialog.png",)),
+    (remote_phone, ("remote-phone.png",)),
 ]
 PICTURES = [name for _, names in MAKERS for name in names]
 
