@@ -47,6 +47,21 @@ def save(s, crop, path, blob=None):
                    input=blob if blob is not None else root_blob(s), check=True)
 
 
+def steady(s):
+    """The screen once two captures in a row are the same (a menu just
+    shown has drawn itself)."""
+    last = [root_blob(s)]
+
+    def same():
+        blob = root_blob(s)
+        done = blob == last[0]
+        last[0] = blob
+        return done
+
+    s.wait_for(same, what="a steady screen")
+    return last[0]
+
+
 def framed(s, wid):
     """A window's rectangle with the window manager's frame, as (w, h, x, y)."""
     x, y, w, h = s.geometry(wid)
@@ -250,6 +265,30 @@ def remote_phone(out):
             driver.quit()
 
 
+def windows_menu(out):
+    """windows-menu.png: the panel's menu with the snap list on a display of
+    three outputs, the first test window on HDMI-1, the second on DP-2."""
+    from test_windows import SNAP, OutputsSession, open_menu, test_windows
+    text = ini(rect=(0, 0, 1280, 720),
+               Window2={"Left": 1280, "Top": 0, "Right": 1920, "Bottom": 480})
+    with OutputsSession(ini_text=text) as s:
+        s.add_output("HDMI-2", 640, 240, 1280, 480)
+        s.start()
+        s.wait_for(lambda: test_windows(s) == [(0, 0, 1280, 720), (1280, 0, 640, 480)],
+                   what="both test windows")
+
+        def popups():
+            """The menu windows shown: those no window manager places."""
+            return sum("Override Redirect State: yes" in s.out(["xwininfo", "-id", wid])
+                       for wid in s.out(["xdotool", "search", "--onlyvisible", "--pid",
+                                         str(s.proc.pid)]).split())
+
+        open_menu(s)
+        s.xdo("key", "--delay", "60", *SNAP)
+        s.wait_for(lambda: popups() >= 2, what="the menu and its snap list")
+        save(s, (1920, 720, 0, 0), os.path.join(out, "windows-menu.png"), steady(s))
+
+
 # Each maker and the pictures it makes.
 MAKERS = [
     (more_patterns_and_aging, ("more-patterns.png", "aging.png")),
@@ -260,6 +299,7 @@ MAKERS = [
     (tip_at_screen_edge, ("tip-at-screen-edge.png",)),
     (remote_dialog, ("remote-dialog.png",)),
     (remote_phone, ("remote-phone.png",)),
+    (windows_menu, ("windows-menu.png",)),
 ]
 PICTURES = [name for _, names in MAKERS for name in names]
 
