@@ -18,7 +18,7 @@ WINE32_ENV = $(WINE_ENV) WINEPREFIX=$(abspath $(WIN32_BUILD_DIR))/wine-prefix WI
 wine_up = (mkdir -p $(2)/wine-prefix && $(1) wineserver -p && $(1) wine cmd /c exit) >/dev/null 2>&1 || true
 WINE_UP = $(call wine_up,$(WINE64_ENV),$(WIN_BUILD_DIR)); $(call wine_up,$(WINE32_ENV),$(WIN32_BUILD_DIR))
 
-.PHONY: all bootstrap configure build run test bench format clean package package-test fuzz soak soak-aging lint asan-core windows test-windows
+.PHONY: all bootstrap configure build run test bench docs format clean package package-test fuzz soak soak-aging lint asan-core windows test-windows
 
 all: build
 
@@ -98,6 +98,10 @@ test-windows: windows
 	cd $(WIN_BUILD_DIR) && GLOWBENCH_EXE32=$(abspath $(WIN32_BUILD_DIR))/bin/Glowbench.exe \
 	  $(WINE_LINUX_BIN) $(WINE64_ENV) ctest --output-on-failure -j $(JOBS)
 	cd $(WIN32_BUILD_DIR) && $(WINE_LINUX_BIN) $(WINE32_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The README's pictures made again from the program (docs/*.png).
+docs: build
+	scripts/docs_screenshots.py --bin $(BUILD_DIR)/bin/glowbench
 
 format:
 	scripts/format.sh

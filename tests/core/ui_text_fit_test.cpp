@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/ui/swatch_box.h"
 #include "core/ui/text_fit.h"
 
 namespace gb {
@@ -58,6 +59,53 @@ TEST(TextFit, RightmostEdge) {
   const std::vector<RECT> rects{{0, 0, 20, 10}, {5, 30, 90, 40}, {40, 0, 60, 10}};
   EXPECT_EQ(RightmostEdge(rects), 90);
   EXPECT_EQ(RightmostEdge(std::vector<RECT>{}), 0);
+}
+
+TEST(TextFit, BlanksBringEverySecondColumnToOnePlace) {
+  // The column at 82 px, blanks of 3 px: the nearest place, at least one blank.
+  struct Case {
+    int nWidth;
+    int nBlanks;
+  };
+  const Case cases[] = {{0, 27}, {10, 24}, {70, 4}, {80, 1}, {82, 1}, {90, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(BlanksToColumn(c.nWidth, 82, 3), c.nBlanks) << c.nWidth;
+  }
+  EXPECT_EQ(BlanksToColumn(5, 82, 0), 1);
+}
+
+TEST(TextFit, AlignColumnsPadsEachKeyToTheSameColumn) {
+  // Eight pixels a character: the widest key "Ctrl+Shift+Tab" (112 px) puts
+  // the column at 124 px; a line without a tab stays whole.
+  const auto widthOf = [](std::string_view s) { return static_cast<int>(s.size()) * 8; };
+  const std::string text = AlignColumns("F1\thelp\nCtrl+Shift+Tab\tback\n(a note)", widthOf);
+  EXPECT_EQ(text, "F1" + std::string(14, ' ') + "help\nCtrl+Shift+Tab" + std::string(2, ' ') +
+                      "back\n(a note)");
+  EXPECT_EQ(AlignColumns("no tab", widthOf), "no tab");
+}
+
+TEST(SwatchBox, TheBlanksBoxCutToTheControlWithItsBorder) {
+  struct Case {
+    int nText, nLine, nWidth, nHeight;
+    RECT rc;
+    bool bBorder;
+  };
+  const Case cases[] = {
+      {13, 15, 17, 17, {0, 0, 13, 15}, true}, // the blanks inside the control
+      {20, 15, 17, 12, {0, 0, 17, 12}, true}, // cut to the control
+      {2, 15, 17, 17, {0, 0, 2, 15}, false},  // too narrow for a border
+      {13, 15, 0, 0, {0, 0, 0, 0}, false},    // a control of no size
+  };
+  for (const Case& c : cases) {
+    const CSwatchBox box = SwatchBox(c.nText, c.nLine, c.nWidth, c.nHeight);
+    EXPECT_EQ(box.rcBox, c.rc) << c.nText << " " << c.nWidth;
+    EXPECT_EQ(box.bBorder, c.bBorder) << c.nText << " " << c.nWidth;
+  }
+}
+
+TEST(TextFit, ListRowsKeepTheirPicturesApart) {
+  EXPECT_EQ(ListRowHeight(16, 13), 16 + 2 * kListRowGapPx);
+  EXPECT_EQ(ListRowHeight(16, 30), 30);
 }
 
 } // namespace

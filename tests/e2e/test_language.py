@@ -99,6 +99,54 @@ def choose_language(s, downs):
     s.wait_for(lambda: not popups(s), what="the menus closed")
 
 
+def tab_row(shot):
+    """The tab row in a shot of the panel: (top, bottom, right) of the band
+    above the page's frame, and the frame's right edge. The frame's top is
+    the first row that is mostly one line colour over rows mostly of the
+    page's fill (which the middle of the panel shows)."""
+    bg = shot.pixel(2, shot.height // 2)
+
+    def major(y, share=0.6):
+        colours = {}
+        for x in range(20, shot.width - 20):
+            c = shot.pixel(x, y)
+            colours[c] = colours.get(c, 0) + 1
+        c, n = max(colours.items(), key=lambda kv: kv[1])
+        return c if n > share * (shot.width - 40) else None
+
+    page_fill = major(shot.height // 2, 0)  # the middle of the panel lies in the page
+    for y in range(20, shot.height - 3):
+        line = major(y)
+        if line and line != bg and line != page_fill and major(y + 2) == page_fill:
+            frame_top = y
+            frame_right = max(x for x in range(shot.width) if shot.pixel(x, y + 2) != bg)
+            break
+    else:
+        raise AssertionError("no page frame in the panel")
+    top, bottom = frame_top - 22, frame_top - 1
+    right = max(max((x for x in range(shot.width) if shot.pixel(x, y) != bg), default=0)
+                for y in range(top, bottom))
+    return top, bottom, right, frame_right
+
+
+class TabRow(unittest.TestCase):
+    def test_every_tab_shows_in_one_row_without_scroll_arrows_in_both_languages(self):
+        for env in ({}, {"LANG": "en_US.UTF-8"}):
+            with self.subTest(env=env), Session(env=env, ini_text=ini(rect=RECT)) as s:
+                s.start()
+                shot = s.window_shot(s.panel)
+                top, bottom, right, frame_right = tab_row(shot)
+                # The scroll arrows would stand at the row's right end: it
+                # shows the background there, past the last tab.
+                self.assertLess(right, frame_right - 20, "the tab row reaches the page's edge")
+                # The last tab's caption is drawn whole inside the row: dark
+                # text pixels close before the tab's right edge.
+                dark = [x for y in range(top, bottom) for x in range(right - 70, right)
+                        if sum(shot.pixel(x, y)) < 300]
+                self.assertTrue(dark, "no caption in the last tab")
+                self.assertLess(max(dark), right - 2, "the last caption touches the tab's edge")
+
+
 class StartLanguage(unittest.TestCase):
     def test_the_system_language_and_the_saved_choice_pick_the_captions(self):
         cases = [

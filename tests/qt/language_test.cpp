@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "core/settings/led_settings.h"
 #include "core/ui/ui_settings.h"
@@ -160,6 +161,108 @@ TEST(Language, EveryEnglishTextFitsItsPage) {
   // The tab row holds every tab without scrolling.
   const QTabBar& bar = f.Dlg().Tab().Bar();
   EXPECT_LE(bar.sizeHint().width(), f.Dlg().Tab().width());
+}
+
+// What of a control's text does not fit it, "" when all of it does: a
+// label that wraps must hold its lines in its height, any other text its
+// width and its lines; a list must show its widest item whole when closed.
+std::string Misfit(const QWidget* pWidget) {
+  const QFontMetrics fm = pWidget->fontMetrics();
+  if (const auto* pCombo = qobject_cast<const QComboBox*>(pWidget)) {
+    QStyleOptionComboBox option;
+    option.initFrom(pCombo);
+    option.editable = pCombo->isEditable();
+    option.frame = pCombo->hasFrame();
+    const QRect rcField = pCombo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, pCombo);
+    for (int i = 0; i < pCombo->count(); ++i) {
+      const int nIcon = pCombo->itemIcon(i).isNull() ? 0 : pCombo->iconSize().width() + 4;
+      if (fm.horizontalAdvance(pCombo->itemText(i)) + nIcon > rcField.width())
+        return "list item " + pCombo->itemText(i).toStdString();
+    }
+    return {};
+  }
+  const QString text = TextOf(pWidget);
+  if (text.isEmpty())
+    return {};
+  const auto* pLabel = qobject_cast<const QLabel*>(pWidget);
+  if (pLabel != nullptr && pLabel->wordWrap()) {
+    const QRect rc = fm.boundingRect(QRect(0, 0, pLabel->width(), 10000), Qt::TextWordWrap, text);
+    return rc.width() <= pLabel->width() && rc.height() <= pLabel->height()
+               ? std::string()
+               : "wrapped " + text.toStdString();
+  }
+  // A push button's text stands clear of its frame (the style's wider
+  // margin is what the English layout keeps, where it has room).
+  const int nNeed = qobject_cast<const QPushButton*>(pWidget) != nullptr
+                        ? fm.horizontalAdvance(text) + 4
+                        : TextNeed(pWidget);
+  if (nNeed > pWidget->width() ||
+      fm.height() * static_cast<int>(text.count('\n') + 1) > pWidget->height())
+    return text.toStdString();
+  return {};
+}
+
+// Every text of every page fits its control, and the tab row holds every
+// tab with no scroll arrows.
+void ExpectEveryTextFits(CPanelFixture& f) {
+  for (int n = 0; n < f.Dlg().PageCount(); ++n) {
+    for (const QWidget* p : f.Page(n).findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const std::string misfit = Misfit(p);
+      EXPECT_EQ(misfit, "") << "page " << n << " control " << p->objectName().toStdString();
+    }
+  }
+  // An option's or a check box's text stands clear of the next control in
+  // its row.
+  for (int n = 0; n < f.Dlg().PageCount(); ++n) {
+    const auto controls = f.Page(n).findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* a : controls) {
+      if (qobject_cast<const QRadioButton*>(a) == nullptr &&
+          qobject_cast<const QCheckBox*>(a) == nullptr)
+        continue;
+      for (const QWidget* b : controls) {
+        const QRect ra = a->geometry();
+        const QRect rb = b->geometry();
+        if (b == a || rb.left() <= ra.left() || rb.top() > ra.bottom() || ra.top() > rb.bottom())
+          continue;
+        EXPECT_LE(ra.left() + TextNeed(a) + 3, rb.left())
+            << "page " << n << ": " << TextOf(a).toStdString() << " touches "
+            << b->objectName().toStdString() << " " << TextOf(b).toStdString();
+      }
+    }
+  }
+  const QTabBar& bar = f.Dlg().Tab().Bar();
+  EXPECT_LE(bar.sizeHint().width(), f.Dlg().Tab().width());
+  const QRect rcLast = bar.tabRect(bar.count() - 1);
+  EXPECT_LE(rcLast.right(), f.Dlg().Tab().width() - 1);
+  EXPECT_GE(bar.fontMetrics().horizontalAdvance(bar.tabText(bar.count() - 1)), 1);
+}
+
+TEST(Language, EveryTextFitsInBothLanguagesWithTheLongestStatusLines) {
+  for (const char* szLanguage : {"1", "2"}) {
+    SCOPED_TRACE(szLanguage);
+    const std::string ui = std::string("[UI]\r\nLanguage=") + szLanguage + "\r\n";
+    {
+      // A cabinet larger than a port carries: the map page's error line.
+      CPanelFixture f(ui + "[Module]\r\nBoxWidth=320\r\nBoxHeight=320\r\n"
+                           "[Map]\r\nPortPixels=99999\r\n");
+      f.SelectTab(4);
+      ASSERT_TRUE(f.Control<QLabel>(4, 2111)->text().contains(QStringLiteral("102400")));
+      ExpectEveryTextFits(f);
+    }
+    {
+      // A walk by modules at the last module of the last of twelve ports.
+      CPanelFixture f(ui + "[App]\r\nLeft=0\r\nTop=0\r\nRight=1024\r\nBottom=1024\r\n"
+                           "[Module]\r\nBoxWidth=64\r\nBoxHeight=64\r\nModuleWidth=8\r\n"
+                           "ModuleHeight=8\r\n[Map]\r\nPortByCount=1\r\nPortBoxes=22\r\n"
+                           "WalkModule=1\r\n");
+      f.SelectTab(4);
+      f.Button(4, 2114)->click();
+      ASSERT_TRUE(f.Control<QLabel>(4, 2112)->text().contains(QStringLiteral("12-14")))
+          << f.Control<QLabel>(4, 2112)->text().toStdString();
+      ExpectEveryTextFits(f);
+    }
+  }
 }
 
 TEST(Language, TheUiSectionIsSavedAndAnOutOfRangeValueFollowsTheSystem) {

@@ -26,6 +26,20 @@
 //                                  core's rule, for a drag pressed at (X0, Y0)
 //                                  with the window at L T R B, now at (X, Y),
 //                                  and the hit code of the press
+//   gb_probe fit HWND              every text of the panel's controls (all
+//                                  pages, shown or not) measured with GDI in
+//                                  the dialogs' font: a "misfit" line for each
+//                                  that its control cannot show whole, a
+//                                  "listrow" line with each picture list's
+//                                  row height, then
+//                                  "fit N" (texts measured) and "tabs" (the
+//                                  last tab's right edge, the tab control's
+//                                  width, whether its scroll arrows show)
+//   gb_probe columns HWND          a message box's two-column text: for each
+//                                  line whose columns a tab or two blanks
+//                                  part, where its second column starts
+//                                  (pixels, in the box's font), and a blank's
+//                                  width
 //   gb_probe combo HWND            a drop-down list's state: whether its list
 //                                  is open and the item selected (in the open
 //                                  list: the item the keys have reached)
@@ -365,6 +379,244 @@ int Map(char** argv) {
 }
 
 // No pointers cross: both messages answer in their result.
+// The text a window shows (WM_GETTEXT works across processes).
+std::wstring WindowTextOf(HWND hWnd) {
+  wchar_t szText[1024] = {};
+  SendMessageW(hWnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(szText));
+  return szText;
+}
+
+std::wstring ClassOf(HWND hWnd) {
+  wchar_t szClass[64] = {};
+  GetClassNameW(hWnd, szClass, 64);
+  return szClass;
+}
+
+// A ComboBoxEx item's text: CBEM_GETITEM writes into the caller's memory,
+// so the item and its text are asked for in a block inside the list's own
+// process.
+std::wstring ComboExItem(HWND hCombo, HANDLE hProcess, int nItem) {
+  constexpr int kChars = 256;
+  struct Block {
+    COMBOBOXEXITEMW item;
+    wchar_t szText[kChars];
+  };
+  auto* pRemote = static_cast<Block*>(
+      VirtualAllocEx(hProcess, nullptr, sizeof(Block), MEM_COMMIT, PAGE_READWRITE));
+  if (pRemote == nullptr) {
+    return {};
+  }
+  Block block{};
+  block.item.mask = CBEIF_TEXT;
+  block.item.iItem = nItem;
+  block.item.pszText = pRemote->szText;
+  block.item.cchTextMax = kChars;
+  SIZE_T nDone = 0;
+  std::wstring text;
+  if (WriteProcessMemory(hProcess, pRemote, &block, sizeof(block), &nDone) &&
+      SendMessageW(hCombo, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(pRemote)) != 0 &&
+      ReadProcessMemory(hProcess, pRemote, &block, sizeof(block), &nDone)) {
+    block.szText[kChars - 1] = L'\0';
+    text = block.szText;
+  }
+  VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+  return text;
+}
+
+struct CFitWalk {
+  HDC hdc;
+  HANDLE hProcess;
+  int nMeasured;
+};
+
+void Misfit(HWND hWnd, const std::wstring& text, const char* pszWhy) {
+  std::printf("misfit id=%d class=%s %s: %s\n", GetDlgCtrlID(hWnd),
+              Utf8(ClassOf(hWnd).c_str()).c_str(), pszWhy, Utf8(text.c_str()).c_str());
+}
+
+BOOL CALLBACK FitChild(HWND hWnd, LPARAM lParam) {
+  auto& walk = *reinterpret_cast<CFitWalk*>(lParam);
+  RECT rc{};
+  GetClientRect(hWnd, &rc);
+  const int nWidth = rc.right;
+  const int nHeight = rc.bottom;
+  const std::wstring cls = ClassOf(hWnd);
+  const LONG lStyle = GetWindowLongW(hWnd, GWL_STYLE);
+  const int nArrow = GetSystemMetrics(SM_CXVSCROLL);
+  auto extent = [&](const std::wstring& text) {
+    SIZE size{};
+    GetTextExtentPoint32W(walk.hdc, text.c_str(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  if (lstrcmpiW(cls.c_str(), L"Static") == 0) {
+    const LONG lType = lStyle & SS_TYPEMASK;
+    const std::wstring text = WindowTextOf(hWnd);
+    if ((lType != SS_LEFT && lType != SS_LEFTNOWORDWRAP && lType != SS_CENTER &&
+         lType != SS_RIGHT) ||
+        text.find_first_not_of(L' ') == std::wstring::npos) {
+      return TRUE; // a picture, a swatch or an empty line
+    }
+    ++walk.nMeasured;
+    RECT rcText{0, 0, nWidth, 0};
+    const UINT nFlags = DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX |
+                        (lType == SS_LEFTNOWORDWRAP ? 0u : static_cast<UINT>(DT_WORDBREAK));
+    DrawTextW(walk.hdc, text.c_str(), -1, &rcText, nFlags);
+    if (rcText.right > nWidth || rcText.bottom > nHeight) {
+      Misfit(hWnd, text, "static");
+    }
+  } else if (lstrcmpiW(cls.c_str(), L"Button") == 0) {
+    const LONG lType = lStyle & BS_TYPEMASK;
+    const std::wstring text = WindowTextOf(hWnd);
+    if (text.empty() || lType == BS_GROUPBOX) {
+      return TRUE;
+    }
+    ++walk.nMeasured;
+    const bool bMark = lType == BS_CHECKBOX || lType == BS_AUTOCHECKBOX ||
+                       lType == BS_RADIOBUTTON || lType == BS_AUTORADIOBUTTON ||
+                       lType == BS_3STATE || lType == BS_AUTO3STATE;
+    // The mark and its gap, or the push button's frame either side.
+    const int nBeside = bMark ? GetSystemMetrics(SM_CXMENUCHECK) + GetSystemMetrics(SM_CXEDGE) : 4;
+    if (extent(text) + nBeside > nWidth) {
+      Misfit(hWnd, text, "button");
+    }
+  } else if (lstrcmpiW(cls.c_str(), L"ComboBox") == 0 &&
+             lstrcmpiW(ClassOf(GetParent(hWnd)).c_str(), L"ComboBoxEx32") != 0) {
+    const int nCount = static_cast<int>(SendMessageW(hWnd, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < nCount; ++i) {
+      wchar_t szItem[256] = {};
+      if (SendMessageW(hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) >= 255) {
+        continue;
+      }
+      SendMessageW(hWnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(szItem));
+      ++walk.nMeasured;
+      if (extent(szItem) + nArrow + 6 > nWidth) {
+        Misfit(hWnd, szItem, "list item");
+      }
+    }
+  } else if (lstrcmpiW(cls.c_str(), L"ComboBoxEx32") == 0) {
+    const int nCount = static_cast<int>(SendMessageW(hWnd, CB_GETCOUNT, 0, 0));
+    // The item's picture (16 pixels square) stands before the text with a
+    // gap.
+    const int nPicture = 16 + 4;
+    std::printf("listrow id=%d height=%d\n", GetDlgCtrlID(hWnd),
+                static_cast<int>(SendMessageW(hWnd, CB_GETITEMHEIGHT, 0, 0)));
+    for (int i = 0; i < nCount; ++i) {
+      const std::wstring item = ComboExItem(hWnd, walk.hProcess, i);
+      ++walk.nMeasured;
+      if (extent(item) + nPicture + nArrow + 6 > nWidth) {
+        Misfit(hWnd, item, "list item");
+      }
+    }
+  }
+  return TRUE;
+}
+
+int Fit(const char* pszHwnd) {
+  HWND hPanel = ParseHwnd(pszHwnd);
+  HWND hTab = GetDlgItem(hPanel, 1000);
+  DWORD dwPid = 0;
+  GetWindowThreadProcessId(hPanel, &dwPid);
+  HANDLE hProcess =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwPid);
+  if (hTab == nullptr || hProcess == nullptr) {
+    return 2;
+  }
+  // The pages' font: "MS Shell Dlg" at 8 points (their templates').
+  HDC hdc = GetDC(hPanel);
+  LOGFONTW lf{};
+  lf.lfHeight = -MulDiv(8, GetDeviceCaps(hdc, LOGPIXELSY), 72);
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpyW(lf.lfFaceName, L"MS Shell Dlg");
+  HFONT hFont = CreateFontIndirectW(&lf);
+  HGDIOBJ hOld = SelectObject(hdc, hFont);
+  CFitWalk walk{hdc, hProcess, 0};
+  EnumChildWindows(hTab, &FitChild, reinterpret_cast<LPARAM>(&walk));
+  SelectObject(hdc, hOld);
+  DeleteObject(hFont);
+  ReleaseDC(hPanel, hdc);
+  // The tab row: the last tab's right edge in the tab control, and its
+  // scroll arrows (an up-down child) when the tabs do not fit.
+  const int nTabs = static_cast<int>(SendMessageW(hTab, TCM_GETITEMCOUNT, 0, 0));
+  void* pRemote = VirtualAllocEx(hProcess, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+  RECT rcLast{};
+  SIZE_T nRead = 0;
+  if (pRemote != nullptr) {
+    SendMessageW(hTab, TCM_GETITEMRECT, static_cast<WPARAM>(nTabs - 1),
+                 reinterpret_cast<LPARAM>(pRemote));
+    ReadProcessMemory(hProcess, pRemote, &rcLast, sizeof(rcLast), &nRead);
+    VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+  }
+  CloseHandle(hProcess);
+  bool bArrows = false;
+  for (HWND h = GetWindow(hTab, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (lstrcmpiW(ClassOf(h).c_str(), L"msctls_updown32") == 0 && IsWindowVisible(h)) {
+      bArrows = true;
+    }
+  }
+  RECT rcTab{};
+  GetClientRect(hTab, &rcTab);
+  std::printf("fit %d\n", walk.nMeasured);
+  std::printf("tabs last_right=%ld width=%ld arrows=%d\n", rcLast.right, rcTab.right,
+              bArrows ? 1 : 0);
+  return 0;
+}
+
+BOOL CALLBACK FindStaticText(HWND hWnd, LPARAM lParam) {
+  if (lstrcmpiW(ClassOf(hWnd).c_str(), L"Static") == 0 && !WindowTextOf(hWnd).empty() &&
+      (GetWindowLongW(hWnd, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int Columns(const char* pszHwnd) {
+  HWND hText = nullptr;
+  EnumChildWindows(ParseHwnd(pszHwnd), &FindStaticText, reinterpret_cast<LPARAM>(&hText));
+  if (hText == nullptr) {
+    return 2;
+  }
+  const std::wstring text = WindowTextOf(hText);
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  HFONT hFont = CreateFontIndirectW(&metrics.lfMessageFont);
+  HDC hdc = GetDC(nullptr);
+  HGDIOBJ hOld = SelectObject(hdc, hFont);
+  auto width = [hdc](const std::wstring& s) {
+    RECT rc{0, 0, 0, 0};
+    DrawTextW(hdc, s.c_str(), static_cast<int>(s.size()), &rc,
+              DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
+    return static_cast<int>(rc.right);
+  };
+  std::size_t nStart = 0;
+  while (nStart < text.size()) {
+    std::size_t nEnd = text.find(L'\n', nStart);
+    if (nEnd == std::wstring::npos) {
+      nEnd = text.size();
+    }
+    std::wstring line = text.substr(nStart, nEnd - nStart);
+    if (!line.empty() && line.back() == L'\r') {
+      line.pop_back();
+    }
+    const std::size_t nTab = line.find(L'\t');
+    const std::size_t nBlanks = line.find(L"  ");
+    const std::size_t nSplit = std::min(nTab, nBlanks);
+    if (nSplit != std::wstring::npos) {
+      const std::size_t nSecond = line.find_first_not_of(L" \t", nSplit);
+      if (nSecond != std::wstring::npos) {
+        std::printf("column %d\n", width(line.substr(0, nSecond)));
+      }
+    }
+    nStart = nEnd + 1;
+  }
+  std::printf("blank %d\n", width(L"x x") - width(L"xx"));
+  SelectObject(hdc, hOld);
+  ReleaseDC(nullptr, hdc);
+  DeleteObject(hFont);
+  return 0;
+}
+
 int Combo(const char* pszHwnd) {
   HWND hCombo = ParseHwnd(pszHwnd);
   if (!IsWindow(hCombo)) {
@@ -513,6 +765,10 @@ int main(int argc, char** argv) {
     nResult = Color(argv + 2);
   } else if (cmd == "map" && argc == 15) {
     nResult = Map(argv + 2);
+  } else if (cmd == "fit" && argc == 3) {
+    nResult = Fit(argv[2]);
+  } else if (cmd == "columns" && argc == 3) {
+    nResult = Columns(argv[2]);
   } else if (cmd == "combo" && argc == 3) {
     nResult = Combo(argv[2]);
   } else if (cmd == "drag" && argc == 10) {

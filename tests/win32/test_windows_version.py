@@ -31,6 +31,7 @@ MACHINES = {0x14C: (32, (3, 10)), 0x8664: (64, XP_X64)}
 XP_NAMES = {
     "comctl32.dll": """
         ImageList_Add ImageList_Create ImageList_Destroy InitCommonControlsEx
+        DefSubclassProc RemoveWindowSubclass SetWindowSubclass
     """,
     "comdlg32.dll": """
         ChooseColorW
@@ -38,6 +39,7 @@ XP_NAMES = {
     "gdi32.dll": """
         BitBlt CreateCompatibleDC CreateDIBSection DeleteDC DeleteObject GetPixel
         GetStockObject GetTextExtentPoint32W SelectObject SetBkColor
+        CreateFontIndirectW CreateSolidBrush GetBkColor GetTextMetricsW
     """,
     "kernel32.dll": """
         AddVectoredExceptionHandler CloseHandle CreateDirectoryW CreateEventA CreateEventW
@@ -107,6 +109,7 @@ XP_NAMES = {
         SetWindowLongW SetWindowPos SetWindowTextW SetWindowsHookExW ShowWindow TrackPopupMenu
         UnhookWindowsHookEx WindowFromPoint
         DeleteMenu GetMenuItemCount InsertMenuW
+        FrameRect GetSysColorBrush SystemParametersInfoW
     """,
     "advapi32.dll": """
         ConvertSidToStringSidW ConvertStringSecurityDescriptorToSecurityDescriptorW CopySid

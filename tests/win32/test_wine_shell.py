@@ -51,6 +51,23 @@ def focus_id(app):
     return int(gui(app)["focusid"])
 
 
+def shown_text(app, control_id):
+    """The text of the shown page's control, None while no page shows it."""
+    try:
+        return app.shown(control_id)[2]
+    except AssertionError:
+        return None
+
+
+def shown_or_none(app, control_id):
+    """The shown page's control (handle, screen rectangle, text), None while
+    no page shows it."""
+    try:
+        return app.shown(control_id)
+    except AssertionError:
+        return None
+
+
 def menus():
     return [w for w in host().windows() if w.cls == MENU_CLASS]
 
@@ -330,9 +347,6 @@ class ContextMenuTest(ShellCase):
         self.assertEqual(base.original_keys(app.ini()), 30)
 
 
-if __name__ == "__main__":
-    unittest.main(verbosity=2)
-
 
 class LanguageTest(ShellCase):
     """The panel's language: the system's at start (Wine's from
@@ -413,3 +427,93 @@ class LanguageTest(ShellCase):
         unswitched = plain.ini()
         self.assertEqual(unswitched.pop("UI"), {"Language": "0"})
         self.assertEqual(switched, unswitched)
+
+    def assertEveryTextFits(self, app, what):
+        """GDI's extent of every text of every page in the pages' font fits
+        its control, and the six tabs stand in one row without arrows."""
+        lines = host().probe("fit", app.panel.hwnd)
+        self.assertEqual([l for l in lines if l.startswith("misfit")], [], what)
+        measured = int(next(l for l in lines if l.startswith("fit ")).split()[1])
+        self.assertGreater(measured, 80, what + ": the texts measured")
+        tabs = dict(f.split("=") for f in next(l for l in lines if l.startswith("tabs")).split()[1:])
+        self.assertEqual(tabs["arrows"], "0", what + ": the tab row's scroll arrows")
+        self.assertLessEqual(int(tabs["last_right"]), int(tabs["width"]), what + ": the last tab")
+        # The wiring order's 16-pixel pictures stand apart: 3 pixels above
+        # and below each (core/ui/text_fit.h).
+        rows = [l for l in lines if l.startswith("listrow")]
+        self.assertTrue(rows, what + ": the order list")
+        for row in rows:
+            self.assertGreaterEqual(int(row.split("height=")[1]), 22, what + ": " + row)
+
+    def test_the_key_lists_second_column_stands_in_line_in_both_languages(self):
+        for lang, key in (("zh_CN.UTF-8", "zh"), ("en_US.UTF-8", "en")):
+            with self.subTest(lang=lang):
+                app = self.launch(base.ini_text(0, 0, 480, 320), lang=lang)
+                wait_until(lambda: app.refresh().panel.title == self.TITLE[key], "the caption")
+                app.click_center(app.control_rect(TAB))
+                host().xdo("key", "F1")
+                titles = ("键盘操作", "Keyboard")
+                box = wait_until(lambda: next((w for w in host().windows() if w.title in titles),
+                                              None), "the key list")
+                lines = host().probe("columns", box.hwnd)
+                columns = [int(l.split()[1]) for l in lines if l.startswith("column")]
+                blank = int(next(l for l in lines if l.startswith("blank")).split()[1])
+                self.assertGreaterEqual(len(columns), 12, lines)
+                # Every description starts within a blank's width of the others.
+                self.assertLessEqual(max(columns) - min(columns), blank, lines)
+                host().xdo("key", "Return")
+                wait_until(lambda: not [w for w in host().windows() if w.title in titles],
+                           "the key list closed")
+                app.click_close()
+                app.wait_exit()
+
+    def test_every_text_fits_its_control_in_both_languages(self):
+        error = base.ini_text(0, 0, 480, 320, "[Module]\nBoxWidth=320\nBoxHeight=320\n"
+                                              "[Map]\nPortPixels=99999\n")
+        # Twelve ports of 22 cabinets of 64 modules: the walk's last module
+        # reads 12-14 module 64/64.
+        walk = base.ini_text(0, 0, 1024, 1024, "[Module]\nBoxWidth=64\nBoxHeight=64\n"
+                                               "ModuleWidth=8\nModuleHeight=8\n[Map]\n"
+                                               "PortByCount=1\nPortBoxes=22\nWalkModule=1\n")
+        for lang, key in (("zh_CN.UTF-8", "zh"), ("en_US.UTF-8", "en")):
+            with self.subTest(lang=lang):
+                app = self.launch(error, lang=lang)
+                wait_until(lambda: app.refresh().panel.title == self.TITLE[key], "the caption")
+                app.click_center(app.tab_rect(4))
+                wait_until(lambda: "102400" in (shown_text(app, 2111) or ""), "the capacity error")
+                self.assertEveryTextFits(app, key + ", the capacity error")
+                app.click_close()
+                app.wait_exit()
+                app = self.launch(walk, lang=lang)
+                wait_until(lambda: app.refresh().panel.title == self.TITLE[key], "the caption")
+                app.click_center(app.tab_rect(4))
+                wait_until(lambda: shown_text(app, 2114) is not None, "the wiring page")
+                app.click_center(app.shown(2114)[1])
+                wait_until(lambda: "12-14" in (shown_text(app, 2112) or ""), "the walk's last module")
+                host().save_artifact("fit_" + key, host().frame())
+                self.assertEveryTextFits(app, key + ", the walk")
+                app.click_close()
+                app.wait_exit()
+
+
+class SwatchTest(ShellCase):
+    def test_a_white_swatch_shows_its_border_on_the_panels_gray(self):
+        # 线条测试's line colour is white by default.
+        app = self.launch(base.ini_text(0, 0, 480, 320))
+        app.click_center(app.tab_rect(2))
+        _, (l, t, r, b), _ = wait_until(lambda: shown_or_none(app, 1012), "the line swatch")
+        host().park_pointer()
+
+        def bordered():
+            f = host().frame()
+            inside = f.pixel(l + 4, t + 4)
+            return inside == (255, 255, 255) and f.pixel(l, t + 4) == (0, 0, 0) \
+                and f.pixel(l + 4, t) == (0, 0, 0)
+
+        wait_until(bordered, "a black border round the white swatch")
+        app.click_close()
+        app.wait_exit()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -72,4 +72,47 @@ int RightmostEdge(std::span<const RECT> rects) noexcept {
   return nRight;
 }
 
+int BlanksToColumn(int nWidthPx, int nColumnPx, int nBlankPx) noexcept {
+  if (nBlankPx <= 0 || nWidthPx >= nColumnPx) {
+    return 1;
+  }
+  return std::max(1, (nColumnPx - nWidthPx + nBlankPx / 2) / nBlankPx);
+}
+
+std::string AlignColumns(std::string_view text,
+                         const std::function<int(std::string_view)>& widthOf) {
+  std::vector<std::string_view> lines;
+  for (std::size_t nStart = 0; nStart <= text.size();) {
+    const std::size_t nEnd = std::min(text.find('\n', nStart), text.size());
+    lines.push_back(text.substr(nStart, nEnd - nStart));
+    nStart = nEnd + 1;
+  }
+  int nWidest = 0;
+  for (const std::string_view line : lines) {
+    const std::size_t nTab = line.find('\t');
+    if (nTab != std::string_view::npos) {
+      nWidest = std::max(nWidest, widthOf(line.substr(0, nTab)));
+    }
+  }
+  const int nColumn = nWidest + kColumnGapPx;
+  const int nBlank = widthOf(" ");
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const std::size_t nTab = line.find('\t');
+    if (nTab == std::string_view::npos) {
+      out += line;
+    } else {
+      const std::string_view first = line.substr(0, nTab);
+      out += first;
+      out.append(static_cast<std::size_t>(BlanksToColumn(widthOf(first), nColumn, nBlank)), ' ');
+      out += line.substr(nTab + 1);
+    }
+    if (i + 1 < lines.size()) {
+      out += '\n';
+    }
+  }
+  return out;
+}
+
 } // namespace gb

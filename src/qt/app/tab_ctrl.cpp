@@ -1,10 +1,33 @@
 #include "qt/app/tab_ctrl.h"
 
+#include <QProxyStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QToolButton>
 
+#include "core/ui/text_fit.h"
+
+namespace {
+
+// The application's style with the core's narrower tab padding.
+class CTabRowStyle : public QProxyStyle {
+public:
+  CTabRowStyle() : QProxyStyle(nullptr) {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* pOption,
+                  const QWidget* pWidget) const override {
+    if (metric == PM_TabBarTabHSpace) {
+      return 2 * gb::kTabPaddingPx;
+    }
+    return QProxyStyle::pixelMetric(metric, pOption, pWidget);
+  }
+};
+
+} // namespace
+
 CTabCtrl::CTabCtrl(QWidget* pParent) : QWidget(pParent), m_bar(this) {
+  auto* pStyle = new CTabRowStyle;
+  pStyle->setParent(&m_bar);
+  m_bar.setStyle(pStyle);
   m_bar.setDrawBase(false);
   m_bar.setExpanding(false);
   m_bar.setFocusPolicy(Qt::StrongFocus);

@@ -74,7 +74,7 @@ void CDlgMap::BuildControls(const gb::DialogBaseUnits& base) {
   c.Static("走线顺序：", {4, 4, 41, 8});
   m_pOrder = new QComboBox(this);
   m_pOrder->setObjectName(QString::number(kOrder));
-  m_pOrder->setGeometry(DluRect(46, 2, 110, 12, base));
+  m_pOrder->setGeometry(DluRect(46, 2, 144, 12, base));
   m_pOrder->setIconSize(QSize(kListIconPx, kListIconPx));
   for (int n = 0; n < gb::kMapOrderCount; ++n) {
     m_pOrder->addItem(QIcon(QPixmap::fromImage(OrderIcon(n, kListIconPx))), QString());
@@ -95,23 +95,25 @@ void CDlgMap::BuildControls(const gb::DialogBaseUnits& base) {
   c.Static("位深：", {56, 35, 24, 8});
   QLineEdit* pDepth = c.Edit(kBitDepth, EditStyle::kDigitsOnly, {80, 33, 20, 12});
   QAbstractButton* pFromRate = c.Button(kFromRate, "按帧率算带载", {104, 32, 60, 14});
-  m_pSummary = c.Static("", {4, 49, 150, 8});
+  m_pSummary = c.Static("", {4, 46, 150, 16});
+  m_pSummary->setWordWrap(true);
   m_pSummary->setObjectName(QString::number(kSummary));
-  m_pLit = c.Static("", {156, 49, 62, 8});
+  m_pLit = c.Static("", {156, 46, 62, 16});
+  m_pLit->setWordWrap(true);
   m_pLit->setObjectName(QString::number(kLit));
 
-  m_pStart = c.Button(kStart, "开始走位", {4, 60, 36, 14});
-  QAbstractButton* pPrev = c.Button(kPrev, "<", {42, 60, 14, 14});
-  QAbstractButton* pNext = c.Button(kNext, ">", {58, 60, 14, 14});
-  QAbstractButton* pStop = c.Button(kStop, "停止", {74, 60, 24, 14});
+  m_pStart = c.Button(kStart, "开始走位", {4, 62, 36, 14});
+  QAbstractButton* pPrev = c.Button(kPrev, "<", {42, 62, 12, 14});
+  QAbstractButton* pNext = c.Button(kNext, ">", {56, 62, 12, 14});
+  QAbstractButton* pStop = c.Button(kStop, "停止", {70, 62, 24, 14});
   SetUiToolTip(pPrev, "上一个");
   SetUiToolTip(pNext, "下一个");
-  QAbstractButton* pUnitBox = c.Radio(kUnitBox, "箱体", {102, 62, 26, 10});
-  QAbstractButton* pUnitModule = c.Radio(kUnitModule, "模块", {128, 62, 26, 10});
-  QLineEdit* pInterval = c.Edit(kInterval, EditStyle::kDigitsOnly, {156, 60, 32, 14});
-  c.UpDown(kIntervalSpin, pInterval, {180, 60, 11, 14});
-  m_pWalkSwatch = c.Swatch(kWalkSwatch, {192, 62, 10, 10});
-  QAbstractButton* pColor = c.Button(kWalkColor, "...", {204, 60, 14, 14});
+  QAbstractButton* pUnitBox = c.Radio(kUnitBox, "箱体", {98, 64, 26, 10});
+  QAbstractButton* pUnitModule = c.Radio(kUnitModule, "模块", {127, 64, 26, 10});
+  QLineEdit* pInterval = c.Edit(kInterval, EditStyle::kDigitsOnly, {156, 62, 35, 14});
+  c.UpDown(kIntervalSpin, pInterval, {180, 62, 11, 14});
+  m_pWalkSwatch = c.Swatch(kWalkSwatch, {193, 64, 10, 10});
+  QAbstractButton* pColor = c.Button(kWalkColor, "...", {204, 62, 14, 14});
   // The two pairs of radio buttons are groups of their own.
   for (QAbstractButton* p : {pByCount, pByPixels, pUnitBox, pUnitModule}) {
     p->setAutoExclusive(false);

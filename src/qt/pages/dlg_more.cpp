@@ -77,11 +77,11 @@ void CDlgMore::BuildControls(const gb::DialogBaseUnits& base) {
   connect(pCustom, &QAbstractButton::clicked, this, &CDlgMore::OnCustomColor);
 
   c.Static("图案：", {2, 19, 22, 8});
-  m_pKind = Combo(this, base, kKind, {}, {24, 16, 44, 13});
+  m_pKind = Combo(this, base, kKind, {}, {24, 16, 56, 13});
   for (const char* sz : kKindLabels) {
     AddUiItem(m_pKind, sz);
   }
-  c.Static("亮度：", {74, 19, 22, 8});
+  c.Static("亮度：", {84, 19, 22, 8});
   c.Static("点检：", {140, 19, 22, 8});
   m_pPixelMode = Combo(this, base, kPixelMode, {"点阵", "走点", "走模块"}, {162, 16, 50, 13});
 
@@ -96,8 +96,8 @@ void CDlgMore::BuildControls(const gb::DialogBaseUnits& base) {
   c.Static("条宽：", {150, 51, 22, 8});
 
   // Number edits, placed by their order in kNumbers.
-  constexpr ControlPlace kPlaces[] = {{96, 16, 36, 13}, {24, 32, 32, 13},  {162, 32, 36, 13},
-                                      {24, 48, 32, 13}, {118, 48, 30, 13}, {172, 48, 22, 13},
+  constexpr ControlPlace kPlaces[] = {{106, 16, 30, 13}, {24, 32, 32, 13},  {162, 32, 36, 13},
+                                      {24, 48, 32, 13},  {118, 48, 30, 13}, {172, 48, 22, 13},
                                       {196, 48, 16, 13}};
   const auto numbers = gb::PatternNumbers();
   for (std::size_t i = 0; i < numbers.size() && i < std::size(kPlaces); ++i) {

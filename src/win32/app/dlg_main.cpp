@@ -17,12 +17,14 @@
 #include "core/remote/remote_state.h"
 #include "core/testwnd/window_drag.h"
 #include "win32/app/box_place.h"
+#include "core/ui/text_fit.h"
 #include "win32/app/dlg_about.h"
 #include "win32/app/ini_location.h"
 #include "win32/app/panel_menu.h"
 #include "win32/base/dialog_nav.h"
 #include "win32/base/ui_language.h"
 #include "win32/base/wide_text.h"
+#include "win32/pages/color_swatch.h"
 #include "win32/res/resource.h"
 
 namespace gbw {
@@ -61,6 +63,28 @@ constexpr WPARAM kNoDefaultId = 0x7FFF;
 
 // The panel whose keys the message filter looks at (one per thread).
 thread_local CDlgMain* t_pKeyPanel = nullptr;
+
+// The key list with its second column in line, measured in the font the
+// message box draws its text in.
+std::string AlignedKeysHelpText() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  HFONT hFont = ::CreateFontIndirectW(&metrics.lfMessageFont);
+  HDC hdc = ::GetDC(nullptr);
+  HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+  const auto widthOf = [hdc](std::string_view text) {
+    const std::wstring wide = Widen(std::string(text));
+    SIZE size{};
+    ::GetTextExtentPoint32W(hdc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  std::string text = gb::AlignColumns(gb::PanelKeysHelpText(CurrentUiLanguage()), widthOf);
+  ::SelectObject(hdc, hOld);
+  ::ReleaseDC(nullptr, hdc);
+  ::DeleteObject(hFont);
+  return text;
+}
 
 // A virtual key as the core's key table knows it, with its modifiers. A
 // sign needs Shift on some layouts and comes from the keypad on others: for
@@ -220,6 +244,8 @@ BOOL CDlgMain::OnInitDialog() {
   ::SendMessageW(m_hWnd, DM_SETDEFID, kNoDefaultId, 0);
   ::SendMessageW(GetDlgItem(IDOK), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
 
+  // The core's tab padding: every tab in one row at the panel's width.
+  ::SendMessageW(m_tab, TCM_SETPADDING, 0, MAKELPARAM(gb::kTabPaddingPx, 3));
   for (int i = 0; i < kTabCount; ++i) {
     std::wstring label = UiWString(kTabs[i].szLabel);
     TCITEMW item{};
@@ -243,6 +269,12 @@ BOOL CDlgMain::OnInitDialog() {
   m_pActivePage = &m_dlgModule;
   for (int i = 1; i < kTabCount; ++i) {
     m_pPages[i]->Create(kTabs[i].nTemplate, m_tab);
+  }
+  // The pages' colour swatches, with their border.
+  for (CDlgTestPage* pPage : m_pPages) {
+    for (const int nId : {IDC_BG_SWATCH, IDC_LINE_SWATCH, IDC_MAP_SWATCH}) {
+      MakeColorSwatch(::GetDlgItem(pPage->GetSafeHwnd(), nId));
+    }
   }
   m_windows.OpenSaved();
 
@@ -850,8 +882,8 @@ bool CDlgMain::OnPanelKey(const MSG& msg) {
               gb::ETabSwitch::kKey);
     break;
   case gb::EKeyAction::kShowKeys:
-    ::MessageBoxW(m_hWnd, Widen(gb::PanelKeysHelpText(CurrentUiLanguage())).c_str(),
-                  UiWString("键盘操作").c_str(), MB_OK | MB_ICONINFORMATION);
+    ::MessageBoxW(m_hWnd, Widen(AlignedKeysHelpText()).c_str(), UiWString("键盘操作").c_str(),
+                  MB_OK | MB_ICONINFORMATION);
     break;
   case gb::EKeyAction::kGrayUp:
     m_dlgGrayScale.StepLevel(1);

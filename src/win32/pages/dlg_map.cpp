@@ -8,6 +8,7 @@
 #include "core/pages/map_pattern.h"
 #include "core/raster/back_buffer.h"
 #include "core/settings/led_settings.h"
+#include "core/ui/text_fit.h"
 #include "win32/base/wide_text.h"
 #include "win32/pages/page_helpers.h"
 #include "win32/res/resource.h"
@@ -119,6 +120,9 @@ BOOL CDlgMap::OnInitDialog() {
     item.iSelectedImage = n;
     ::SendMessageW(hOrder, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
+  // The entries' rows keep their pictures apart.
+  const auto nRow = static_cast<int>(::SendMessageW(hOrder, CB_GETITEMHEIGHT, 0, 0));
+  ::SendMessageW(hOrder, CB_SETITEMHEIGHT, 0, gb::ListRowHeight(kListIconPx, nRow));
   ::SendMessageW(hOrder, CB_SETCURSEL, static_cast<WPARAM>(m.m_nOrder), 0);
   ShowOrderIcon(m.m_nOrder);
   SetChecked(m_hWnd, IDC_MAP_BY_COUNT, m.m_nPortByCount != 0 ? 1 : 0);
