@@ -44,6 +44,14 @@ configure_file(${GLOWBENCH_PACKAGING_DIR}/glowbench.1
                ${GLOWBENCH_GENERATED_DIR}/glowbench.1 @ONLY)
 configure_file(${GLOWBENCH_PACKAGING_DIR}/changelog.in
                ${GLOWBENCH_GENERATED_DIR}/changelog @ONLY)
+# The changelog names each version once, newest first: the newest entry must
+# be this version, so a version number raised without an entry stops here.
+file(STRINGS ${GLOWBENCH_PACKAGING_DIR}/changelog.in glowbench_changelog_top
+     REGEX "^glowbench \\(" LIMIT_COUNT 1)
+if(NOT glowbench_changelog_top MATCHES "^glowbench \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog.in starts with '${glowbench_changelog_top}', "
+                      "not with an entry for version ${PROJECT_VERSION}")
+endif()
 find_program(GLOWBENCH_GZIP gzip REQUIRED)
 set(glowbench_compressed)
 foreach(doc glowbench.1 changelog)

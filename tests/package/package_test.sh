@@ -340,16 +340,21 @@ do_settings() {
     fail "settings went to \$XDG_CONFIG_HOME although the program's folder is writable"
   echo "writable folder: settings beside the program"
 
-  # 4. A settings file that already lies in the read-only folder is the one
-  # in use: none is made in the configuration folder.
+  # 4. A settings file that a run as root left beside the installed program
+  # (a rectangle of its own) is never read: the user's own file is used and
+  # saved, and the one under /usr stays as it was.
   chmod u+w "$root/usr/bin"
-  cp "$home/tools/glowbench.ini" "$program.ini"
+  sed 's/^Left=.*/Left=777/' "$home/tools/glowbench.ini" >"$program.ini"
   chmod 644 "$program.ini"
   chmod a-w "$root/usr/bin"
+  local before
+  before=$(sha256sum <"$program.ini")
   run_app "" "$program" "XDG_CONFIG_HOME=$home/xdg"
-  [ ! -e "$home/xdg/glowbench/glowbench.ini" ] ||
-    fail "settings went to \$XDG_CONFIG_HOME although $program.ini exists"
-  echo "existing file in a read-only folder: kept in use"
+  check_ini "$home/xdg/glowbench/glowbench.ini"
+  ! grep -q '^Left=777' "$home/xdg/glowbench/glowbench.ini" ||
+    fail "the user's program read the file beside the installed program"
+  [ "$(sha256sum <"$program.ini")" = "$before" ] || fail "the file beside the installed program changed"
+  echo "a file beside the installed program: ignored, the user's own in use"
   echo "settings ok; screenshot $pkg_dir/installed.png"
 }
 

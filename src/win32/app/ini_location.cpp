@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <wchar.h>
+
 #include <windows.h>
 #include <shlobj.h>
 
@@ -40,28 +42,50 @@ bool FolderWritable(const std::filesystem::path& folder) {
   return true;
 }
 
-std::wstring RoamingAppData() {
+std::wstring KnownFolder(REFKNOWNFOLDERID id) {
   PWSTR pszPath = nullptr;
   std::wstring out;
-  if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &pszPath))) {
+  if (SUCCEEDED(::SHGetKnownFolderPath(id, 0, nullptr, &pszPath))) {
     out = pszPath;
   }
   ::CoTaskMemFree(pszPath);
   return out;
 }
 
+// Whether the folder lies in one of Windows' own or its machine-wide program
+// folders (C:\Windows, C:\Program Files, C:\Program Files (x86)).
+bool InSystemFolder(const std::filesystem::path& folder) {
+  const std::wstring at = folder.lexically_normal().wstring();
+  for (REFKNOWNFOLDERID id : {FOLDERID_Windows, FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86}) {
+    const std::wstring system = KnownFolder(id);
+    if (system.empty() || at.size() < system.size()) {
+      continue;
+    }
+    if (::_wcsnicmp(at.c_str(), system.c_str(), system.size()) == 0 &&
+        (at.size() == system.size() || at[system.size()] == L'\\')) {
+      return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 std::string IniLocation() {
   // The core's rule, fed with what Windows says: the per-user folder is the
-  // roaming application-data folder (%APPDATA%).
+  // roaming application-data folder (%APPDATA%); the installer leaves its
+  // marker beside the program, and a copy under the system's program folders
+  // counts as installed too.
   const std::wstring exe = ModulePath();
   gb::CIniPathInputs inputs;
   inputs.strExePath = Narrow(exe);
   inputs.bFolderWritable = FolderWritable(std::filesystem::path(exe).parent_path());
   std::error_code ec;
   inputs.bIniExists = std::filesystem::exists(exe + L".ini", ec);
-  inputs.strXdgConfigHome = Narrow(RoamingAppData());
+  inputs.bFolderOwned = true;
+  inputs.bSystemFolder = InSystemFolder(std::filesystem::path(exe).parent_path());
+  inputs.bInstalled = std::filesystem::exists(exe + Widen(gb::kInstalledMarkerSuffix), ec);
+  inputs.strXdgConfigHome = Narrow(KnownFolder(FOLDERID_RoamingAppData));
   return gb::ChooseIniPath(inputs);
 }
 
