@@ -3,7 +3,10 @@
 #
 #   package_test.sh build    BUILD_DIR PKG_DIR   CPack builds the .deb into PKG_DIR
 #   package_test.sh contents BUILD_DIR PKG_DIR   control fields and installed files
-#   package_test.sh lintian  BUILD_DIR PKG_DIR   lintian reports no error
+#   package_test.sh lintian  BUILD_DIR PKG_DIR   lintian --pedantic reports no error
+#                                                and no warning
+#   package_test.sh metainfo BUILD_DIR PKG_DIR   appstreamcli accepts the metainfo
+#   package_test.sh manpage  BUILD_DIR PKG_DIR   the manual page matches the program
 #   package_test.sh settings BUILD_DIR PKG_DIR   the installed program, started by
 #                                                a user on a private X server, keeps
 #                                                its settings where that user can write
@@ -30,6 +33,12 @@ need() {
 # The project's version, as CPack was configured with it.
 project_version() {
   sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake"
+}
+
+the_banner_deb() {
+  local debs=("$pkg_dir"/glowbench-banner_*.deb)
+  [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one glowbench-banner_*.deb in $pkg_dir"
+  echo "${debs[0]}"
 }
 
 the_deb() {
@@ -71,6 +80,24 @@ do_contents() {
   for dep in fonts-wqy-microhei libc6 libqt6widgets6; do
     grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
   done
+  # The browser engine is the banner helper's alone: recommended, not needed.
+  ! grep -q webengine <<<"$depends" || fail "glowbench depends on the browser engine: $depends"
+  grep -Eq '(^|, )glowbench-banner(,|$)' <<<"$(field Recommends)" ||
+    fail "Recommends lacks glowbench-banner: $(field Recommends)"
+  local banner
+  banner=$(the_banner_deb)
+  [ "$(dpkg-deb -f "$banner" Package)" = glowbench-banner ] || fail "banner package name"
+  [ "$(dpkg-deb -f "$banner" Version)" = "$version" ] || fail "banner package version"
+  grep -Fq "glowbench (= $version)" <<<"$(dpkg-deb -f "$banner" Depends)" ||
+    fail "glowbench-banner does not depend on glowbench (= $version)"
+  grep -q libqt6webengine <<<"$(dpkg-deb -f "$banner" Depends)" ||
+    fail "glowbench-banner does not depend on the browser engine"
+  local banner_listing
+  banner_listing=$(dpkg-deb -c "$banner")
+  grep -Eq '^-rwxr-xr-x root/root .* \./usr/libexec/glowbench/glowbench-banner$' <<<"$banner_listing" ||
+    fail "glowbench-banner lacks its helper"
+  grep -Eq ' \./usr/share/doc/glowbench-banner/copyright$' <<<"$banner_listing" ||
+    fail "glowbench-banner lacks its copyright file"
 
   local listing
   listing=$(dpkg-deb -c "$deb")
@@ -78,7 +105,8 @@ do_contents() {
     grep -Eq "^$1 root/root .* \./$2\$" <<<"$listing" || fail "package lacks $1 root/root ./$2"
   }
   expect_file -rwxr-xr-x usr/bin/glowbench
-  expect_file -rwxr-xr-x usr/libexec/glowbench/glowbench-banner
+  ! grep -q 'glowbench-banner$' <<<"$listing" || fail "glowbench carries the banner helper"
+  expect_file -rw-r--r-- usr/share/metainfo/example.glowbench.glowbench.metainfo.xml
   expect_file -rw-r--r-- usr/share/applications/glowbench.desktop
   expect_file -rw-r--r-- usr/share/icons/hicolor/scalable/apps/glowbench.svg
   local sizes="16 22 24 32 48 64 128 256"
@@ -145,12 +173,83 @@ do_lintian() {
   need lintian
   local deb out
   deb=$(the_deb)
-  out=$(lintian --fail-on none "$deb" 2>&1) || true
+  # Pedantic, as a distribution's maintainer runs it; information tags are
+  # not shown (see README: binary-has-unneeded-section, a false spelling
+  # match in the binary's data).
+  out=$(lintian --pedantic --fail-on none "$deb" "$(the_banner_deb)" 2>&1 |
+    grep -v '^running with root privileges' || true)
   [ -z "$out" ] || echo "$out"
-  ! grep -q '^E: ' <<<"$out" || fail "lintian reports errors"
+  ! grep -Eq '^[EWP]: ' <<<"$out" || fail "lintian reports errors, warnings or pedantic tags"
   # lintian prints one of these when it could not check at all.
   ! grep -Eqi 'cannot|failed|not a debian' <<<"$out" || fail "lintian did not run: $out"
   echo "lintian ok"
+}
+
+# --- metainfo -------------------------------------------------------------
+# The software centres' entry as the package installs it: valid, naming the
+# desktop entry that the package installs, and this version as its newest
+# release.
+do_metainfo() {
+  need appstreamcli
+  local deb root version
+  deb=$(the_deb)
+  version=$(project_version)
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  root=$scratch
+  dpkg-deb -x "$deb" "$root"
+  local xml=$root/usr/share/metainfo/example.glowbench.glowbench.metainfo.xml
+  appstreamcli validate --no-net --pedantic "$xml" || fail "appstreamcli validate"
+  local desktop
+  desktop=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$xml")
+  [ -f "$root/usr/share/applications/$desktop" ] || fail "launchable $desktop is not installed"
+  local newest
+  newest=$(grep -o '<release version="[^"]*"' "$xml" | head -1 | cut -d'"' -f2)
+  [ "$newest" = "$version" ] || fail "newest release in the metainfo is $newest, not $version"
+  # Each screenshot is one that `make docs` makes.
+  for shot in $(grep -o '<image>[^<]*</image>' "$xml" | sed 's:<image>.*/docs/\(.*\)</image>:\1:'); do
+    [ -f "$(dirname "$0")/../../docs/$shot" ] || fail "screenshot $shot is not in docs/"
+  done
+  echo "metainfo ok"
+}
+
+# --- manual page ------------------------------------------------------------
+# The manual page against the program's own tables: every tab of both shells
+# by its label and their number, every command-line option the program
+# reads, every section and key of the settings that it names, no groff
+# warning.
+do_manpage() {
+  local src=$(cd "$(dirname "$0")/../.." && pwd)
+  local man=$build_dir/packaging/glowbench.1
+  [ -f "$man" ] || fail "no $man"
+  local words=(zero one two three four five six seven eight nine ten)
+  for shell in "$src/src/qt/app/dlg_main.cpp" "$src/src/win32/app/dlg_main.cpp"; do
+    local tabs
+    tabs=$(awk '/kTabs\[\] = \{/,/\};/' "$shell" | grep -o '"[^"]*"' | tr -d '"')
+    [ -n "$tabs" ] || fail "no tab table in $shell"
+    local n
+    n=$(wc -l <<<"$tabs")
+    grep -q "${words[$n]} tabs" "$man" || fail "the manual page does not say ${words[$n]} tabs ($shell)"
+    while read -r tab; do
+      grep -qF "\"$tab\"" "$man" || fail "the manual page does not name the tab $tab"
+    done <<<"$tabs"
+  done
+  for opt in $(grep -o 'arg == "--[a-z-]*"' "$src/src/core/export/render_command.cpp" | cut -d'"' -f2 | sort -u); do
+    grep -qF -- "\\-\\-${opt#--}" "$man" || fail "the manual page does not name $opt"
+  done
+  # The keys of the remote control's and the banner panes' tables.
+  for table in "$src/src/core/remote/remote_settings.cpp" "$src/src/core/banner/banner_settings.cpp"; do
+    while read -r section key; do
+      grep -qF "[$section]" "$man" || fail "the manual page does not name section [$section]"
+      grep -qE "^\.BR? $key( |=|$)" "$man" || fail "the manual page does not name key $key"
+    done < <(grep -o '{"[A-Za-z]*", "[A-Za-z]*"' "$table" | tr -d '{",')
+  done
+  if command -v groff >/dev/null 2>&1; then
+    local warn
+    warn=$(LC_ALL=C.UTF-8 groff -k -man -Tutf8 -ww -z "$man" 2>&1 || true)
+    [ -z "$warn" ] || fail "groff warns: $warn"
+  fi
+  echo "manual page ok"
 }
 
 # --- install and remove -----------------------------------------------------
@@ -362,6 +461,8 @@ case $mode in
 build) do_build ;;
 contents) do_contents ;;
 lintian) do_lintian ;;
+metainfo) do_metainfo ;;
+manpage) do_manpage ;;
 settings) do_settings ;;
 install) do_install ;;
 *) fail "unknown mode $mode" ;;
