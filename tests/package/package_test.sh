@@ -271,6 +271,11 @@ do_install() {
   grep -q '^Exec=glowbench' "$root/usr/share/applications/glowbench.desktop" ||
     fail "no menu entry after installing"
   [ -f "$root/usr/share/icons/hicolor/scalable/apps/glowbench.svg" ] || fail "no icon after installing"
+  # Installed without glowbench-banner (only recommended): no helper, and
+  # dpkg counts glowbench as installed all the same.
+  [ ! -e "$root/usr/libexec/glowbench/glowbench-banner" ] || fail "the helper came without its package"
+  grep -A3 '^Package: glowbench$' "$root/var/lib/dpkg/status" | grep -q '^Status: install ok installed' ||
+    fail "glowbench is not installed without glowbench-banner"
   "${dpkg[@]}" --purge glowbench >/dev/null || fail "dpkg --purge failed"
   local left
   left=$(find "$root" -path "$root/var" -prune -o -type f -print | head -5)
@@ -296,6 +301,8 @@ cleanup() {
 # simple command, not a function, so that `"${as_user[@]}" cmd &` leaves the
 # command itself in $!: setpriv and env replace themselves with it.
 as_user=(env -i)
+# How run_app starts the program; as_user unless a case says otherwise.
+launch=()
 
 # Waits until the process has ended; gives up after $2 tenths of a second.
 wait_exit() {
@@ -317,7 +324,10 @@ run_app() {
   # name below is (the locale comes with locales-all).
   local env=("HOME=$home" "PATH=/usr/bin:/bin" "DISPLAY=$display"
     "XDG_RUNTIME_DIR=$runtime" "LANG=C.UTF-8" "LC_MESSAGES=zh_CN.UTF-8" "$@")
-  "${as_user[@]}" "${env[@]}" "$program" >"$scratch/app.log" 2>&1 &
+  if [ ${#launch[@]} -eq 0 ]; then
+    launch=("${as_user[@]}")
+  fi
+  "${launch[@]}" "${env[@]}" "$program" >"$scratch/app.log" 2>&1 &
   app_pid=$!
   # xdotool's own --sync search exits with BadWindow when a window it is
   # looking at goes away meanwhile (the browser engine makes and drops
@@ -417,9 +427,43 @@ do_settings() {
   [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; fail "Xvfb did not start"; }
   display=:$(head -1 "$scratch/display")
 
+  # 0. Root runs the installed program and closes it, as `sudo glowbench`
+  # does. The package's /usr/bin is bound over /usr/local/bin in a mount
+  # namespace of the run's own, so the program runs from a system folder
+  # that root owns and may write: its settings go to root's own folder and
+  # nothing is written under /usr.
+  if [ "$(id -u)" -eq 0 ] && unshare -m --propagation private true 2>/dev/null; then
+    local roothome=$scratch/roothome
+    mkdir -p "$roothome"
+    touch "$scratch/before-root"
+    # $0 of the inner shell is the folder to bind.
+    launch=(unshare -m --propagation private -- sh -c \
+      'mount --bind "$0" /usr/local/bin && exec env -i "$@"' "$root/usr/bin")
+    local home_user=$home
+    home=$roothome
+    run_app "" /usr/local/bin/glowbench
+    home=$home_user
+    launch=()
+    check_ini "$roothome/.config/glowbench/glowbench.ini"
+    local written
+    written=$(find "$root/usr" -newer "$scratch/before-root" -print | head -5)
+    [ -z "$written" ] || fail "a run as root wrote under /usr: $written"
+    [ ! -e "$root/usr/bin/glowbench.ini" ] || fail "a run as root left glowbench.ini beside the program"
+    echo "run as root: settings in root's ~/.config/glowbench, nothing under /usr"
+  else
+    echo "run as root: skipped (not root, or no mount namespace)"
+  fi
+
   # 1. Read-only program folder, no XDG_CONFIG_HOME: ~/.config/glowbench/.
+  # The user's own settings are read and saved: a module width the user set
+  # before is still there after the run, in a file the program rewrote.
+  "${as_user[@]}" "PATH=/usr/bin:/bin" mkdir -p "$home/.config/glowbench"
+  printf '[Module]\r\nModuleWidth=48\r\n' >"$home/.config/glowbench/glowbench.ini"
+  chown "$run_uid:$run_gid" "$home/.config/glowbench/glowbench.ini"
   run_app "$pkg_dir/installed.png" "$program"
   check_ini "$home/.config/glowbench/glowbench.ini"
+  tr -d '\r' <"$home/.config/glowbench/glowbench.ini" | grep -qx 'ModuleWidth=48' ||
+    fail "the user's own module width was not read and saved"
   [ ! -e "$program.ini" ] || fail "a settings file appeared beside the installed program"
   echo "read-only folder: settings in ~/.config/glowbench/glowbench.ini"
 
