@@ -11,6 +11,7 @@ and GLOWBENCH_BUILD_DIR let the suite make a newer installer for the upgrade.
 
 import glob
 import os
+import struct
 import subprocess
 import unittest
 import zipfile
@@ -191,6 +192,30 @@ class ZipTest(PackageCase):
         self.assertEqual(sum(len(ini.get(s, {})) for s in ORIGINAL_SECTIONS), 30)
         after = os.stat(appdata).st_mtime_ns if os.path.exists(appdata) else None
         self.assertEqual(before, after, "the portable program wrote to %APPDATA%")
+
+
+class VersionTest(unittest.TestCase):
+    """The executable carries the project's version: in its version resource
+    (the numbers Explorer's properties show, and the strings) and in the
+    About box's text."""
+
+    def test_version_resource_and_about_box(self):
+        version = os.environ.get("GLOWBENCH_PROJECT_VERSION", "")
+        self.assertRegex(version, r"^\d+\.\d+\.\d+$")
+        major, minor, patch = (int(v) for v in version.split("."))
+        with open(os.environ["GLOWBENCH_EXE"], "rb") as f:
+            data = f.read()
+        at = data.find(struct.pack("<I", 0xFEEF04BD))
+        self.assertGreaterEqual(at, 0, "no VS_FIXEDFILEINFO")
+        file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", data, at + 8)
+        for ms, ls in ((file_ms, file_ls), (product_ms, product_ls)):
+            self.assertEqual((ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF), (major, minor, patch, 0))
+        for key in ("FileVersion", "ProductVersion"):
+            entry = data.find((key + "\0").encode("utf-16-le"))
+            self.assertGreaterEqual(entry, 0, key)
+            self.assertIn(("%s.0\0" % version).encode("utf-16-le"), data[entry:entry + 80], key)
+        self.assertIn(("ZarvexLED调试器 v%s\n" % version).encode("utf-16-le"), data,
+                      "the About box does not name version " + version)
 
 
 if __name__ == "__main__":
