@@ -58,6 +58,10 @@ set(CPACK_DEBIAN_GLOWBENCH_PACKAGE_DEPENDS fonts-wqy-microhei)
 set(CPACK_DEBIAN_GLOWBENCH_PACKAGE_RECOMMENDS "qt6-translations-l10n, glowbench-banner")
 # The helper is started by the program of the same version only.
 set(CPACK_DEBIAN_BANNER_PACKAGE_DEPENDS "glowbench (= ${PROJECT_VERSION})")
+# Up to 1.0.0 the helper was part of glowbench: an upgrade moves the file
+# from the old package to this one.
+set(CPACK_DEBIAN_BANNER_PACKAGE_REPLACES "glowbench (<< 1.1.0)")
+set(CPACK_DEBIAN_BANNER_PACKAGE_BREAKS "glowbench (<< 1.1.0)")
 set(CPACK_DEBIAN_BANNER_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -277,12 +277,39 @@ do_install() {
   grep -A3 '^Package: glowbench$' "$root/var/lib/dpkg/status" | grep -q '^Status: install ok installed' ||
     fail "glowbench is not installed without glowbench-banner"
   "${dpkg[@]}" --purge glowbench >/dev/null || fail "dpkg --purge failed"
+
+  # An upgrade from 1.0.0, whose one package still carried the banner
+  # helper, to the two packages: dpkg moves the helper to glowbench-banner
+  # without a conflict, and a purge of both leaves nothing.
+  local old=$install_root/old
+  dpkg-deb -R "$deb" "$old"
+  dpkg-deb -x "$(the_banner_deb)" "$old"
+  rm -rf "$old/usr/share/doc/glowbench-banner"
+  sed -i 's/^Version: .*/Version: 1.0.0/; /^Recommends:/d' "$old/DEBIAN/control"
+  (cd "$old" && find usr -type f -exec md5sum {} + >DEBIAN/md5sums)
+  dpkg-deb --root-owner-group -b "$old" "$install_root/glowbench_1.0.0.deb" >/dev/null ||
+    fail "could not make the 1.0.0 package"
+  rm -rf "$old"
+  "${dpkg[@]}" -i "$install_root/glowbench_1.0.0.deb" >/dev/null 2>"$root/var/dpkg.log" ||
+    { cat "$root/var/dpkg.log" >&2; fail "dpkg -i of 1.0.0 failed"; }
+  # Both in one run as apt does it (--auto-deconfigure), the helper's package
+  # first: it takes over the file that the old glowbench still owns while
+  # that is being upgraded.
+  "${dpkg[@]}" --auto-deconfigure -i "$(the_banner_deb)" "$deb" >/dev/null 2>"$root/var/dpkg.log" ||
+    { cat "$root/var/dpkg.log" >&2; fail "the upgrade from glowbench 1.0.0 failed"; }
+  [ -x "$root/usr/libexec/glowbench/glowbench-banner" ] || fail "no helper after the upgrade"
+  grep -qx '/usr/libexec/glowbench/glowbench-banner' "$root/var/lib/dpkg/info/glowbench-banner.list" ||
+    fail "the helper does not belong to glowbench-banner after the upgrade"
+  ! grep -q 'glowbench-banner$' "$root/var/lib/dpkg/info/glowbench.list" ||
+    fail "glowbench still lists the helper after the upgrade"
+  "${dpkg[@]}" --purge glowbench-banner glowbench >/dev/null || fail "dpkg --purge of both failed"
+  rm -f "$install_root/glowbench_1.0.0.deb"
   local left
   left=$(find "$root" -path "$root/var" -prune -o -type f -print | head -5)
   [ -z "$left" ] || fail "files left after removing: $left"
   ! grep -A3 '^Package: glowbench$' "$root/var/lib/dpkg/status" | grep -q '^Status: install ok installed' ||
     fail "dpkg still counts the package as installed"
-  echo "install and remove ok"
+  echo "install, upgrade from 1.0.0 and remove ok"
 }
 
 # --- settings -------------------------------------------------------------

@@ -13,6 +13,8 @@ namespace {
 constexpr CUiTextEntry kTexts[] = {
     // The control panel, its menu and its boxes.
     {"ZarvexLED调试器", "ZarvexLED Tester"},
+    // The Start menu entry's tip (the Windows installer's shortcut).
+    {"LED 显示屏测试图案", "Test patterns for LED walls"},
     {"关于本软件(&A)...", "&About..."},
     {"远程控制...", "Remote control..."},
     // The test windows' commands.

@@ -1,9 +1,8 @@
 #include "win32/app/ini_location.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
-
-#include <wchar.h>
 
 #include <windows.h>
 #include <shlobj.h>
@@ -52,6 +51,13 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id) {
   return out;
 }
 
+// Two characters of a path, the ASCII letters in either case alike (the
+// known folders' names are ASCII).
+bool SameLetter(wchar_t a, wchar_t b) {
+  const auto fold = [](wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; };
+  return fold(a) == fold(b);
+}
+
 // Whether the folder lies in one of Windows' own or its machine-wide program
 // folders (C:\Windows, C:\Program Files, C:\Program Files (x86)).
 bool InSystemFolder(const std::filesystem::path& folder) {
@@ -61,7 +67,7 @@ bool InSystemFolder(const std::filesystem::path& folder) {
     if (system.empty() || at.size() < system.size()) {
       continue;
     }
-    if (::_wcsnicmp(at.c_str(), system.c_str(), system.size()) == 0 &&
+    if (std::equal(system.begin(), system.end(), at.begin(), SameLetter) &&
         (at.size() == system.size() || at[system.size()] == L'\\')) {
       return true;
     }
