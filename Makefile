@@ -18,7 +18,7 @@ WINE32_ENV = $(WINE_ENV) WINEPREFIX=$(abspath $(WIN32_BUILD_DIR))/wine-prefix WI
 wine_up = (mkdir -p $(2)/wine-prefix && $(1) wineserver -p && $(1) wine cmd /c exit) >/dev/null 2>&1 || true
 WINE_UP = $(call wine_up,$(WINE64_ENV),$(WIN_BUILD_DIR)); $(call wine_up,$(WINE32_ENV),$(WIN32_BUILD_DIR))
 
-.PHONY: all bootstrap configure build run test bench docs format clean package package-test fuzz soak soak-aging lint asan-core windows test-windows
+.PHONY: all bootstrap configure build run test bench docs format clean package package-test package-windows fuzz soak soak-aging lint asan-core windows test-windows
 
 all: build
 
@@ -56,9 +56,19 @@ package: build
 	cmake --build $(BUILD_DIR) --target package
 	cmake --build $(BUILD_DIR) --target package_lint
 
-# The package installed into a scratch root and started by a plain user.
+# The packages checked as a distribution's maintainer does (lintian
+# pedantic, the metainfo, the manual page against the program's tables),
+# installed into a scratch root without glowbench-banner, and the installed
+# program started as root and then as a plain user.
 package-test: build
 	cd $(BUILD_DIR) && ctest -L package --output-on-failure
+
+# The Windows downloads, for the 64-bit and the 32-bit program: a portable
+# zip and an MSI installer each, in $(WIN_BUILD_DIR)/dist and
+# $(WIN32_BUILD_DIR)/dist.
+package-windows: windows
+	packaging/windows/make_packages.sh $(WIN_BUILD_DIR) x64 $(WIN_BUILD_DIR)/dist
+	packaging/windows/make_packages.sh $(WIN32_BUILD_DIR) x86 $(WIN32_BUILD_DIR)/dist
 
 # Benchmarks in a Release tree of their own; never part of make test.
 bench: bootstrap

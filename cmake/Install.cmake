@@ -3,6 +3,8 @@
 # and changelog files of the package. The program's built-in resources stay
 # inside the binary.
 include(GNUInstallDirs)
+# Everything but the banner helper belongs to the package glowbench.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME glowbench)
 
 set(GLOWBENCH_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(GLOWBENCH_ICON_DIR ${PROJECT_SOURCE_DIR}/res/icons)
@@ -18,18 +20,28 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     WORLD_READ WORLD_EXECUTE)
 
 if(TARGET glowbench)
-  install(TARGETS glowbench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS glowbench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT glowbench)
 else()
   message(STATUS "Install: no glowbench target, the program itself is not installed")
 endif()
 # The banner panes' helper, in the program's private folder, where the
-# program looks for it (<prefix>/libexec/glowbench beside <prefix>/bin).
+# program looks for it (<prefix>/libexec/glowbench beside <prefix>/bin). It
+# alone needs the browser engine, so it is a package of its own
+# (glowbench-banner); without it the panes stay empty.
 if(TARGET glowbench_banner_helper)
-  install(TARGETS glowbench_banner_helper RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/glowbench)
+  install(TARGETS glowbench_banner_helper RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/glowbench
+          COMPONENT banner)
+  install(FILES ${GLOWBENCH_PACKAGING_DIR}/copyright
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/glowbench-banner COMPONENT banner)
+  install(FILES ${GLOWBENCH_GENERATED_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/glowbench-banner COMPONENT banner)
 endif()
 
 install(FILES ${GLOWBENCH_PACKAGING_DIR}/glowbench.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The software centres' entry (AppStream).
+install(FILES ${GLOWBENCH_PACKAGING_DIR}/example.glowbench.glowbench.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 install(FILES ${GLOWBENCH_ICON_DIR}/glowbench.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -44,6 +56,14 @@ configure_file(${GLOWBENCH_PACKAGING_DIR}/glowbench.1
                ${GLOWBENCH_GENERATED_DIR}/glowbench.1 @ONLY)
 configure_file(${GLOWBENCH_PACKAGING_DIR}/changelog.in
                ${GLOWBENCH_GENERATED_DIR}/changelog @ONLY)
+# The changelog names each version once, newest first: the newest entry must
+# be this version, so a version number raised without an entry stops here.
+file(STRINGS ${GLOWBENCH_PACKAGING_DIR}/changelog.in glowbench_changelog_top
+     REGEX "^glowbench \\(" LIMIT_COUNT 1)
+if(NOT glowbench_changelog_top MATCHES "^glowbench \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog.in starts with '${glowbench_changelog_top}', "
+                      "not with an entry for version ${PROJECT_VERSION}")
+endif()
 find_program(GLOWBENCH_GZIP gzip REQUIRED)
 set(glowbench_compressed)
 foreach(doc glowbench.1 changelog)

@@ -141,8 +141,9 @@ class StartUpTest(GlowbenchCase):
         self.assertFalse(os.path.exists(app.ini_path), "Load must not create the file")
         self.assertEqual(app.click_close(), 0)
         ini = app.ini()
-        self.assertEqual(list(ini), ORIGINAL_SECTIONS + ["Map", "Remote", "Patterns", "UI"])
+        self.assertEqual(list(ini), ORIGINAL_SECTIONS + ["Map", "Remote", "Patterns", "UI", "Banner"])
         self.assertEqual(original_keys(ini), 30)
+        self.assertEqual(ini["Banner"], {"Remote": "1"})
         self.assertEqual(ini["App"], {"Left": "0", "Top": "0", "Right": "480", "Bottom": "320"})
 
     def test_saved_rectangle_and_panel_on_screen(self):

@@ -31,14 +31,32 @@ constexpr const char* kUnknownExeName = "glowbench";
   return std::nullopt;
 }
 
+constexpr std::string_view kSystemFolders[] = {"/usr",   "/bin",    "/sbin", "/lib", "/lib32",
+                                               "/lib64", "/libx32", "/opt",  "/etc", "/var",
+                                               "/boot",  "/snap",   "/nix"};
+
 } // namespace
+
+bool IsSystemFolder(std::string_view folder) {
+  while (folder.size() > 1 && folder.back() == '/')
+    folder.remove_suffix(1);
+  if (folder == "/")
+    return true;
+  for (std::string_view system : kSystemFolders) {
+    if (folder.starts_with(system) &&
+        (folder.size() == system.size() || folder[system.size()] == '/'))
+      return true;
+  }
+  return false;
+}
 
 std::string ChooseIniPath(const CIniPathInputs& inputs) {
   const bool bKnownExe = !inputs.strExePath.empty();
   const std::string strBeside = bKnownExe ? inputs.strExePath + kIniSuffix : std::string();
   const std::optional<fs::path> config = ConfigHome(inputs);
 
-  const bool bBesideFirst = inputs.bFolderWritable || inputs.bIniExists || !config;
+  const bool bPortable = inputs.bFolderOwned && !inputs.bSystemFolder && !inputs.bInstalled;
+  const bool bBesideFirst = bPortable && (inputs.bFolderWritable || inputs.bIniExists || !config);
   if (bBesideFirst && Fits(strBeside))
     return strBeside;
   if (config) {
@@ -62,6 +80,10 @@ CIniPathInputs GatherIniPathInputs() {
     std::error_code ec;
     inputs.bIniExists =
         fs::exists(fs::symlink_status(PathFromUtf8(inputs.strExePath + kIniSuffix), ec));
+    inputs.bFolderOwned = settings_platform::IsFolderOwned(exe.parent_path());
+    inputs.bSystemFolder = IsSystemFolder(Utf8FromPath(exe.parent_path().generic_path()));
+    inputs.bInstalled = fs::exists(
+        fs::symlink_status(PathFromUtf8(inputs.strExePath + kInstalledMarkerSuffix), ec));
   }
   if (const char* szXdg = std::getenv("XDG_CONFIG_HOME"))
     inputs.strXdgConfigHome = szXdg;

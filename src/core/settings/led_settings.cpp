@@ -162,6 +162,7 @@ BOOL CLedSettings::Load() noexcept {
   LoadIniKeys(document, PatternIniKeys(), m_patterns);
   LoadIniKeys(document, UiIniKeys(), m_ui);
   LoadTestWindows(document, m_windows);
+  LoadIniKeys(document, BannerIniKeys(), m_banner);
   return 1;
 }
 
@@ -188,6 +189,7 @@ BOOL CLedSettings::SaveOrThrow() {
   SaveIniKeys(document, PatternIniKeys(), m_patterns);
   SaveIniKeys(document, UiIniKeys(), m_ui);
   SaveTestWindows(document, m_windows);
+  SaveIniKeys(document, BannerIniKeys(), m_banner);
   // A failed write keeps the old file; there is nothing to report it to.
   static_cast<void>(WriteIniFile(path, document.Text()));
   return 1;

@@ -4,6 +4,7 @@
 
 #include "core/pages/map_settings.h"
 #include "core/pages/patterns_model.h"
+#include "core/banner/banner_settings.h"
 #include "core/remote/remote_settings.h"
 #include "core/testwnd/test_windows.h"
 #include "core/types.h"
@@ -67,6 +68,7 @@ public:
   CPatternSettings m_patterns;   // "Patterns": the 更多图案 tab and aging
   CUiSettings m_ui;              // "UI": the user interface's language
   CTestWindowSettings m_windows; // "Window2".."Window8": the test windows after the first
+  CBannerSettings m_banner;      // "Banner": the banner panes
 
 private:
   // Save's work; may throw (no memory, a path the platform cannot convert).

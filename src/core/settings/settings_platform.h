@@ -18,6 +18,10 @@ namespace gb::settings_platform {
 // Whether this process may create files in the folder.
 [[nodiscard]] bool IsFolderWritable(const std::filesystem::path& folder);
 
+// Whether the folder belongs to the account the process runs as (its owner
+// is the effective user).
+[[nodiscard]] bool IsFolderOwned(const std::filesystem::path& folder);
+
 // 64 bits from the system's random source (mixed from the clock and the
 // process when that fails: a clash then only costs another try).
 [[nodiscard]] std::uint64_t RandomBits64() noexcept;

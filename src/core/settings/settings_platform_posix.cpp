@@ -60,6 +60,11 @@ bool IsFolderWritable(const std::filesystem::path& folder) {
   return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+bool IsFolderOwned(const std::filesystem::path& folder) {
+  struct stat st {};
+  return ::stat(folder.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+}
+
 std::uint64_t RandomBits64() noexcept {
   std::uint64_t nBits = 0;
   auto* pBytes = reinterpret_cast<unsigned char*>(&nBits);

@@ -54,6 +54,13 @@ bool IsFolderWritable(const std::filesystem::path& folder) {
   return ::_waccess(folder.c_str(), 2) == 0;
 }
 
+bool IsFolderOwned(const std::filesystem::path&) {
+  // Windows' access rights, not a folder's owner, say whose a folder is (a
+  // stick's FAT folder has none); the installer's marker and the system's
+  // program folders mark an installed copy instead.
+  return true;
+}
+
 std::uint64_t RandomBits64() noexcept {
   unsigned nLow = 0;
   unsigned nHigh = 0;

@@ -1,5 +1,7 @@
 #include "core/ui/ui_text.h"
 
+#include "core/app/version.h"
+
 namespace gb {
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 constexpr CUiTextEntry kTexts[] = {
     // The control panel, its menu and its boxes.
     {"ZarvexLED调试器", "ZarvexLED Tester"},
+    // The Start menu entry's tip (the Windows installer's shortcut).
+    {"LED 显示屏测试图案", "Test patterns for LED walls"},
     {"关于本软件(&A)...", "&About..."},
     {"远程控制...", "Remote control..."},
     // The test windows' commands.
@@ -30,12 +34,8 @@ constexpr CUiTextEntry kTexts[] = {
     {"关于", "About"},
     {"确定", "OK"},
     {"取消", "Cancel"},
-    {"ZarvexLED调试器 v1.0\nGlowbench "
-     "出品\nhttps://www.glowbench.example\nsupport@glowbench.example",
-     "ZarvexLED Tester v1.0\nMade by Glowbench\nhttps://www.glowbench.example\n"
-     "support@glowbench.example"},
-    {"ZarvexLED调试器 v1.0\nGlowbench 出品\nwww.glowbench.example\nsupport@glowbench.example",
-     "ZarvexLED Tester v1.0\nMade by Glowbench\nwww.glowbench.example\nsupport@glowbench.example"},
+    {GLOWBENCH_ABOUT_TEXT_QT, GLOWBENCH_ABOUT_TEXT_QT_EN},
+    {GLOWBENCH_ABOUT_TEXT_WIN32, GLOWBENCH_ABOUT_TEXT_WIN32_EN},
     {"提示：调试窗口不在任何屏幕上，位置已按保存的原样保留。",
      "Note: the test window is on no screen; it keeps its saved place."},
     // The tabs.

@@ -4,14 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/app/version.h"
 #include "qt/app/dialog_layout.h"
 #include "qt/app/ui_language.h"
 
 namespace {
-constexpr const char* kAboutText = "ZarvexLED调试器 v1.0\n"
-                                   "Glowbench 出品\n"
-                                   "https://www.glowbench.example\n"
-                                   "support@glowbench.example";
+constexpr const char* kAboutText = GLOWBENCH_ABOUT_TEXT_QT;
 } // namespace
 
 CDlgAbout::CDlgAbout(QWidget* pParent, const QIcon& icon)

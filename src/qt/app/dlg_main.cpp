@@ -271,6 +271,7 @@ void CDlgMain::OnInitDialog() {
   m_tab.SetCurSel(0);
   m_dlgModule.show();
   m_timer.start();
+  m_banners.SetRemotePages(m_settings.m_banner.m_bRemote != 0);
   m_banners.InitBanners(m_rcBannerTop, m_rcBannerBottom);
   qApp->installEventFilter(this);
   if (m_settings.m_remote.m_bEnabled) {

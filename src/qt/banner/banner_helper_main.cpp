@@ -6,6 +6,7 @@
 // and the panel only loses its pictures until it starts the helper again.
 //
 //   glowbench-banner --exe PATH --top WID W H --bottom WID W H [--timeout-ms N]
+//                    [--built-in-only]
 //
 // PATH is the program's own path (the res: pages name it). On its standard
 // input the helper takes one command a line: "ping" (answered with
@@ -78,6 +79,7 @@ struct CArgs {
   CPlace top;
   CPlace bottom;
   int nTimeoutMs = 0;
+  bool bBuiltInOnly = false;
 };
 
 bool ParseArgs(const QStringList& args, CArgs& out) {
@@ -94,6 +96,8 @@ bool ParseArgs(const QStringList& args, CArgs& out) {
       i += 3;
     } else if (a == QLatin1String("--timeout-ms") && more(1)) {
       out.nTimeoutMs = args[++i].toInt();
+    } else if (a == QLatin1String("--built-in-only")) {
+      out.bBuiltInOnly = true;
     }
   }
   return !out.exePath.isEmpty() && out.top.nWindow != 0 && out.bottom.nWindow != 0 &&
@@ -431,6 +435,7 @@ public:
     if (args.nTimeoutMs > 0) {
       m_pPanes->SetRemoteTimeoutMs(args.nTimeoutMs);
     }
+    m_pPanes->SetRemotePages(!args.bBuiltInOnly);
     const struct {
       QWidget* pHost;
       QWindow* pParent;

@@ -50,6 +50,11 @@ public:
   // Set before InitBanners; the default is 15 s.
   void SetRemoteTimeoutMs(int nTimeoutMs);
 
+  // Whether the panes try their remote pages after the built-in ones
+  // ([Banner] Remote of the settings); off, they keep the built-in pages and
+  // never contact the banner server. Set before InitBanners; the default is on.
+  void SetRemotePages(bool bRemote);
+
   // Navigation state of each pane (0, 1 or 3) and the pane widgets (null
   // while the panes are not created, and always in the build without them).
   [[nodiscard]] int TopState() const;

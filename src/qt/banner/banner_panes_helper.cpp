@@ -24,6 +24,7 @@
 
 #include "core/banner/banner_address.h"
 #include "core/banner/banner_helper_policy.h"
+#include "core/banner/banner_settings.h"
 #include "core/banner/banner_state.h"
 
 namespace {
@@ -119,6 +120,7 @@ public:
   }
 
   int m_nTimeoutMs = 0;
+  bool m_bRemote = true;
   int m_nTopState = gb::kBannerStateBuiltIn;
   int m_nBottomState = gb::kBannerStateBuiltIn;
   QPointer<QWidget> m_pTopPlace;
@@ -191,6 +193,9 @@ private:
     }
     if (m_nTimeoutMs > 0) {
       args << QStringLiteral("--timeout-ms") << QString::number(m_nTimeoutMs);
+    }
+    if (!m_bRemote) {
+      args << QStringLiteral("--built-in-only");
     }
     QProcess* pHelper = m_pHelper;
     connect(pHelper, &QProcess::readyReadStandardOutput, this, [this, pHelper] {
@@ -314,6 +319,11 @@ void CBannerPanes::CloseBanners() {
 void CBannerPanes::SetProgramPath(const QString& /*path*/) {}
 void CBannerPanes::SetRemoteTimeoutMs(int nTimeoutMs) {
   m_pImpl->m_nTimeoutMs = nTimeoutMs;
+}
+void CBannerPanes::SetRemotePages(bool bRemote) {
+  m_pImpl->m_bRemote = bRemote;
+  m_pImpl->m_nTopState = m_pImpl->m_nBottomState =
+      gb::InitialBannerState(gb::CBannerSettings{bRemote ? 1 : 0});
 }
 int CBannerPanes::TopState() const {
   return m_pImpl->m_nTopState;

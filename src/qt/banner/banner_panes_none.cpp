@@ -13,6 +13,7 @@ void CBannerPanes::InitBanners(const QRect& /*rcTop*/, const QRect& /*rcBottom*/
 void CBannerPanes::CloseBanners() {}
 void CBannerPanes::SetProgramPath(const QString& /*path*/) {}
 void CBannerPanes::SetRemoteTimeoutMs(int /*nTimeoutMs*/) {}
+void CBannerPanes::SetRemotePages(bool /*bRemote*/) {}
 int CBannerPanes::TopState() const {
   return 0;
 }

@@ -25,6 +25,7 @@
 
 #include "core/banner/banner_address.h"
 #include "core/banner/banner_load_meter.h"
+#include "core/banner/banner_settings.h"
 #include "core/banner/banner_state.h"
 #include "qt/banner/banner_request_interceptor.h"
 #include "qt/banner/banner_sink.h"
@@ -453,6 +454,10 @@ void CBannerPanes::SetProgramPath(const QString& path) {
 }
 void CBannerPanes::SetRemoteTimeoutMs(int nTimeoutMs) {
   m_pImpl->m_nTimeoutMs = nTimeoutMs;
+}
+void CBannerPanes::SetRemotePages(bool bRemote) {
+  m_pImpl->m_nBannerStateTop = m_pImpl->m_nBannerStateBottom =
+      gb::InitialBannerState(gb::CBannerSettings{bRemote ? 1 : 0});
 }
 int CBannerPanes::TopState() const {
   return m_pImpl->m_nBannerStateTop;

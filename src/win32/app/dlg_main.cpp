@@ -363,6 +363,8 @@ void CDlgMain::InitBanners() {
   }();
   const std::string exePath = Narrow(exe);
   m_bannerServer = gb::BannerServerBase(std::getenv("GLOWBENCH_BANNER_BASE"));
+  // With [Banner] Remote=0 both panes keep their built-in pages for good.
+  m_nBannerStateTop = m_nBannerStateBottom = gb::InitialBannerState(m_settings.m_banner);
 
   // A pane whose control cannot be made stays empty; one whose control
   // yields no browser interface runs without its sink.

@@ -1,5 +1,6 @@
 #include "win32/app/ini_location.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -40,14 +41,38 @@ bool FolderWritable(const std::filesystem::path& folder) {
   return true;
 }
 
-std::wstring RoamingAppData() {
+std::wstring KnownFolder(REFKNOWNFOLDERID id) {
   PWSTR pszPath = nullptr;
   std::wstring out;
-  if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &pszPath))) {
+  if (SUCCEEDED(::SHGetKnownFolderPath(id, 0, nullptr, &pszPath))) {
     out = pszPath;
   }
   ::CoTaskMemFree(pszPath);
   return out;
+}
+
+// Two characters of a path, the ASCII letters in either case alike (the
+// known folders' names are ASCII).
+bool SameLetter(wchar_t a, wchar_t b) {
+  const auto fold = [](wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; };
+  return fold(a) == fold(b);
+}
+
+// Whether the folder lies in one of Windows' own or its machine-wide program
+// folders (C:\Windows, C:\Program Files, C:\Program Files (x86)).
+bool InSystemFolder(const std::filesystem::path& folder) {
+  const std::wstring at = folder.lexically_normal().wstring();
+  for (REFKNOWNFOLDERID id : {FOLDERID_Windows, FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86}) {
+    const std::wstring system = KnownFolder(id);
+    if (system.empty() || at.size() < system.size()) {
+      continue;
+    }
+    if (std::equal(system.begin(), system.end(), at.begin(), SameLetter) &&
+        (at.size() == system.size() || at[system.size()] == L'\\')) {
+      return true;
+    }
+  }
+  return false;
 }
 
 } // namespace
@@ -58,13 +83,18 @@ std::string IniLocation() {
 
 std::string IniLocation(const std::wstring& exe) {
   // The core's rule, fed with what Windows says: the per-user folder is the
-  // roaming application-data folder (%APPDATA%).
+  // roaming application-data folder (%APPDATA%); the installer leaves its
+  // marker beside the program, and a copy under the system's program folders
+  // counts as installed too.
   gb::CIniPathInputs inputs;
   inputs.strExePath = Narrow(exe);
   inputs.bFolderWritable = FolderWritable(std::filesystem::path(exe).parent_path());
   std::error_code ec;
   inputs.bIniExists = std::filesystem::exists(exe + L".ini", ec);
-  inputs.strXdgConfigHome = Narrow(RoamingAppData());
+  inputs.bFolderOwned = true;
+  inputs.bSystemFolder = InSystemFolder(std::filesystem::path(exe).parent_path());
+  inputs.bInstalled = std::filesystem::exists(exe + Widen(gb::kInstalledMarkerSuffix), ec);
+  inputs.strXdgConfigHome = Narrow(KnownFolder(FOLDERID_RoamingAppData));
   return gb::ChooseIniPath(inputs);
 }
 

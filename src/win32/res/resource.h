@@ -131,3 +131,7 @@
 #define IDC_SPIN_REMOTE_PORT 2317
 #define IDS_REMOTE 2390
 #define IDR_REMOTE_PAGE 2391
+// The Start menu entry's name and tip, one string table per language (the
+// installer's shortcut names them, see packaging/windows/glowbench.wxs).
+#define IDS_MENU_NAME 2400
+#define IDS_MENU_TIP 2401
