@@ -81,7 +81,7 @@ CIniPathInputs GatherIniPathInputs() {
     inputs.bIniExists =
         fs::exists(fs::symlink_status(PathFromUtf8(inputs.strExePath + kIniSuffix), ec));
     inputs.bFolderOwned = settings_platform::IsFolderOwned(exe.parent_path());
-    inputs.bSystemFolder = IsSystemFolder(Utf8FromPath(exe.parent_path().generic_path()));
+    inputs.bSystemFolder = IsSystemFolder(Utf8FromPath(exe.parent_path()));
     inputs.bInstalled = fs::exists(
         fs::symlink_status(PathFromUtf8(inputs.strExePath + kInstalledMarkerSuffix), ec));
   }
