@@ -42,6 +42,7 @@ XP_NAMES = {
         CreateFontIndirectW CreateSolidBrush GetBkColor GetTextMetricsW
     """,
     "kernel32.dll": """
+        lstrcmpW
         AddVectoredExceptionHandler CloseHandle CreateDirectoryW CreateEventA CreateEventW
         CreateFileW CreateHardLinkW CreateIoCompletionPort CreateSemaphoreA CreateWaitableTimerA
         DeleteCriticalSection DeleteFileW DuplicateHandle EnterCriticalSection
@@ -71,6 +72,7 @@ XP_NAMES = {
         WriteConsoleW
     """,
     "msvcrt.dll": """
+        _lock _unlock
         ___lc_codepage_func __iob_func __mb_cur_max __p__commode __p__fmode __p__wcmdln
         __set_app_type __setusermatherr __wgetmainargs __winitenv _amsg_exit _beginthreadex
         _cexit _chsize _close _commit _commode _endthreadex _errno _fdopen _fileno _findclose
@@ -94,6 +96,7 @@ XP_NAMES = {
         CommandLineToArgvW
     """,
     "user32.dll": """
+        DispatchMessageW GetSubMenu IsWindowEnabled SetActiveWindow TranslateMessage
         AppendMenuW BeginPaint CallNextHookEx CallWindowProcW CheckDlgButton CheckRadioButton
         CreateDialogParamW CreatePopupMenu CreateWindowExW DefWindowProcW DestroyMenu
         DestroyWindow DialogBoxParamW DrawIcon EnableWindow EndDialog EndPaint
@@ -123,6 +126,7 @@ XP_NAMES = {
         AcceptEx GetAcceptExSockaddrs
     """,
     "ws2_32.dll": """
+        WSAAddressToStringA getpeername getsockname getsockopt ntohs
         bind closesocket htonl htons ioctlsocket listen ntohl setsockopt shutdown WSACleanup
         WSAGetLastError WSARecv WSASend WSASetLastError WSASocketW WSAStartup
         WSAStringToAddressA
