@@ -211,7 +211,10 @@ private:
     m_phase = EPhase::kDispatched;
     gb::CHttpRequestParts parts = m_reader.TakeRequest();
     ++m_nRequests;
-    m_bKeepAlive = parts.bKeepAlive && m_nRequests < CHttpServer::kMaxRequestsPerConnection;
+    // A body over its limit was not read to its end: what follows it is no
+    // request, so the connection closes after the answer.
+    m_bKeepAlive = parts.bKeepAlive && !parts.bBodyTooLong &&
+                   m_nRequests < CHttpServer::kMaxRequestsPerConnection;
     m_bHead = parts.strMethod == "HEAD";
     m_strTarget = parts.strTarget;
     CHttpServer::CRequest request{std::move(parts.strMethod),
