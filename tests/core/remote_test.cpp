@@ -329,6 +329,15 @@ TEST(RemoteCommand, IntegerValuesAndQueryMembers) {
       EXPECT_EQ(nFirst, c.nValue) << c.szQuery;
     }
   }
+  // A query value that is not UTF-8 is quoted in a message that still is.
+  std::vector<CJsonMember> members;
+  CRemoteCommand command;
+  CRemoteError error;
+  ASSERT_TRUE(ReadRemoteQueryMembers("/x?pattern=%C0%AF%FF", members, error));
+  EXPECT_FALSE(ParseRemoteCommandMembers("patterns/select", members, kTabs, command, error));
+  EXPECT_EQ(error.nStatus, 422);
+  std::vector<CJsonMember> doc;
+  EXPECT_EQ(ReadFlatJsonObject(error.Document(), doc), EJsonError::kNone) << error.Document();
 }
 
 TEST(FlatJson, QuoteEscapes) {

@@ -1,5 +1,6 @@
 #include "core/remote/remote_command.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "core/pages/patterns_model.h"
@@ -87,12 +88,41 @@ const CRemoteCommandRow* FindRow(std::string_view path, CRemoteError& error) {
   return nullptr;
 }
 
+// Whether text is well-formed UTF-8 (what a JSON string reads to; a query
+// value may be anything).
+bool IsUtf8(std::string_view text) noexcept {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = c < 0x80         ? 1
+                          : (c >> 5) == 6  ? 2
+                          : (c >> 4) == 14 ? 3
+                          : (c >> 3) == 30 ? 4
+                                           : 0;
+    if (n == 0 || i + n > text.size())
+      return false;
+    std::uint32_t code = n == 1 ? c : c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto d = static_cast<unsigned char>(text[i + k]);
+      if ((d & 0xC0) != 0x80)
+        return false;
+      code = (code << 6) | (d & 0x3F);
+    }
+    constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    i += n;
+  }
+  return true;
+}
+
 // A value as a message quotes it: a string in quotes (cut after 48 bytes,
 // on a character's start), a number as it was written, else its type.
 std::string Quoted(const CJsonMember& member) {
   switch (member.kind) {
   case CJsonMember::EKind::kString:
   case CJsonMember::EKind::kText: {
+    if (!IsUtf8(member.strText))
+      return "\"" + Printable(member.strText, 48) + "\"";
     std::size_t nCut = member.strText.size();
     if (nCut > 48) {
       nCut = 48;
