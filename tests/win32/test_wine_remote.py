@@ -142,8 +142,11 @@ class RemoteServerTest(unittest.TestCase):
         peak = memory_kib(pid, "VmHWM")
         print("memory: idle %d KiB, peak %d KiB" % (idle, peak), flush=True)
         self.assertLessEqual(peak - idle, 1024)
-        for status, _, body, closed in results:
-            self.assertIn(status, (403, 503, None), body[:200])  # 503: no slot was free
+        # A newcomer that found every slot holding a request was told so.
+        for status, headers, body, closed in results:
+            self.assertIn(status, (403, 503, None), body[:200])
+            if status == 503:
+                self.assertEqual(headers.get("retry-after"), "1")
         self.assertIn(403, [r[0] for r in results])
 
     def test_http_as_controllers_send_it(self):
