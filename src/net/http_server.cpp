@@ -216,6 +216,7 @@ private:
     m_bKeepAlive = parts.bKeepAlive && !parts.bBodyTooLong &&
                    m_nRequests < CHttpServer::kMaxRequestsPerConnection;
     m_bHead = parts.strMethod == "HEAD";
+    m_bHttp10 = parts.nVersion == 10;
     m_strTarget = parts.strTarget;
     CHttpServer::CRequest request{std::move(parts.strMethod),
                                   std::move(parts.strTarget),
@@ -266,6 +267,10 @@ private:
     if (response.nStatus == 401)
       pResponse->set(http::field::www_authenticate, "Bearer");
     pResponse->keep_alive(m_bKeepAlive);
+    // HTTP/1.1 keeps the connection unless it says otherwise; an HTTP/1.0
+    // client that asked to keep it is told so.
+    if (m_bKeepAlive && m_bHttp10)
+      pResponse->set(http::field::connection, "keep-alive");
     if (!bNoBody)
       pResponse->body() = std::move(response.strBody);
     pResponse->prepare_payload();
@@ -348,6 +353,7 @@ private:
   std::size_t m_nLingered = 0;
   bool m_bKeepAlive = false;
   bool m_bHead = false;
+  bool m_bHttp10 = false;
   bool m_bContinued = false;
   bool m_bIdle = false;
   bool m_bClosed = false;

@@ -85,6 +85,21 @@ class KeptAlive(unittest.TestCase):
                 "GET /api/v1/state HTTP/1.0\r\nHost: 127.0.0.1:%d\r\n"
                 "Authorization: Bearer %s\r\n\r\n" % (port, token)).encode())
             self.assertEqual((got, closed), (200, True))
+            # ... and is told that it stays when it asks so.
+            sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+            one = ("GET /api/v1/state HTTP/1.0\r\nAuthorization: Bearer %s\r\n"
+                   "Connection: keep-alive\r\n\r\n" % token).encode()
+            sock.sendall(one + one.replace(b"keep-alive", b"close"))
+            blob = b""
+            while True:
+                piece = sock.recv(65536)
+                if not piece:
+                    break
+                blob += piece
+            sock.close()
+            answers = split_answers(blob)
+            self.assertEqual([a[0] for a in answers], [200, 200])
+            self.assertEqual(answers[0][1].get("connection", "").lower(), "keep-alive")
 
     def test_a_full_server_answers_503_and_an_idle_connection_408(self):
         port = free_port()
