@@ -130,6 +130,25 @@ class KeptAlive(unittest.TestCase):
                 for sk in held:
                     sk.close()
             self.assertEqual(state_ok[0], 200)
+            # Kept-alive connections between requests hold nothing: four of
+            # them from this address leave a newcomer its slot (the oldest
+            # idle one makes room for it).
+            idle = []
+            try:
+                for _ in range(4):
+                    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+                    conn.request("GET", "/api/v1/state", headers={
+                        "Authorization": "Bearer " + token})
+                    r = conn.getresponse()
+                    r.read()
+                    self.assertEqual(r.status, 200)
+                    idle.append(conn)
+                self.assertEqual(request(port, "GET", "/api/v1/state", token=token).status, 200)
+                idle[0].sock.settimeout(10)
+                self.assertEqual(idle[0].sock.recv(1), b"", "the oldest idle one was not closed")
+            finally:
+                for conn in idle:
+                    conn.close()
             # A connection that sends nothing gets 408 before it is closed.
             got, _, body, closed = raw(port, b"", timeout=15)
             self.assertEqual((got, closed), (408, True), body)
