@@ -1,20 +1,27 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 // The remote control's HTTP server (Asio, Boost.Beast writing the answers):
-// one network thread, one request per connection. It holds little whatever
-// it is sent: a request is read by gb::CHttpRequestReader (the head at most
-// 8 KiB, the body at most 16 KiB, malformed framing answered 400, 431, 501
-// or 505 and closed); at most gb::kMaxRemoteConnections connections, at most
+// one network thread; HTTP/1.1 connections kept alive (pipelined requests
+// answered in their order, at most kMaxRequestsPerConnection on one), HEAD
+// answered with the GET's headers alone, 100 Continue sent to a client that
+// expects it. It holds little whatever it is sent: a request is read by
+// gb::CHttpRequestReader (the head at most 8 KiB, the body at most 16 KiB,
+// malformed framing answered 400, 431, 501 or 505 and closed); at most
+// gb::kMaxRemoteConnections connections, at most
 // gb::kMaxRemoteConnectionsPerPeer from one address, a newcomer taking the
-// slot of one that holds no request (gb::ChooseRemoteSlot); every connection
-// closed kDeadlineMs after it opened whatever it is doing (a client that
-// sends a byte a second holds nothing for longer). It knows nothing of the
-// program: each request read goes to the handler, which answers through the
-// reply it is given.
+// slot of one that holds no request (gb::ChooseRemoteSlot; a kept-alive
+// connection between requests holds none) or else answered 503 with
+// Retry-After; each request must arrive within kDeadlineMs of the
+// connection's start or the last answer, else 408 and the connection is
+// closed (a client that sends a byte a second holds nothing for longer).
+// It knows nothing of the program: each request read goes to the handler,
+// which answers through the reply it is given; the server adds Allow to a
+// 405 and a 204 (OPTIONS), and WWW-Authenticate to a 401.
 class CHttpServer {
 public:
   struct CRequest {
@@ -39,6 +46,7 @@ public:
   using Handler = std::function<void(CRequest&&, Reply)>;
 
   static constexpr int kDeadlineMs = 3000;
+  static constexpr std::uint64_t kMaxRequestsPerConnection = 100;
 
   CHttpServer();
   ~CHttpServer();

@@ -77,10 +77,69 @@ TEST(RemoteHttp, ReadsRequestsInAnyPieces) {
   // What comes after the request is not taken.
   const std::string strTwo = "GET / HTTP/1.1\r\nHost: a\r\n\r\nGET /x HTTP/1.1\r\n\r\n";
   EXPECT_EQ(Read(strTwo).nTaken, strTwo.find("GET /x"));
-  const CRead read = Read("GET / HTTP/1.1\r\nOrigin: http://a\r\nAuthorization: Bearer t\r\n\r\n");
+  const CRead read = Read("GET / HTTP/1.0\r\nOrigin: http://a\r\nAuthorization: Bearer t\r\n\r\n");
   EXPECT_EQ(read.request.strOrigin, "http://a");
   EXPECT_EQ(read.request.strAuthorization, "Bearer t");
   EXPECT_EQ(read.request.strHost, "");
+}
+
+// Whether the connection stays open after a request, and a client's
+// Expect, as its head says.
+TEST(RemoteHttp, KeepAliveAndExpectFollowTheHead) {
+  struct CCase {
+    const char* szHead;
+    bool bKeepAlive;
+    bool bExpect;
+  };
+  const CCase cases[] = {
+      {"GET / HTTP/1.1\r\nHost: a\r\n\r\n", true, false},
+      {"GET / HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", false, false},
+      {"GET / HTTP/1.1\r\nHost: a\r\nconnection: Keep-Alive, CLOSE\r\n\r\n", false, false},
+      {"GET / HTTP/1.1\r\nHost: a\r\nConnection: upgrade\r\n\r\n", true, false},
+      {"GET / HTTP/1.0\r\n\r\n", false, false},
+      {"GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", true, false},
+      {"GET / HTTP/1.0\r\nConnection: keep-alive\r\nConnection: close\r\n\r\n", false, false},
+      {"POST / HTTP/1.1\r\nHost: a\r\nExpect: 100-Continue\r\nContent-Length: 2\r\n\r\n{}", true,
+       true},
+      {"POST / HTTP/1.1\r\nHost: a\r\nExpect: something\r\nContent-Length: 2\r\n\r\n{}", true,
+       false},
+  };
+  for (const CCase& c : cases) {
+    const CRead read = Read(c.szHead);
+    ASSERT_EQ(read.state, EHttpRead::kComplete) << c.szHead;
+    EXPECT_EQ(read.request.bKeepAlive, c.bKeepAlive) << c.szHead;
+    EXPECT_EQ(read.request.bExpectContinue, c.bExpect) << c.szHead;
+  }
+  // Pipelined requests: each reader takes exactly its own, the next one
+  // reads from there, in whatever pieces the bytes came.
+  const std::string strPipelined =
+      "POST /api/v1/gray/level HTTP/1.1\r\nHost: a\r\nContent-Length: 12\r\n\r\n{\"level\":11}"
+      "POST /api/v1/gray/level HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n"
+      "c\r\n{\"level\":22}\r\n0\r\n\r\n"
+      "GET /api/v1/state HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+  for (const std::size_t nPiece : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
+    std::vector<CHttpRequestParts> requests;
+    std::string pending;
+    CHttpRequestReader reader;
+    for (std::size_t i = 0; i < strPipelined.size() || !pending.empty();) {
+      if (pending.empty()) {
+        pending = strPipelined.substr(i, nPiece == 0 ? std::string::npos : nPiece);
+        i += pending.size();
+      }
+      pending.erase(0, reader.Feed(pending));
+      ASSERT_NE(reader.State(), EHttpRead::kRefused);
+      if (reader.State() == EHttpRead::kComplete) {
+        requests.push_back(reader.TakeRequest());
+        reader = CHttpRequestReader();
+      }
+    }
+    ASSERT_EQ(requests.size(), 3u) << nPiece;
+    EXPECT_EQ(requests[0].strBody, "{\"level\":11}");
+    EXPECT_EQ(requests[1].strBody, "{\"level\":22}");
+    EXPECT_EQ(requests[2].strMethod, "GET");
+    EXPECT_TRUE(requests[1].bKeepAlive);
+    EXPECT_FALSE(requests[2].bKeepAlive);
+  }
 }
 
 TEST(RemoteHttp, RefusesFramingItDoesNotReadWithItsStatus) {
@@ -88,6 +147,10 @@ TEST(RemoteHttp, RefusesFramingItDoesNotReadWithItsStatus) {
   const std::vector<std::pair<std::string, int>> cases = {
       // Versions other than 1.0 and 1.1, and requests without one.
       {"GET / HTTP/2.0\r\nHost: a\r\n\r\n", 505},
+      // HTTP/1.1 names its Host; no request names an empty one.
+      {"GET / HTTP/1.1\r\n\r\n", 400},
+      {"GET / HTTP/1.1\r\nHost:\r\n\r\n", 400},
+      {"GET / HTTP/1.0\r\nHost: \r\n\r\n", 400},
       {"GET / HTTP/0.9\r\n\r\n", 505},
       {"GET / HTTP/1.2\r\n\r\n", 505},
       {"PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", 505},
@@ -149,7 +212,7 @@ TEST(RemoteHttp, RefusesFramingItDoesNotReadWithItsStatus) {
     }
   }
   // A head of exactly 8 KiB is read.
-  std::string strHeadAtLimit = "GET / HTTP/1.1\r\nX: ";
+  std::string strHeadAtLimit = "GET / HTTP/1.1\r\nHost: a\r\nX: ";
   strHeadAtLimit += std::string(kMaxRemoteHeadBytes - strHeadAtLimit.size() - 4, 'a') + "\r\n\r\n";
   ASSERT_EQ(strHeadAtLimit.size(), kMaxRemoteHeadBytes);
   EXPECT_EQ(Read(strHeadAtLimit).state, EHttpRead::kComplete);

@@ -26,43 +26,318 @@ TEST(FlatJson, ReadsAndRefuses) {
   const CCase cases[] = {
       {"{}", EJsonError::kNone},
       {" {\"a\": 1, \"b\": -2 ,\"c\":true,\"d\":false,\"e\":\"x\\\"y\"} \n", EJsonError::kNone},
+      {"\xEF\xBB\xBF{\"a\":1}", EJsonError::kNone}, // a byte-order mark
+      {"{\"a\":[[[{\"b\":[]}]]],\"c\":{\"d\":{}}}", EJsonError::kNone},
       {"", EJsonError::kSyntax},
-      {"[]", EJsonError::kSyntax},
+      {"[]", EJsonError::kNotObject},
+      {"1", EJsonError::kNotObject},
+      {"\"{}\"", EJsonError::kNotObject},
       {"{\"a\":1,}", EJsonError::kSyntax},
       {"{\"a\" 1}", EJsonError::kSyntax},
       {"{\"a\":1} x", EJsonError::kSyntax},
+      {"{\"a\":1}{}", EJsonError::kSyntax},
       {"{\"a\":01}", EJsonError::kSyntax},
       {"{\"a\":-}", EJsonError::kSyntax},
       {"{\"a\":tru}", EJsonError::kSyntax},
       {"{\"a\":\"unterminated}", EJsonError::kSyntax},
       {"{\"a\":\"bad\\q\"}", EJsonError::kSyntax},
-      {"{\"a\":{}}", EJsonError::kNested},
-      {"{\"a\":[1]}", EJsonError::kNested},
-      {"{\"a\":1.5}", EJsonError::kNotInteger},
-      {"{\"a\":1e3}", EJsonError::kNotInteger},
-      {"{\"a\":2147483647}", EJsonError::kNone},
-      {"{\"a\":-2147483648}", EJsonError::kNone},
-      {"{\"a\":2147483648}", EJsonError::kOverflow},
-      {"{\"a\":-2147483649}", EJsonError::kOverflow},
-      {"{\"a\":99999999999999999999999999999999}", EJsonError::kOverflow},
       {"{\"a\":1,\"a\":2}", EJsonError::kDuplicate},
-      {"{\"a\":null}", EJsonError::kUnsupported},
-      {"{\"a\":\"\\u0041\"}", EJsonError::kUnsupported},
+      {"{\"a\":{\"b\":1,\"b\":2}}", EJsonError::kNone}, // a nested value is only its type
       {"{\"a\":1,\"b\":1,\"c\":1,\"d\":1,\"e\":1,\"f\":1,\"g\":1,\"h\":1,\"i\":1}",
        EJsonError::kTooMany},
+      {"{\"a\":[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]}", EJsonError::kTooDeep},
+      {"{\"a\":[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]}", EJsonError::kNone},
   };
   for (const CCase& c : cases) {
     std::vector<CJsonMember> members;
     EXPECT_EQ(ReadFlatJsonObject(c.szText, members), c.expected) << c.szText;
+    if (c.expected != EJsonError::kNone) {
+      EXPECT_TRUE(members.empty()) << c.szText;
+    }
   }
   std::vector<CJsonMember> members;
-  ASSERT_EQ(ReadFlatJsonObject("{\"n\":-42,\"s\":\"a\\\\b\",\"t\":true}", members),
+  ASSERT_EQ(ReadFlatJsonObject("{\"n\":-42,\"s\":\"a\\\\b\\u00e9\\ud834\\udd1e\",\"t\":true,"
+                               "\"f\":1e2,\"h\":0.5,\"x\":null,\"l\":[1]}",
+                               members),
             EJsonError::kNone);
-  ASSERT_EQ(members.size(), 3u);
+  ASSERT_EQ(members.size(), 7u);
   EXPECT_EQ(members[0].nInteger, -42);
-  EXPECT_EQ(members[1].strText, "a\\b");
+  EXPECT_EQ(members[1].strText, "a\\b\xC3\xA9\xF0\x9D\x84\x9E");
   EXPECT_EQ(members[2].kind, CJsonMember::EKind::kBool);
   EXPECT_EQ(members[2].nInteger, 1);
+  EXPECT_TRUE(members[3].bWhole);
+  EXPECT_EQ(members[3].nInteger, 100);
+  EXPECT_FALSE(members[4].bWhole);
+  EXPECT_EQ(members[5].kind, CJsonMember::EKind::kNull);
+  EXPECT_EQ(members[6].kind, CJsonMember::EKind::kArray);
+  // Depth costs nothing past the bound: a body of 16 KiB of '[' is refused.
+  EXPECT_EQ(ReadFlatJsonObject("{\"a\":" + std::string(16 * 1024, '['), members),
+            EJsonError::kTooDeep);
+}
+
+// Values as a JSON conformance suite's parsing cases have them, each placed
+// as the pattern member of a command: every valid one is read, and the
+// answer names what was read (the decoded string, the number as written, or
+// the type); every invalid text is 400 bad_json.
+TEST(RemoteCommand, ConformanceValuesAsAMember) {
+  struct CValid {
+    const char* szValue;
+    int nStatus;
+    const char* szCode;
+    const char* szNamed; // in the message
+  };
+  const CValid valid[] = {
+      // strings, their escapes decoded to UTF-8
+      {R"("\u0022")", 422, "out_of_range", R"("\"")"},
+      {R"("\u00A0")", 422, "out_of_range", "\"\xC2\xA0\""},
+      {R"("\uD801\udc37")", 422, "out_of_range", "\"\xF0\x90\x90\xB7\""},
+      {R"("\ud83d\ude39\ud83d\udc8d")", 422, "out_of_range",
+       "\"\xF0\x9F\x98\xB9\xF0\x9F\x92\x8D\""},
+      {R"("\u0000")", 422, "out_of_range", R"("\u0000")"},
+      {R"("\/\\\"\b\f\n\r\t")", 422, "out_of_range", R"("/\\\"\u0008\u000c\u000a\u000d\u0009")"},
+      {R"("\u0061\u30af\u30EA\u30b9")", 422, "out_of_range",
+       "\"a\xE3\x82\xAF\xE3\x83\xAA\xE3\x82\xB9\""},
+      {R"("\uDBFF\uDFFF")", 422, "out_of_range", "\"\xF4\x8F\xBF\xBF\""},
+      {R"("\uFFFF")", 422, "out_of_range", "\"\xEF\xBF\xBF\""},
+      {"\"\xE2\x82\xAC\xF0\x9D\x84\x9E\"", 422, "out_of_range", "\"\xE2\x82\xAC\xF0\x9D\x84\x9E\""},
+      {R"("")", 422, "out_of_range", R"("")"},
+      {"\"\x7F\"", 422, "out_of_range", "\"\x7F\""},
+      // a pattern's own name, written with escapes, is that pattern
+      {R"("\u0063hecker")", 0, "", ""},
+      {R"("solid\u002dred")", 0, "", ""},
+      // numbers: every form, named as written
+      {"1E22", 400, "bad_type", "not 1E22"},
+      {"0e1", 400, "bad_type", "not 0e1"},
+      {"-0.1", 400, "bad_type", "not -0.1"},
+      {"-0", 400, "bad_type", "takes a string, not 0"},
+      {"1.5e+9", 400, "bad_type", "not 1.5e+9"},
+      {"123e-45", 400, "bad_type", "not 123e-45"},
+      {"-9223372036854775808", 400, "bad_type", "not -9223372036854775808"},
+      {"100000000000000000000", 400, "bad_type", "not 100000000000000000000"},
+      // the other literals and structures, named by their type
+      {"true", 400, "bad_type", "not true or false"},
+      {"false", 400, "bad_type", "not true or false"},
+      {"null", 400, "bad_type", "not null"},
+      {"[]", 400, "bad_type", "not an array"},
+      {"[1,[2,{\"a\":null}]]", 400, "bad_type", "not an array"},
+      {"{}", 400, "bad_type", "not an object"},
+      {" \t\r\n\"x\" \t\r\n", 422, "out_of_range", "not \"x\""},
+  };
+  for (const CValid& c : valid) {
+    const std::string body = std::string("{\"pattern\":") + c.szValue + "}";
+    CRemoteCommand command;
+    CRemoteError error;
+    const bool bOk = ParseRemoteCommand("patterns/select", body, kTabs, command, error);
+    EXPECT_EQ(bOk, c.nStatus == 0) << body << ": " << error.strMessage;
+    if (bOk)
+      continue;
+    EXPECT_EQ(error.nStatus, c.nStatus) << body;
+    EXPECT_EQ(error.strCode, c.szCode) << body;
+    EXPECT_NE(error.strMessage.find(c.szNamed), std::string::npos)
+        << body << " -> " << error.strMessage;
+    const std::string doc = error.Document();
+    std::vector<CJsonMember> members;
+    EXPECT_EQ(ReadFlatJsonObject(doc, members), EJsonError::kNone) << doc;
+  }
+
+  const char* const invalid[] = {
+      // numbers
+      "01",
+      "-01",
+      "1.",
+      ".1",
+      "+1",
+      "1e",
+      "1e+",
+      "0x1",
+      "1.0e",
+      "-",
+      "--1",
+      "Infinity",
+      "NaN",
+      "-Infinity",
+      "1 000",
+      "0.e1",
+      "2.e-3",
+      "1eE2",
+      "\xEF\xBC\x91",
+      "1e400",
+      "-1e400",
+      // strings
+      "\"\\x00\"",
+      "\"\\u00A\"",
+      "\"\\uD800\"",
+      "\"\\uDC00\"",
+      "\"\\uD800\\u0041\"",
+      "\"\\ud800abc\"",
+      "\"\\UA66D\"",
+      "\"\\a\"",
+      "\"\t\"",
+      "\"\n\"",
+      "'x'",
+      "\"abc",
+      "\"\\\"",
+      "\"\xFF\"",
+      "\"\xC0\xAF\"",
+      "\"\xED\xA0\x80\"",
+      "\"\xE0\xFF\"",
+      "\"\\u",
+      "\"\\uqqqq\"",
+      // literals
+      "tru",
+      "nul",
+      "True",
+      "NULL",
+      "fals",
+      "truth",
+      "undefined",
+      // structures
+      "[1,]",
+      "[,1]",
+      "[1,,2]",
+      "[",
+      "]",
+      "{",
+      "{\"a\"}",
+      "{\"a\":}",
+      "{1:1}",
+      "{'a':1}",
+      "{\"a\":1,}",
+      "[1]]",
+      "[\"a\":1]",
+      "{\"a\" 1}",
+      "{,}",
+      "[1 2]",
+      "{\"a\":1 \"b\":2}",
+      "/* c */ 1",
+      "1 // c",
+      "[\xEF\xBB\xBF]",
+  };
+  for (const char* szValue : invalid) {
+    const std::string body = std::string("{\"pattern\":") + szValue + "}";
+    CRemoteCommand command;
+    CRemoteError error;
+    EXPECT_FALSE(ParseRemoteCommand("patterns/select", body, kTabs, command, error)) << body;
+    EXPECT_EQ(error.nStatus, 400) << body;
+    EXPECT_EQ(error.strCode, "bad_json") << body << ": " << error.strMessage;
+  }
+  // Whole texts that are not one object, a byte-order mark that is not at
+  // the start, and one written twice.
+  for (const char* szBody : {"{\"pattern\":\"checker\"", "\"checker\"",
+                             "{\"pattern\":\"checker\"},", " \xEF\xBB\xBF{\"pattern\":\"checker\"}",
+                             "\xEF\xBB\xBF\xEF\xBB\xBF{\"pattern\":\"checker\"}",
+                             "{\"pattern\":\"checker\",\"pattern\":\"checker\"}", "\xEF\xBB{}"}) {
+    CRemoteCommand command;
+    CRemoteError error;
+    EXPECT_FALSE(ParseRemoteCommand("patterns/select", szBody, kTabs, command, error)) << szBody;
+    EXPECT_EQ(error.nStatus, 400) << szBody;
+  }
+  CRemoteCommand command;
+  CRemoteError error;
+  EXPECT_TRUE(ParseRemoteCommand("patterns/select", "\xEF\xBB\xBF{\"pattern\":\"checker\"}", kTabs,
+                                 command, error))
+      << error.strMessage;
+}
+
+// An integer member takes any number whose value is whole and in range;
+// a query value is read as the member's type, with the same answers.
+TEST(RemoteCommand, IntegerValuesAndQueryMembers) {
+  struct CCase {
+    const char* szPath;
+    const char* szBody; // or null: szQuery is the target's query
+    const char* szQuery;
+    int nStatus;
+    int nValue;
+  };
+  const CCase cases[] = {
+      {"gray/level", "{\"level\":100}", "", 0, 100},
+      {"gray/level", "{\"level\":1e2}", "", 0, 100},
+      {"gray/level", "{\"level\":100.0}", "", 0, 100},
+      {"gray/level", "{\"level\":10000e-2}", "", 0, 100},
+      {"gray/level", "{\"level\":-0}", "", 0, 0},
+      {"gray/level", "{\"level\":-0.0}", "", 0, 0},
+      {"gray/level", "{\"level\":2.55E2}", "", 0, 255},
+      {"gray/level", "{\"level\":100.5}", "", 400, 0},
+      {"gray/level", "{\"level\":1e3}", "", 422, 0},
+      {"gray/level", "{\"level\":-1e-0}", "", 422, 0},
+      {"gray/level", "{\"level\":18446744073709551616}", "", 422, 0},
+      {"gray/level", "{\"level\":\"100\"}", "", 400, 0},
+      {"gray/step", "{\"delta\":-2.55e2}", "", 0, -255},
+      {"gray/auto", "{\"auto\":1.0}", "", 0, 1},
+      {"gray/auto", "{\"auto\":0.5}", "", 400, 0},
+      {nullptr, nullptr, "level=128", 0, 128},
+      {nullptr, nullptr, "token=abc&level=1e2", 0, 100},
+      {nullptr, nullptr, "level=%31%32%38", 0, 128},
+      {nullptr, nullptr, "level=128.0", 0, 128},
+      {nullptr, nullptr, "level=12.5", 400, 0},
+      {nullptr, nullptr, "level=abc", 400, 0},
+      {nullptr, nullptr, "level=", 400, 0},
+      {nullptr, nullptr, "level=+128", 400, 0},
+      {nullptr, nullptr, "level=0x80", 400, 0},
+      {nullptr, nullptr, "level=%7B%7D", 400, 0},
+      {nullptr, nullptr, "level=999", 422, 0},
+      {nullptr, nullptr, "level=1&level=2", 400, 0},
+      {nullptr, nullptr, "level=%zz", 400, 0},
+      {nullptr, nullptr, "lvl=1", 400, 0},
+      {nullptr, nullptr, "token=abc", 400, 0}, // no member: missing
+  };
+  for (const CCase& c : cases) {
+    CRemoteCommand command;
+    CRemoteError error;
+    bool bOk = false;
+    if (c.szBody != nullptr) {
+      bOk = ParseRemoteCommand(c.szPath, c.szBody, kTabs, command, error);
+    } else {
+      std::vector<CJsonMember> members;
+      const std::string strTarget = std::string("/api/v1/gray/level?") + c.szQuery;
+      bOk = ReadRemoteQueryMembers(strTarget, members, error) &&
+            ParseRemoteCommandMembers("gray/level", members, kTabs, command, error);
+    }
+    const std::string strWhat = c.szBody != nullptr ? c.szBody : c.szQuery;
+    EXPECT_EQ(bOk, c.nStatus == 0) << strWhat << ": " << error.strMessage;
+    if (bOk)
+      EXPECT_EQ(command.nValue[0], c.nValue) << strWhat;
+    else
+      EXPECT_EQ(error.nStatus, c.nStatus) << strWhat << ": " << error.strMessage;
+  }
+  // The other types from a query: flags, names, a pattern with escapes.
+  struct CTyped {
+    const char* szPath;
+    const char* szQuery;
+    bool bOk;
+    int nValue;
+  };
+  const CTyped typed[] = {
+      {"gray/auto", "auto=true", true, 1},   {"gray/auto", "auto=0", true, 0},
+      {"gray/auto", "auto=yes", false, 0},   {"lines/type", "type=vertical", true, 2},
+      {"lines/type", "type=up", false, 0},   {"patterns/select", "pattern=solid%2Dred", true, 7},
+      {"gray/channels", "green=1", true, 1}, {"gray/channels", "", false, 0},
+  };
+  for (const CTyped& c : typed) {
+    std::vector<CJsonMember> members;
+    CRemoteCommand command;
+    CRemoteError error;
+    const std::string strTarget = std::string("/x?") + c.szQuery;
+    const bool bOk = ReadRemoteQueryMembers(strTarget, members, error) &&
+                     ParseRemoteCommandMembers(c.szPath, members, kTabs, command, error);
+    EXPECT_EQ(bOk, c.bOk) << c.szQuery << ": " << error.strMessage;
+    if (bOk) {
+      int nFirst = -1;
+      for (std::size_t i = 0; i < kMaxRemoteArgs; ++i)
+        if (command.bPresent[i] && nFirst < 0)
+          nFirst = command.nValue[i];
+      EXPECT_EQ(nFirst, c.nValue) << c.szQuery;
+    }
+  }
+  // A query value that is not UTF-8 is quoted in a message that still is.
+  std::vector<CJsonMember> members;
+  CRemoteCommand command;
+  CRemoteError error;
+  ASSERT_TRUE(ReadRemoteQueryMembers("/x?pattern=%C0%AF%FF", members, error));
+  EXPECT_FALSE(ParseRemoteCommandMembers("patterns/select", members, kTabs, command, error));
+  EXPECT_EQ(error.nStatus, 422);
+  std::vector<CJsonMember> doc;
+  EXPECT_EQ(ReadFlatJsonObject(error.Document(), doc), EJsonError::kNone) << error.Document();
 }
 
 TEST(FlatJson, QuoteEscapes) {
@@ -86,9 +361,9 @@ TEST(RemoteCommand, ParsesEveryCommandAndRefusesBadValues) {
       {"tab", "{\"tab\":4}", 422, C::kTab, 0},
       {"tab", "{\"tab\":-1}", 422, C::kTab, 0},
       {"tab", "{\"tab\":\"1\"}", 400, C::kTab, 0},
-      {"tab", "{}", 422, C::kTab, 0},
+      {"tab", "{}", 400, C::kTab, 0},
       {"tab", "{\"tab\":1,\"x\":2}", 400, C::kTab, 0},
-      {"tab", "{\"tab\":4294967297}", 400, C::kTab, 0},
+      {"tab", "{\"tab\":4294967297}", 422, C::kTab, 0},
       {"tab", "not json", 400, C::kTab, 0},
       {"gray/level", "{\"level\":255}", 0, C::kGrayLevel, 255},
       {"gray/level", "{\"level\":256}", 422, C::kGrayLevel, 0},
@@ -98,12 +373,12 @@ TEST(RemoteCommand, ParsesEveryCommandAndRefusesBadValues) {
       {"gray/channels", "{\"green\":true}", 0, C::kGrayChannels, 1},
       {"gray/channels", "{\"red\":1,\"blue\":0}", 0, C::kGrayChannels, 1},
       {"gray/channels", "{\"red\":2}", 400, C::kGrayChannels, 0},
-      {"gray/channels", "{}", 422, C::kGrayChannels, 0},
+      {"gray/channels", "{}", 400, C::kGrayChannels, 0},
       {"gray/auto", "{\"auto\":false}", 0, C::kGrayAuto, 0},
       {"lines/type", "{\"type\":\"horizontal\"}", 0, C::kLinesType, 3},
       {"lines/type", "{\"type\":\"left\"}", 0, C::kLinesType, 0},
       {"lines/type", "{\"type\":\"diagonal\"}", 422, C::kLinesType, 0},
-      {"lines/type", "{\"type\":1}", 422, C::kLinesType, 0},
+      {"lines/type", "{\"type\":1}", 400, C::kLinesType, 0},
       {"lines/pause", "{\"paused\":true}", 0, C::kLinesPause, 1},
       {"lines/paus", "{\"paused\":true}", 404, C::kLinesPause, 0},
       // The wiring map's walk: buttons without arguments.
@@ -130,8 +405,8 @@ TEST(RemoteCommand, ParsesEveryCommandAndRefusesBadValues) {
       {"patterns/select", "{\"pattern\":\"lines-left\"}", 422, C::kMorePattern, 0},
       {"patterns/select", "{\"pattern\":\"solid-purple\"}", 422, C::kMorePattern, 0},
       {"patterns/select", "{\"pattern\":\"\"}", 422, C::kMorePattern, 0},
-      {"patterns/select", "{\"pattern\":7}", 422, C::kMorePattern, 0},
-      {"patterns/select", "{}", 422, C::kMorePattern, 0},
+      {"patterns/select", "{\"pattern\":7}", 400, C::kMorePattern, 0},
+      {"patterns/select", "{}", 400, C::kMorePattern, 0},
       {"patterns/aging", "{\"running\":true}", 0, C::kMoreAging, 1},
       {"patterns/aging", "{\"running\":0}", 0, C::kMoreAging, 0},
       {"patterns/aging", "{\"running\":\"yes\"}", 400, C::kMoreAging, 0},
@@ -202,6 +477,7 @@ TEST(RemoteAccess, RoutesAndRefuses) {
   const std::string strBearer = "Bearer " + kToken;
   const std::string strWrongBearer = "Bearer " + std::string(31, 'a') + "b";
   const std::string strPage = "/?token=" + kToken;
+  const std::string strQueryTab = "/api/v1/tab?tab=3&token=" + kToken;
   const char* q = strQuery.c_str();
   const char* b = strBearer.c_str();
   using R = ERemoteRoute;
@@ -222,7 +498,10 @@ TEST(RemoteAccess, RoutesAndRefuses) {
       {"wrong token, command", "POST", "/api/v1/tab?token=x", "localhost", "", "", "{\"tab\":1}",
        false, 401, R::kError},
       {"foreign host", "GET", q, "evil.example:8642", "", "", "", false, 403, R::kError},
-      {"no host", "GET", q, "", "", "", "", false, 403, R::kError},
+      {"no host (HTTP/1.0)", "GET", q, "", "", "", "", false, 0, R::kState},
+      {"no host, foreign origin", "GET", q, "", "http://evil.example", "", "", false, 403,
+       R::kError},
+      {"no host, no token", "GET", "/api/v1/state", "", "", "", "", false, 401, R::kError},
       {"host suffix", "GET", q, "wallpc.evil.example", "", "", "", false, 403, R::kError},
       {"foreign origin", "POST", "/api/v1/tab", "localhost", "http://evil.example", b,
        "{\"tab\":1}", false, 403, R::kError},
@@ -232,7 +511,23 @@ TEST(RemoteAccess, RoutesAndRefuses) {
        R::kError},
       {"state by POST", "POST", "/api/v1/state", "localhost", "", b, "{}", false, 405, R::kError},
       {"command by GET", "GET", "/api/v1/tab", "localhost", "", b, "", false, 405, R::kError},
-      {"preflight", "OPTIONS", "/api/v1/tab", "localhost", "", b, "", false, 405, R::kError},
+      {"options", "OPTIONS", "/api/v1/tab", "localhost", "", b, "", false, 204, R::kError},
+      {"options, foreign origin", "OPTIONS", "/api/v1/tab", "localhost", "http://evil.example", b,
+       "", false, 403, R::kError},
+      {"options, no token", "OPTIONS", "/api/v1/tab", "localhost", "", "", "", false, 401,
+       R::kError},
+      {"options, unknown", "OPTIONS", "/api/v1/reboot", "localhost", "", b, "", false, 404,
+       R::kError},
+      {"head state", "HEAD", "/api/v1/state", "localhost", "", b, "", false, 0, R::kState},
+      {"head page", "HEAD", strPage.c_str(), "localhost", "", "", "", false, 0, R::kPage},
+      {"head command", "HEAD", "/api/v1/tab", "localhost", "", b, "", false, 405, R::kError},
+      {"query members", "POST", "/api/v1/tab?tab=2", "localhost", "", b, "", false, 0, R::kCommand},
+      {"query members and token", "POST", strQueryTab.c_str(), "localhost", "", "", "", false, 0,
+       R::kCommand},
+      {"query and body", "POST", "/api/v1/tab?tab=2", "localhost", "", b, "{\"tab\":1}", false, 400,
+       R::kError},
+      {"query by GET changes nothing", "GET", "/api/v1/tab?tab=2", "localhost", "", b, "", false,
+       405, R::kError},
       {"body too long", "POST", "/api/v1/tab", "localhost", "", b, "{\"tab\":1}", true, 413,
        R::kError},
       {"bad body", "POST", "/api/v1/tab", "localhost", "", b, "{tab:1}", false, 400, R::kError},
@@ -255,6 +550,11 @@ TEST(RemoteAccess, RoutesAndRefuses) {
       EXPECT_EQ(routed.error.nStatus, c.nStatus) << c.szWhat;
     }
   }
+  // The methods an Allow header names.
+  EXPECT_EQ(RemoteAllowedMethods("/api/v1/state?token=x"), "GET, HEAD, OPTIONS");
+  EXPECT_EQ(RemoteAllowedMethods("/"), "GET, HEAD, OPTIONS");
+  EXPECT_EQ(RemoteAllowedMethods("/api/v1/gray/level"), "POST, OPTIONS");
+  EXPECT_EQ(RemoteAllowedMethods("/api/v1/reboot"), "");
 }
 
 TEST(RemoteAccess, BodyLimitIsSixteenKiB) {

@@ -211,3 +211,24 @@ def reset_peak(pid):
     """Sets the process's peak resident size (VmHWM) to its present one."""
     with open("/proc/%d/clear_refs" % pid, "w") as f:
         f.write("5")
+
+
+def split_answers(blob):
+    """The answers in bytes read from one connection, in their order: each
+    (status, headers with lower-case names, body), bodies framed by their
+    Content-Length (a 1xx answer has none)."""
+    answers = []
+    while blob:
+        head, sep, rest = blob.partition(b"\r\n\r\n")
+        if not sep:
+            raise AssertionError("an answer's head is cut: %r" % blob[:200])
+        lines = head.decode("latin-1").split("\r\n")
+        headers = {}
+        for line in lines[1:]:
+            name, _, value = line.partition(":")
+            headers[name.strip().lower()] = value.strip()
+        status = int(lines[0].split()[1])
+        n = 0 if status < 200 else int(headers.get("content-length", "0"))
+        answers.append((status, headers, rest[:n]))
+        blob = rest[n:]
+    return answers

@@ -131,8 +131,15 @@ class Refusals(unittest.TestCase):
                 ("body over 16 KiB", "POST", "/api/v1/tab", big, token, None, {}, 413),
                 ("malformed json", "POST", "/api/v1/tab", "{\"tab\":", token, None, {}, 400),
                 ("not an object", "POST", "/api/v1/tab", "[1]", token, None, {}, 400),
-                ("overflow", "POST", "/api/v1/gray/level", "{\"level\":99999999999999999999}",
-                 token, None, {}, 400),
+                ("whole but beyond range", "POST", "/api/v1/gray/level",
+                 "{\"level\":99999999999999999999}", token, None, {}, 422),
+                ("string for an integer", "POST", "/api/v1/gray/level", {"level": "12"}, token,
+                 None, {}, 400),
+                ("missing member", "POST", "/api/v1/gray/level", {}, token, None, {}, 400),
+                ("query and body", "POST", "/api/v1/gray/level?level=3", {"level": 4}, token,
+                 None, {}, 400),
+                ("query members by GET", "GET", "/api/v1/gray/level?level=3", None, token, None,
+                 {}, 405),
                 ("fraction", "POST", "/api/v1/gray/level", "{\"level\":1.5}", token, None, {}, 400),
                 ("out of range", "POST", "/api/v1/gray/level", {"level": 256}, token, None, {},
                  422),
@@ -144,13 +151,21 @@ class Refusals(unittest.TestCase):
                 ("command by GET", "GET", "/api/v1/tab", None, token, None, {}, 405),
                 ("preflight", "OPTIONS", "/api/v1/tab", None, token, None,
                  {"Origin": "http://127.0.0.1:%d" % port,
-                  "Access-Control-Request-Method": "POST"}, 405),
+                  "Access-Control-Request-Method": "POST"}, 204),
             ]
             for what, method, path, body, tok, host, headers, status in cases:
                 a = request(port, method, path, body, token=tok, host=host, headers=headers)
                 self.assertEqual(a.status, status, (what, a.body))
-                doc = a.json()
-                self.assertEqual(set(doc), {"error", "message"}, what)
+                if status == 204:
+                    self.assertEqual(a.headers.get("Allow"), "POST, OPTIONS", what)
+                    self.assertEqual(a.body, "", what)
+                else:
+                    doc = a.json()
+                    self.assertEqual(set(doc), {"error", "message"}, what)
+                if status == 405:
+                    self.assertIn("Allow", a.headers, what)
+                if status == 401:
+                    self.assertEqual(a.headers.get("WWW-Authenticate"), "Bearer", what)
                 self.assertNotIn("Access-Control-Allow-Origin", a.headers, what)
                 self.assertEqual(state(port, token), before, what)
             self.assertEqual(s.screenshot("remote_refused").row(3, 0, W), frame)

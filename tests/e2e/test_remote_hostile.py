@@ -145,8 +145,12 @@ class Memory(unittest.TestCase):
                 self.assertLessEqual(peak - idle, 1024)
                 # Each was answered (the Host check, once its body was cut
                 # at 16 KiB), or cut short while it still sent.
-                for status, _, body, closed in results:
-                    self.assertIn(status, (403, None), body[:200])
+                # A newcomer that found every slot holding a request was
+                # told so: 503 with Retry-After.
+                for status, headers, body, closed in results:
+                    self.assertIn(status, (403, 503, None), body[:200])
+                    if status == 503:
+                        self.assertEqual(headers.get("retry-after"), "1")
                     self.assertTrue(closed)
                 self.assertIn(403, [r[0] for r in results])
             self.assertEqual(request(port, "GET", "/api/v1/state").status, 401)

@@ -8,7 +8,7 @@ import subprocess
 import unittest
 
 from gbtest import Session
-from remotetest import free_port, remote_ini, wait_server
+from remotetest import free_port, raw, read_token, remote_ini, request, wait_server
 
 README = os.path.join(os.path.dirname(__file__), "..", "..", "README.md")
 
@@ -70,6 +70,78 @@ class Readme(unittest.TestCase):
                     self.assertEqual(doc["tab"], 5)
             self.assertEqual(answers[-1]["tab"], 0)
             self.assertEqual(s.close_with(), 0)
+
+
+
+def status_table():
+    """The README's table of statuses and error codes: (status, code) rows."""
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    table = re.search(r"\| Status \| Code \| When \| Example \|\n\|---.*?\n((?:\|.*\n)+)", text)
+    rows = []
+    for line in table.group(1).splitlines():
+        cells = [c.strip() for c in line.strip("|").split("|")]
+        rows.append((int(cells[0]), cells[1].strip("`")))
+    return rows
+
+
+class StatusTable(unittest.TestCase):
+    def test_every_status_and_code_of_the_table_is_what_the_server_answers(self):
+        rows = status_table()
+        self.assertGreaterEqual(len(rows), 15)
+        port = free_port()
+        with Session(ini_text=remote_ini(port)) as s:
+            s.start()
+            wait_server(s, port)
+            token = read_token(s)
+            host = "127.0.0.1:%d" % port
+
+            def http(method, path, body=None, **kw):
+                a = request(port, method, path, body, token=token, **kw)
+                return a.status, a.json()["error"]
+
+            def framing(data):
+                got, _, body, _ = raw(port, data)
+                return got, json.loads(body)["error"]
+
+            head = "Host: %s\r\nAuthorization: Bearer %s\r\n" % (host, token)
+            # The request that each row's example stands for.
+            send = {
+                "bad_json": lambda: http("POST", "/api/v1/tab", '{"tab": 1,}'),
+                "bad_type": lambda: http("POST", "/api/v1/gray/level", {"level": "12"}),
+                "unknown_member": lambda: http("POST", "/api/v1/tab", {"tab": 1, "x": 1}),
+                "missing_member": lambda: http("POST", "/api/v1/gray/level", {}),
+                "bad_query": lambda: http("POST", "/api/v1/gray/level?level=3", {"level": 4}),
+                "bad_request": lambda: framing(b"GET /api/v1/state HTTP/1.1\r\n\r\n"),
+                "unauthorized": lambda: (lambda a: (a.status, a.json()["error"]))(
+                    request(port, "GET", "/api/v1/state")),
+                "forbidden_host": lambda: http("GET", "/api/v1/state", host="attacker.example"),
+                "forbidden_origin": lambda: http("GET", "/api/v1/state",
+                                                 headers={"Origin": "http://attacker.example"}),
+                "not_found": lambda: http("GET", "/api/v2/state"),
+                "unknown_command": lambda: http("POST", "/api/v1/reboot", {}),
+                "method_not_allowed": lambda: http("GET", "/api/v1/tab"),
+                "request_timeout": lambda: (lambda r: (r[0], json.loads(r[2])["error"]))(
+                    raw(port, b"", timeout=15)),
+                "body_too_large": lambda: http("POST", "/api/v1/tab", " " * (17 * 1024)),
+                "out_of_range": lambda: http("POST", "/api/v1/gray/level", {"level": 256}),
+                "header_too_large": lambda: framing(
+                    ("GET /api/v1/state HTTP/1.1\r\n" + head + "X: " + "a" * 9216
+                     + "\r\n\r\n").encode()),
+                "not_implemented": lambda: framing(
+                    ("POST /api/v1/tab HTTP/1.1\r\n" + head
+                     + "Transfer-Encoding: gzip\r\n\r\n").encode()),
+                "http_version_not_supported": lambda: framing(
+                    ("GET / HTTP/2.0\r\n" + head + "\r\n").encode()),
+            }
+            # Load and a full server are proven in test_remote_load and
+            # test_remote_http; every other row is sent here.
+            elsewhere = {"busy", "no_slot"}
+            self.assertEqual({code for _, code in rows}, set(send) | elsewhere)
+            for status, code in rows:
+                if code in elsewhere:
+                    continue
+                self.assertEqual(send[code](), (status, code), code)
 
 
 if __name__ == "__main__":

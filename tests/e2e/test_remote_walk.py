@@ -84,7 +84,7 @@ class RemoteWalkAndPatterns(unittest.TestCase):
                     ("walk/next", {"step": 2}, 400),
                     ("patterns/select", {"pattern": "gray"}, 422),
                     ("patterns/select", {"pattern": "solid-purple"}, 422),
-                    ("patterns/select", {"pattern": 3}, 422),
+                    ("patterns/select", {"pattern": 3}, 400),
                     ("patterns/aging", {"running": "yes"}, 400)]:
                 a = request(port, "POST", "/api/v1/" + path, body, token=token)
                 self.assertEqual(a.status, status, (path, body, a.body))

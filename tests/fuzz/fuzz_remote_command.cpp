@@ -1,5 +1,6 @@
 // Any bytes as a remote request: the path after /api/v1/ up to the first
-// newline, the body after it. Reading must not crash; an accepted command
+// newline, the body after it (and the same bytes as a query string, read
+// as query members). Reading must not crash; an accepted command
 // holds only values inside its arguments' ranges and every required one;
 // a refusal is a 4xx status with an error document that is itself one
 // well-formed JSON object. The same bytes through the whole request road
@@ -33,30 +34,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
   static_cast<void>(gb::ReadFlatJsonObject(body, members));
   GB_FUZZ_CHECK(members.size() <= gb::kMaxJsonMembers);
 
+  auto check = [&](bool bOk, const gb::CRemoteCommand& command, const gb::CRemoteError& error) {
+    if (bOk) {
+      const gb::CRemoteCommandRow* pRow = nullptr;
+      for (const gb::CRemoteCommandRow& row : gb::RemoteCommandRows())
+        if (row.id == command.id)
+          pRow = &row;
+      GB_FUZZ_CHECK(pRow != nullptr && path == pRow->szPath);
+      for (std::size_t i = 0; i < gb::kMaxRemoteArgs; ++i) {
+        const gb::CRemoteArgSpec& arg = pRow->args[i];
+        if (arg.szName == nullptr) {
+          GB_FUZZ_CHECK(!command.bPresent[i]);
+          continue;
+        }
+        GB_FUZZ_CHECK(command.bPresent[i] || !arg.bRequired);
+        if (!command.bPresent[i])
+          continue;
+        const int nHigh = arg.bTabIndex ? kTabCount - 1 : arg.nHigh;
+        GB_FUZZ_CHECK(command.nValue[i] >= arg.nLow && command.nValue[i] <= nHigh);
+      }
+    } else {
+      GB_FUZZ_CHECK(error.nStatus >= 400 && error.nStatus < 500);
+      GB_FUZZ_CHECK(gb::ReadFlatJsonObject(error.Document(), members) == gb::EJsonError::kNone);
+      GB_FUZZ_CHECK(members.size() == 2);
+    }
+  };
   gb::CRemoteCommand command;
   gb::CRemoteError error;
-  if (gb::ParseRemoteCommand(path, body, kTabCount, command, error)) {
-    const gb::CRemoteCommandRow* pRow = nullptr;
-    for (const gb::CRemoteCommandRow& row : gb::RemoteCommandRows())
-      if (row.id == command.id)
-        pRow = &row;
-    GB_FUZZ_CHECK(pRow != nullptr && path == pRow->szPath);
-    for (std::size_t i = 0; i < gb::kMaxRemoteArgs; ++i) {
-      const gb::CRemoteArgSpec& arg = pRow->args[i];
-      if (arg.szName == nullptr) {
-        GB_FUZZ_CHECK(!command.bPresent[i]);
-        continue;
-      }
-      GB_FUZZ_CHECK(command.bPresent[i] || !arg.bRequired);
-      if (!command.bPresent[i])
-        continue;
-      const int nHigh = arg.bTabIndex ? kTabCount - 1 : arg.nHigh;
-      GB_FUZZ_CHECK(command.nValue[i] >= arg.nLow && command.nValue[i] <= nHigh);
-    }
-  } else {
-    GB_FUZZ_CHECK(error.nStatus >= 400 && error.nStatus < 500);
-    GB_FUZZ_CHECK(gb::ReadFlatJsonObject(error.Document(), members) == gb::EJsonError::kNone);
-    GB_FUZZ_CHECK(members.size() == 2);
+  check(gb::ParseRemoteCommand(path, body, kTabCount, command, error), command, error);
+  std::vector<gb::CJsonMember> query;
+  const std::string strQueryTarget = "/api/v1/x?" + std::string(body);
+  if (gb::ReadRemoteQueryMembers(strQueryTarget, query, error)) {
+    GB_FUZZ_CHECK(query.size() <= gb::kMaxJsonMembers);
+    gb::CRemoteCommand fromQuery;
+    check(gb::ParseRemoteCommandMembers(path, query, kTabCount, fromQuery, error), fromQuery,
+          error);
   }
 
   const std::string strTarget = "/api/v1/" + std::string(path) + "?token=" + kToken.substr(1);

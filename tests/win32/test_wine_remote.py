@@ -5,7 +5,9 @@ phone out, a flood of commands run a few a tick, and a port that no other
 program can share."""
 
 import glob
+import json
 import os
+import socket
 import sys
 import threading
 import time
@@ -15,7 +17,7 @@ from winehost import App, EXE, PROBE, WineHost, wait_until
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from remotetest import (IdleSockets, free_port, memory_kib, raw, read_tick_log,  # noqa: E402
-                        request, reset_peak, runs_per_tick)
+                        request, reset_peak, runs_per_tick, split_answers)
 
 HOST = None
 RECT = (20, 10, 340, 250)
@@ -140,9 +142,72 @@ class RemoteServerTest(unittest.TestCase):
         peak = memory_kib(pid, "VmHWM")
         print("memory: idle %d KiB, peak %d KiB" % (idle, peak), flush=True)
         self.assertLessEqual(peak - idle, 1024)
-        for status, _, body, closed in results:
-            self.assertIn(status, (403, None), body[:200])
+        # A newcomer that found every slot holding a request was told so.
+        for status, headers, body, closed in results:
+            self.assertIn(status, (403, 503, None), body[:200])
+            if status == 503:
+                self.assertEqual(headers.get("retry-after"), "1")
         self.assertIn(403, [r[0] for r in results])
+
+    def test_http_as_controllers_send_it(self):
+        app, port, token = self.start()
+
+        def post(path, body, extra=()):
+            lines = ["POST %s HTTP/1.1" % path, "Content-Length: %d" % len(body)] + list(extra)
+            return head(port, lines, token)[:-2] + b"\r\n" + body
+
+        def read_all(sock):
+            blob = b""
+            while True:
+                piece = sock.recv(65536)
+                if not piece:
+                    return blob
+                blob += piece
+
+        # Pipelined on one kept-alive connection: a \u escape in a pattern's
+        # name, a byte-order mark, then the state, and Connection: close.
+        sock = socket.create_connection(("127.0.0.1", port), timeout=20)
+        sock.sendall(post("/api/v1/patterns/select", b'{"pattern":"solid\\u002dgreen"}')
+                     + post("/api/v1/gray/level", b'\xef\xbb\xbf{"level":1e2}')
+                     + head(port, ["GET /api/v1/state HTTP/1.1", "Connection: close"], token))
+        answers = split_answers(read_all(sock))
+        sock.close()
+        self.assertEqual([a[0] for a in answers], [200, 200, 200], answers)
+        last = json.loads(answers[2][2])
+        self.assertEqual((last["more"]["pattern"], last["Gray"]["Level"]), ("solid-green", 100))
+        self.assertEqual(answers[2][1].get("connection"), "close")
+        # HTTP/1.0 without Host, members and token in the query.
+        got, _, body, closed = raw(port, (
+            "POST /api/v1/gray/level?level=57&token=%s HTTP/1.0\r\n\r\n" % token).encode())
+        self.assertEqual((got, closed), (200, True), body)
+        self.assertEqual(json.loads(body)["Gray"]["Level"], 57)
+        # HEAD and OPTIONS.
+        a = request(port, "HEAD", "/api/v1/state", token=token)
+        self.assertEqual((a.status, a.body), (200, ""))
+        a = request(port, "OPTIONS", "/api/v1/gray/level", token=token)
+        self.assertEqual((a.status, a.headers.get("Allow")), (204, "POST, OPTIONS"))
+        a = request(port, "GET", "/api/v1/gray/level", token=token)
+        self.assertEqual((a.status, a.headers.get("Allow")), (405, "POST, OPTIONS"))
+        self.assertEqual(request(port, "GET", "/api/v1/state").headers.get("WWW-Authenticate"),
+                         "Bearer")
+        # Four connections from one address that each hold a request: a
+        # fifth is answered 503 with Retry-After.
+        held = []
+        try:
+            for _ in range(4):
+                sk = socket.create_connection(("127.0.0.1", port), timeout=20)
+                sk.sendall(post("/api/v1/tab", b"").replace(b"Content-Length: 0",
+                                                            b"Content-Length: 9"))
+                held.append(sk)
+
+            def turned_away():
+                got, headers, _, _ = raw(port, head(port, ["GET /api/v1/state HTTP/1.1"], token))
+                return got == 503 and headers.get("retry-after") == "1"
+            wait_until(turned_away, "503 for a connection without slot")
+        finally:
+            for sk in held:
+                sk.close()
+        self.assertEqual(request(port, "GET", "/api/v1/state", token=token).status, 200)
 
     def test_idle_sockets_leave_the_phone_its_polls(self):
         app, port, token = self.start()

@@ -1,182 +1,147 @@
 #include "core/remote/flat_json.h"
 
-#include <limits>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
 
 namespace gb {
 
 namespace {
 
-class CReader {
+// Whole numbers beyond this are held as this (with their sign): every
+// range a command takes ended long before.
+constexpr std::int64_t kHeldWhole = std::int64_t{1} << 40;
+
+// nlohmann's event reader: it keeps the top object's members, each nested
+// value only as its kind, counts the depth and stops at the first fault.
+class CMemberReader {
 public:
-  explicit CReader(std::string_view text) : m_text(text) {}
+  using json = nlohmann::json;
+  explicit CMemberReader(std::vector<CJsonMember>& members) : m_members(members) {}
 
-  void SkipSpace() {
-    while (m_nPos < m_text.size() && (m_text[m_nPos] == ' ' || m_text[m_nPos] == '\t' ||
-                                      m_text[m_nPos] == '\n' || m_text[m_nPos] == '\r'))
-      ++m_nPos;
-  }
-  [[nodiscard]] bool AtEnd() const { return m_nPos >= m_text.size(); }
-  [[nodiscard]] char Peek() const { return AtEnd() ? '\0' : m_text[m_nPos]; }
-  bool Take(char c) {
-    if (Peek() != c || AtEnd())
+  bool null() { return Scalar(CJsonMember::EKind::kNull); }
+  bool boolean(bool b) {
+    if (!Scalar(CJsonMember::EKind::kBool))
       return false;
-    ++m_nPos;
+    if (m_nDepth == 1)
+      m_members.back().nInteger = b ? 1 : 0;
     return true;
   }
-  bool TakeWord(std::string_view word) {
-    if (m_text.substr(m_nPos, word.size()) != word)
+  bool number_integer(json::number_integer_t n) { return Whole(n, std::to_string(n)); }
+  bool number_unsigned(json::number_unsigned_t n) {
+    return Whole(n > static_cast<json::number_unsigned_t>(kHeldWhole)
+                     ? kHeldWhole
+                     : static_cast<std::int64_t>(n),
+                 std::to_string(n));
+  }
+  bool number_float(json::number_float_t d, const json::string_t& text) {
+    if (!Scalar(CJsonMember::EKind::kNumber))
       return false;
-    m_nPos += word.size();
+    if (m_nDepth == 1) {
+      CJsonMember& member = m_members.back();
+      member.strText = text;
+      member.bWhole = std::isfinite(d) && std::trunc(d) == d;
+      if (member.bWhole)
+        member.nInteger = std::fabs(d) > static_cast<double>(kHeldWhole)
+                              ? (d < 0 ? -kHeldWhole : kHeldWhole)
+                              : static_cast<std::int64_t>(d);
+    }
     return true;
   }
-
-  EJsonError String(std::string& out) {
-    if (!Take('"'))
-      return EJsonError::kSyntax;
-    while (!AtEnd()) {
-      const auto c = static_cast<unsigned char>(m_text[m_nPos++]);
-      if (c == '"')
-        return EJsonError::kNone;
-      if (c < 0x20)
-        return EJsonError::kSyntax;
-      if (c != '\\') {
-        out += static_cast<char>(c);
-        continue;
-      }
-      if (AtEnd())
-        return EJsonError::kSyntax;
-      const char e = m_text[m_nPos++];
-      switch (e) {
-      case '"':
-      case '\\':
-      case '/':
-        out += e;
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 'b':
-        out += '\b';
-        break;
-      case 'f':
-        out += '\f';
-        break;
-      case 'u':
-        return EJsonError::kUnsupported;
-      default:
-        return EJsonError::kSyntax;
-      }
-    }
-    return EJsonError::kSyntax;
+  bool string(json::string_t& text) {
+    if (!Scalar(CJsonMember::EKind::kString))
+      return false;
+    if (m_nDepth == 1)
+      m_members.back().strText = std::move(text);
+    return true;
+  }
+  bool binary(json::binary_t&) { return false; } // JSON text has none
+  bool start_object(std::size_t) { return Open(CJsonMember::EKind::kObject); }
+  bool start_array(std::size_t) { return Open(CJsonMember::EKind::kArray); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(json::string_t& name) {
+    if (m_nDepth != 1)
+      return true; // a nested object's members: its kind is all that counts
+    for (const CJsonMember& other : m_members)
+      if (other.strName == name)
+        return Fail(EJsonError::kDuplicate);
+    if (m_members.size() == kMaxJsonMembers)
+      return Fail(EJsonError::kTooMany);
+    CJsonMember member;
+    member.strName = std::move(name);
+    m_members.push_back(std::move(member));
+    return true;
+  }
+  bool parse_error(std::size_t nPosition, const std::string&, const nlohmann::detail::exception&) {
+    m_nPosition = nPosition;
+    return Fail(EJsonError::kSyntax);
   }
 
-  // -?(0|[1-9][0-9]*), refusing fractions and exponents, held in 32 bits.
-  EJsonError Integer(std::int64_t& nOut) {
-    const bool bNegative = Take('-');
-    if (!(Peek() >= '0' && Peek() <= '9'))
-      return EJsonError::kSyntax;
-    const bool bLeadingZero = Peek() == '0';
-    std::int64_t n = 0;
-    bool bOverflow = false;
-    std::size_t nDigits = 0;
-    while (Peek() >= '0' && Peek() <= '9') {
-      if (n <= (std::int64_t{1} << 40))
-        n = n * 10 + (m_text[m_nPos] - '0');
-      else
-        bOverflow = true;
-      ++m_nPos;
-      ++nDigits;
-    }
-    if (bLeadingZero && nDigits > 1)
-      return EJsonError::kSyntax;
-    if (Peek() == '.' || Peek() == 'e' || Peek() == 'E') {
-      // Still a number by the syntax: read it through, then refuse it.
-      Take('.');
-      while (Peek() >= '0' && Peek() <= '9')
-        ++m_nPos;
-      if (Take('e') || Take('E')) {
-        if (!Take('+'))
-          Take('-');
-        if (!(Peek() >= '0' && Peek() <= '9'))
-          return EJsonError::kSyntax;
-        while (Peek() >= '0' && Peek() <= '9')
-          ++m_nPos;
-      }
-      return EJsonError::kNotInteger;
-    }
-    if (bNegative)
-      n = -n;
-    if (bOverflow || n > std::numeric_limits<std::int32_t>::max() ||
-        n < std::numeric_limits<std::int32_t>::min())
-      return EJsonError::kOverflow;
-    nOut = n;
-    return EJsonError::kNone;
-  }
+  [[nodiscard]] EJsonError Error() const noexcept { return m_error; }
+  [[nodiscard]] std::size_t Position() const noexcept { return m_nPosition; }
 
 private:
-  std::string_view m_text;
-  std::size_t m_nPos = 0;
+  bool Fail(EJsonError error) {
+    if (m_error == EJsonError::kNone)
+      m_error = error;
+    return false;
+  }
+  // A value at the top is no object; one at depth 1 is a member's value.
+  bool Scalar(CJsonMember::EKind kind) {
+    if (m_nDepth == 0)
+      return Fail(EJsonError::kNotObject);
+    if (m_nDepth == 1)
+      m_members.back().kind = kind;
+    return true;
+  }
+  bool Whole(std::int64_t n, std::string text) {
+    if (!Scalar(CJsonMember::EKind::kNumber))
+      return false;
+    if (m_nDepth == 1) {
+      CJsonMember& member = m_members.back();
+      member.bWhole = true;
+      member.nInteger = n > kHeldWhole ? kHeldWhole : (n < -kHeldWhole ? -kHeldWhole : n);
+      member.strText = std::move(text);
+    }
+    return true;
+  }
+  bool Open(CJsonMember::EKind kind) {
+    if (m_nDepth == 0 && kind != CJsonMember::EKind::kObject)
+      return Fail(EJsonError::kNotObject);
+    if (m_nDepth == 1)
+      m_members.back().kind = kind;
+    if (++m_nDepth > kMaxJsonDepth)
+      return Fail(EJsonError::kTooDeep);
+    return true;
+  }
+  bool Close() {
+    --m_nDepth;
+    return true;
+  }
+
+  std::vector<CJsonMember>& m_members;
+  std::size_t m_nDepth = 0;
+  std::size_t m_nPosition = 0;
+  EJsonError m_error = EJsonError::kNone;
 };
 
 } // namespace
 
-EJsonError ReadFlatJsonObject(std::string_view text, std::vector<CJsonMember>& members) {
+EJsonError ReadFlatJsonObject(std::string_view text, std::vector<CJsonMember>& members,
+                              std::size_t* pPosition) {
   members.clear();
-  CReader r(text);
-  r.SkipSpace();
-  if (!r.Take('{'))
-    return EJsonError::kSyntax;
-  r.SkipSpace();
-  if (!r.Take('}')) {
-    for (;;) {
-      r.SkipSpace();
-      CJsonMember member;
-      if (EJsonError e = r.String(member.strName); e != EJsonError::kNone)
-        return e;
-      r.SkipSpace();
-      if (!r.Take(':'))
-        return EJsonError::kSyntax;
-      r.SkipSpace();
-      const char c = r.Peek();
-      if (c == '"') {
-        member.kind = CJsonMember::EKind::kString;
-        if (EJsonError e = r.String(member.strText); e != EJsonError::kNone)
-          return e;
-      } else if (c == '{' || c == '[') {
-        return EJsonError::kNested;
-      } else if (r.TakeWord("true") || r.TakeWord("false")) {
-        member.kind = CJsonMember::EKind::kBool;
-        member.nInteger = c == 't' ? 1 : 0;
-      } else if (r.TakeWord("null")) {
-        return EJsonError::kUnsupported;
-      } else if (EJsonError e = r.Integer(member.nInteger); e != EJsonError::kNone) {
-        return e;
-      }
-      for (const CJsonMember& other : members)
-        if (other.strName == member.strName)
-          return EJsonError::kDuplicate;
-      if (members.size() == kMaxJsonMembers)
-        return EJsonError::kTooMany;
-      members.push_back(std::move(member));
-      r.SkipSpace();
-      if (r.Take('}'))
-        break;
-      if (!r.Take(','))
-        return EJsonError::kSyntax;
-    }
-  }
-  r.SkipSpace();
-  if (!r.AtEnd()) {
-    members.clear();
-    return EJsonError::kSyntax;
-  }
-  return EJsonError::kNone;
+  CMemberReader reader(members);
+  // nlohmann's reader passes over a leading byte-order mark itself; strict:
+  // the whole text is one value.
+  const bool bRead = nlohmann::json::sax_parse(text.begin(), text.end(), &reader,
+                                               nlohmann::json::input_format_t::json, true);
+  if (bRead && reader.Error() == EJsonError::kNone)
+    return EJsonError::kNone;
+  members.clear();
+  if (pPosition != nullptr)
+    *pPosition = reader.Position();
+  return reader.Error() == EJsonError::kNone ? EJsonError::kSyntax : reader.Error();
 }
 
 const char* JsonErrorText(EJsonError error) noexcept {
@@ -184,21 +149,37 @@ const char* JsonErrorText(EJsonError error) noexcept {
   case EJsonError::kNone:
     return "ok";
   case EJsonError::kSyntax:
+    return "the body is not valid JSON";
+  case EJsonError::kNotObject:
     return "the body is not one JSON object";
-  case EJsonError::kNested:
-    return "nested arrays and objects are not taken";
-  case EJsonError::kNotInteger:
-    return "numbers must be integers";
-  case EJsonError::kOverflow:
-    return "a number does not fit 32 bits";
+  case EJsonError::kTooDeep:
+    return "arrays and objects are nested too deep";
   case EJsonError::kDuplicate:
     return "a member is named twice";
-  case EJsonError::kUnsupported:
-    return "null and \\u escapes are not taken";
   case EJsonError::kTooMany:
     return "too many members";
   }
   return "bad body";
+}
+
+const char* JsonKindName(CJsonMember::EKind kind) noexcept {
+  switch (kind) {
+  case CJsonMember::EKind::kNumber:
+    return "a number";
+  case CJsonMember::EKind::kBool:
+    return "true or false";
+  case CJsonMember::EKind::kString:
+    return "a string";
+  case CJsonMember::EKind::kNull:
+    return "null";
+  case CJsonMember::EKind::kArray:
+    return "an array";
+  case CJsonMember::EKind::kObject:
+    return "an object";
+  case CJsonMember::EKind::kText:
+    return "a query value";
+  }
+  return "a value";
 }
 
 std::string JsonQuote(std::string_view text) {

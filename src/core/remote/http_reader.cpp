@@ -159,6 +159,13 @@ void CHttpRequestReader::ReadHeader(std::string_view line) {
     return single(m_bHaveOrigin, m_request.strOrigin);
   if (EqualNoCase(name, "authorization"))
     return single(m_bHaveAuthorization, m_request.strAuthorization);
+  if (EqualNoCase(name, "connection"))
+    return ReadConnection(value);
+  if (EqualNoCase(name, "expect")) {
+    // Any other expectation is passed over: the answer comes as usual.
+    m_request.bExpectContinue = m_request.bExpectContinue || EqualNoCase(value, "100-continue");
+    return;
+  }
   if (EqualNoCase(name, "content-length")) {
     // A list of equal values is one value; different ones are a request
     // that two readers could frame in two ways.
@@ -212,6 +219,19 @@ void CHttpRequestReader::ReadHeader(std::string_view line) {
   }
 }
 
+void CHttpRequestReader::ReadConnection(std::string_view value) {
+  // A list of options; only close and keep-alive mean anything here.
+  while (!value.empty()) {
+    const std::size_t nComma = value.find(',');
+    const std::string_view item = TrimWhite(value.substr(0, nComma));
+    value = nComma == kNpos ? std::string_view() : value.substr(nComma + 1);
+    if (EqualNoCase(item, "close"))
+      m_bConnectionClose = true;
+    else if (EqualNoCase(item, "keep-alive"))
+      m_bConnectionKeepAlive = true;
+  }
+}
+
 void CHttpRequestReader::ReadHead() {
   std::string_view head = m_line;
   // Empty lines before the request line are passed over.
@@ -257,6 +277,12 @@ void CHttpRequestReader::ReadHead() {
       return;
   }
   m_line = std::string();
+  if (m_bHaveHost && m_request.strHost.empty())
+    return Refuse(400, "bad_request", "the Host header is empty");
+  if (!m_bHaveHost && m_request.nVersion == 11)
+    return Refuse(400, "bad_request", "an HTTP/1.1 request names its Host");
+  m_request.bKeepAlive =
+      !m_bConnectionClose && (m_request.nVersion == 11 || m_bConnectionKeepAlive);
   StartBody();
 }
 

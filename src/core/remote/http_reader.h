@@ -23,6 +23,11 @@ struct CHttpRequestParts {
   std::string strOrigin;
   std::string strAuthorization;
   std::string strBody;
+  // Whether the connection stays open after the answer: HTTP/1.1 unless
+  // "Connection: close", HTTP/1.0 only with "Connection: keep-alive".
+  bool bKeepAlive = true;
+  // "Expect: 100-continue": the client waits for a 100 before its body.
+  bool bExpectContinue = false;
   // The body (its data, chunk extensions and trailers together) passed
   // kMaxRemoteBodyBytes: the reading stopped there, strBody is empty.
   bool bBodyTooLong = false;
@@ -34,14 +39,16 @@ enum class EHttpRead {
   kRefused,  // the bytes are not a request this server reads: answer and close
 };
 
-// Reads one HTTP/1.0 or 1.1 request from bytes as they come, holding no more
+// Reads one HTTP/1.0 or 1.1 request from bytes as they come (a kept-alive
+// connection reads each of its requests with a new reader, fed the bytes
+// the last one did not take), holding no more
 // than the limits allow whatever it is sent: the head at most
 // kMaxRemoteHeadBytes, the body at most kMaxRemoteBodyBytes counting chunk
 // extensions and trailers. A refusal carries its status: 400 for framing
 // that does not read (a bad request line or header, two different
 // Content-Length values, Content-Length beside Transfer-Encoding, a bad
-// chunk), 431 for a head over the limit, 501 for a transfer coding other
-// than chunked, 505 for an HTTP version other than 1.0 and 1.1. A body over
+// chunk, an HTTP/1.1 request without Host, an empty Host), 431 for a head over the limit, 501 for a
+// transfer coding other than chunked, 505 for an HTTP version other than 1.0 and 1.1. A body over
 // its limit is not a refusal here: the request is complete with
 // bBodyTooLong, and the request's own checks decide (413 once its Host and
 // token are right).
@@ -75,6 +82,7 @@ private:
   void BodyTooLong();
   void ReadHead();
   void ReadHeader(std::string_view line);
+  void ReadConnection(std::string_view value);
   void StartBody();
   void ReadChunkSizeLine(std::string_view line);
   // Charges n bytes of the body's budget; false (and the body too long)
@@ -97,6 +105,8 @@ private:
   bool m_bHaveHost = false;
   bool m_bHaveOrigin = false;
   bool m_bHaveAuthorization = false;
+  bool m_bConnectionClose = false;
+  bool m_bConnectionKeepAlive = false;
   bool m_bLengthTooLong = false;
   std::size_t m_nLength = 0;
   int m_nRefusal = 0;

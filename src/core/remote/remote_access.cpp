@@ -1,5 +1,7 @@
 #include "core/remote/remote_access.h"
 
+#include <vector>
+
 #include "core/remote/remote_token.h"
 
 namespace gb {
@@ -119,9 +121,27 @@ std::string RedactToken(std::string_view target) {
   return out;
 }
 
+std::string_view RemoteAllowedMethods(std::string_view target) noexcept {
+  std::string_view path = target.substr(0, target.find('?'));
+  if (path == "/" || path == "/index.html")
+    return "GET, HEAD, OPTIONS";
+  if (path.substr(0, kApiPrefix.size()) != kApiPrefix)
+    return {};
+  path.remove_prefix(kApiPrefix.size());
+  if (path == "state")
+    return "GET, HEAD, OPTIONS";
+  for (const CRemoteCommandRow& row : RemoteCommandRows())
+    if (path == row.szPath)
+      return "POST, OPTIONS";
+  return {};
+}
+
 CRemoteRouted RouteRemoteRequest(const CRemoteRequest& request, const CRemoteAccess& access,
                                  int nTabCount) {
-  if (!IsOwnHost(request.host, access.hosts))
+  // A request without Host is an HTTP/1.0 one (the reader refuses HTTP/1.1
+  // without it, and an empty Host): no browser sends such a request, so the
+  // rule against other sites' pages has nothing to check there.
+  if (!request.host.empty() && !IsOwnHost(request.host, access.hosts))
     return Refuse(403, "forbidden_host", "the Host header does not name this machine");
   // A page of another site may send a simple request with the user's
   // browser; it carries that site's Origin.
@@ -130,18 +150,25 @@ CRemoteRouted RouteRemoteRequest(const CRemoteRequest& request, const CRemoteAcc
   if (!TokensEqual(TokenOf(request), access.token))
     return Refuse(401, "unauthorized", "a valid access token is required");
 
+  const std::string_view allowed = RemoteAllowedMethods(request.target);
   std::string_view path = request.target.substr(0, request.target.find('?'));
-  const bool bGet = request.method == "GET";
+  const bool bPage = path == "/" || path == "/index.html";
+  if (!bPage && path.substr(0, kApiPrefix.size()) != kApiPrefix)
+    return Refuse(404, "not_found", "no such page");
+  if (!bPage && allowed.empty())
+    return Refuse(404, "unknown_command", "no such command");
+  if (request.method == "OPTIONS")
+    return Refuse(204, "", ""); // the answer is its Allow header alone
+  // HEAD is GET without the answer's body (the server leaves it out).
+  const bool bGet = request.method == "GET" || request.method == "HEAD";
   const bool bPost = request.method == "POST";
   CRemoteRouted routed;
-  if (path == "/" || path == "/index.html") {
+  if (bPage) {
     if (!bGet)
       return Refuse(405, "method_not_allowed", "the page is read with GET");
     routed.route = ERemoteRoute::kPage;
     return routed;
   }
-  if (path.substr(0, kApiPrefix.size()) != kApiPrefix)
-    return Refuse(404, "not_found", "no such page");
   path.remove_prefix(kApiPrefix.size());
   if (path == "state") {
     if (!bGet)
@@ -149,16 +176,22 @@ CRemoteRouted RouteRemoteRequest(const CRemoteRequest& request, const CRemoteAcc
     routed.route = ERemoteRoute::kState;
     return routed;
   }
-  bool bKnown = false;
-  for (const CRemoteCommandRow& row : RemoteCommandRows())
-    bKnown = bKnown || path == row.szPath;
-  if (!bKnown)
-    return Refuse(404, "unknown_command", "no such command");
   if (!bPost)
     return Refuse(405, "method_not_allowed", "commands are sent with POST");
   if (request.bBodyTooLong || request.body.size() > kMaxRemoteBodyBytes)
     return Refuse(413, "body_too_large", "bodies are limited to 16 KiB");
-  if (!ParseRemoteCommand(path, request.body, nTabCount, routed.command, routed.error))
+  // The members come in the body, or (for a controller that can only set a
+  // URL) in the query string beside the token.
+  std::vector<CJsonMember> query;
+  if (!ReadRemoteQueryMembers(request.target, query, routed.error))
+    return routed;
+  if (!query.empty() && !request.body.empty())
+    return Refuse(400, "bad_query", "members come in the body or in the query, not in both");
+  const bool bParsed =
+      query.empty()
+          ? ParseRemoteCommand(path, request.body, nTabCount, routed.command, routed.error)
+          : ParseRemoteCommandMembers(path, query, nTabCount, routed.command, routed.error);
+  if (!bParsed)
     return routed;
   routed.route = ERemoteRoute::kCommand;
   return routed;

@@ -44,11 +44,19 @@ struct CRemoteRouted {
 };
 
 // The decision on one request, in this order: a Host (or Origin) that is not
-// this machine's 403; a missing or wrong token 401; a path that is not ours
-// 404; a method the path does not take 405; then the body (413 when too
-// long) and the command's own checks. Nothing of the request is kept.
+// this machine's 403 (a request without Host, only HTTP/1.0 has one, passes
+// that rule; the Origin rule still holds); a missing or wrong token 401; a
+// path that is not ours 404; OPTIONS answered 204 (with the Allow header of
+// RemoteAllowedMethods, which the server adds); a method the path does not
+// take 405 (HEAD is GET); then the members: in the body (413 when too long),
+// or in the query string when the body is empty (never both), and the
+// command's own checks. Nothing of the request is kept.
 [[nodiscard]] CRemoteRouted RouteRemoteRequest(const CRemoteRequest& request,
                                                const CRemoteAccess& access, int nTabCount);
+
+// The methods a target's path takes, as an Allow header lists them ("" for
+// a path that is not ours).
+[[nodiscard]] std::string_view RemoteAllowedMethods(std::string_view target) noexcept;
 
 // The host part of a Host header value ("name:port", "[v6]:port", "name").
 [[nodiscard]] std::string_view HostOfHeader(std::string_view host) noexcept;

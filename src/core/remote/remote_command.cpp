@@ -1,5 +1,6 @@
 #include "core/remote/remote_command.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "core/pages/patterns_model.h"
@@ -77,57 +78,174 @@ std::string CRemoteError::Document() const {
   return "{\"error\":" + JsonQuote(strCode) + ",\"message\":" + JsonQuote(strMessage) + "}";
 }
 
-bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCount,
-                        CRemoteCommand& command, CRemoteError& error) {
-  const CRemoteCommandRow* pRow = nullptr;
+namespace {
+
+const CRemoteCommandRow* FindRow(std::string_view path, CRemoteError& error) {
   for (const CRemoteCommandRow& row : kCommands)
     if (path == row.szPath)
-      pRow = &row;
-  if (pRow == nullptr) {
-    error = Error(404, "unknown_command", "no command " + Printable(path, 64));
-    return false;
-  }
-  // A command without members may come with no body at all, as some show
-  // controllers send it: that is "{}". A command that needs members still
-  // finds no JSON there.
-  bool bTakesMembers = false;
-  for (const CRemoteArgSpec& arg : pRow->args)
-    bTakesMembers = bTakesMembers || arg.szName != nullptr;
-  std::vector<CJsonMember> members;
-  if (body.empty() && !bTakesMembers)
-    body = "{}";
-  if (const EJsonError e = ReadFlatJsonObject(body, members); e != EJsonError::kNone) {
-    error = Error(400, "bad_json", JsonErrorText(e));
-    return false;
-  }
+      return &row;
+  error = Error(404, "unknown_command", "no command " + Printable(path, 64));
+  return nullptr;
+}
 
+// Whether text is well-formed UTF-8 (what a JSON string reads to; a query
+// value may be anything).
+bool IsUtf8(std::string_view text) noexcept {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = c < 0x80         ? 1
+                          : (c >> 5) == 6  ? 2
+                          : (c >> 4) == 14 ? 3
+                          : (c >> 3) == 30 ? 4
+                                           : 0;
+    if (n == 0 || i + n > text.size())
+      return false;
+    std::uint32_t code = n == 1 ? c : c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto d = static_cast<unsigned char>(text[i + k]);
+      if ((d & 0xC0) != 0x80)
+        return false;
+      code = (code << 6) | (d & 0x3F);
+    }
+    constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    i += n;
+  }
+  return true;
+}
+
+// A value as a message quotes it: a string in quotes (cut after 48 bytes,
+// on a character's start), a number as it was written, else its type.
+std::string Quoted(const CJsonMember& member) {
+  switch (member.kind) {
+  case CJsonMember::EKind::kString:
+  case CJsonMember::EKind::kText: {
+    if (!IsUtf8(member.strText))
+      return "\"" + Printable(member.strText, 48) + "\"";
+    std::size_t nCut = member.strText.size();
+    if (nCut > 48) {
+      nCut = 48;
+      while (nCut > 0 && (static_cast<unsigned char>(member.strText[nCut]) & 0xC0) == 0x80)
+        --nCut;
+    }
+    return JsonQuote(std::string_view(member.strText).substr(0, nCut)) +
+           (nCut < member.strText.size() ? "..." : "");
+  }
+  case CJsonMember::EKind::kNumber:
+    return Printable(member.strText, 32);
+  default:
+    return JsonKindName(member.kind);
+  }
+}
+
+CRemoteError BadType(const CRemoteArgSpec& arg, const char* szTakes, const CJsonMember& member) {
+  return Error(400, "bad_type",
+               std::string(arg.szName) + " takes " + szTakes + ", not " + Quoted(member));
+}
+
+// A query value as a number: an integer, or a number in JSON's form whose
+// value is whole ("1e2", "100.0"). False for any other text.
+bool QueryNumber(const CJsonMember& member, CJsonMember& number) {
+  std::vector<CJsonMember> read;
+  // The value read by the JSON reader itself, so that a query takes the
+  // numbers a body takes, no more.
+  const std::string strDocument = "{\"v\":" + member.strText + "}";
+  const std::string_view text = member.strText;
+  if (text.empty() || text.size() > 64 || text.find_first_of(" \t\r\n") != std::string_view::npos ||
+      ReadFlatJsonObject(strDocument, read) != EJsonError::kNone || read.size() != 1 ||
+      read[0].kind != CJsonMember::EKind::kNumber)
+    return false;
+  number = read[0];
+  return true;
+}
+
+int HexDigit(char c) noexcept {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// A query component with its %XX escapes and '+' (a space) decoded; false
+// for a '%' that two hex digits do not follow.
+bool DecodeQuery(std::string_view text, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%') {
+      const bool bRoom = i + 2 < text.size();
+      const int nHigh = bRoom ? HexDigit(text[i + 1]) : -1;
+      const int nLow = bRoom ? HexDigit(text[i + 2]) : -1;
+      if (nHigh < 0 || nLow < 0)
+        return false;
+      out += static_cast<char>(nHigh * 16 + nLow);
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+bool ParseRemoteCommandMembers(std::string_view path, std::span<const CJsonMember> members,
+                               int nTabCount, CRemoteCommand& command, CRemoteError& error) {
+  const CRemoteCommandRow* pRow = FindRow(path, error);
+  if (pRow == nullptr)
+    return false;
   CRemoteCommand result;
   result.id = pRow->id;
-  for (const CJsonMember& member : members) {
+  for (const CJsonMember& given : members) {
     std::size_t nArg = 0;
     while (nArg < kMaxRemoteArgs &&
-           !(pRow->args[nArg].szName != nullptr && member.strName == pRow->args[nArg].szName))
+           !(pRow->args[nArg].szName != nullptr && given.strName == pRow->args[nArg].szName))
       ++nArg;
     if (nArg == kMaxRemoteArgs) {
       error = Error(400, "unknown_member",
                     "command " + std::string(pRow->szPath) + " takes no member " +
-                        Printable(member.strName, 32));
+                        Printable(given.strName, 32));
       return false;
     }
     const CRemoteArgSpec& arg = pRow->args[nArg];
     const std::string strWhere = std::string(arg.szName);
+    // A query value takes the type its argument asks for.
+    CJsonMember member = given;
+    if (given.kind == CJsonMember::EKind::kText) {
+      if (arg.kind == ERemoteArg::kInteger) {
+        if (!QueryNumber(given, member)) {
+          error = BadType(arg, "an integer", given);
+          return false;
+        }
+      } else if (arg.kind == ERemoteArg::kBool) {
+        const bool bTrue = given.strText == "true" || given.strText == "1";
+        if (!bTrue && given.strText != "false" && given.strText != "0") {
+          error = BadType(arg, "true or false", given);
+          return false;
+        }
+        member.kind = CJsonMember::EKind::kBool;
+        member.nInteger = bTrue ? 1 : 0;
+      } else {
+        member.kind = CJsonMember::EKind::kString;
+      }
+    }
     int nValue = 0;
     switch (arg.kind) {
     case ERemoteArg::kInteger: {
-      if (member.kind != CJsonMember::EKind::kInteger) {
-        error = Error(400, "bad_type", strWhere + " must be an integer");
+      if (member.kind != CJsonMember::EKind::kNumber || !member.bWhole) {
+        error = BadType(arg, "an integer", member);
         return false;
       }
       const int nHigh = arg.bTabIndex ? nTabCount - 1 : arg.nHigh;
       if (member.nInteger < arg.nLow || member.nInteger > nHigh) {
         error = Error(422, "out_of_range",
                       strWhere + " must lie in " + std::to_string(arg.nLow) + ".." +
-                          std::to_string(nHigh));
+                          std::to_string(nHigh) + ", not " + Quoted(member));
         return false;
       }
       nValue = static_cast<int>(member.nInteger);
@@ -135,36 +253,48 @@ bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCo
     }
     case ERemoteArg::kBool:
       // 0 and 1 stand for false and true, as in the INI file.
-      if (member.kind == CJsonMember::EKind::kString ||
-          (member.kind == CJsonMember::EKind::kInteger && member.nInteger != 0 &&
-           member.nInteger != 1)) {
-        error = Error(400, "bad_type", strWhere + " must be true or false");
+      if (member.kind == CJsonMember::EKind::kBool) {
+        nValue = static_cast<int>(member.nInteger);
+      } else if (member.kind == CJsonMember::EKind::kNumber && member.bWhole &&
+                 (member.nInteger == 0 || member.nInteger == 1)) {
+        nValue = static_cast<int>(member.nInteger);
+      } else {
+        error = BadType(arg, "true or false", member);
         return false;
       }
-      nValue = static_cast<int>(member.nInteger);
       break;
     case ERemoteArg::kName: {
+      if (member.kind != CJsonMember::EKind::kString) {
+        error = BadType(arg, "a string", member);
+        return false;
+      }
       int nFound = -1;
-      if (member.kind == CJsonMember::EKind::kString)
-        for (std::size_t i = 0; i < arg.names.size(); ++i)
-          if (member.strText == arg.names[i])
-            nFound = static_cast<int>(i);
+      for (std::size_t i = 0; i < arg.names.size(); ++i)
+        if (member.strText == arg.names[i])
+          nFound = static_cast<int>(i);
       if (nFound < 0) {
         std::string strChoices;
         for (const char* szName : arg.names)
           strChoices += (strChoices.empty() ? "" : ", ") + std::string(szName);
-        error = Error(422, "out_of_range", strWhere + " must be one of " + strChoices);
+        error = Error(422, "out_of_range",
+                      strWhere + " must be one of " + strChoices + ", not " + Quoted(member));
         return false;
       }
       nValue = nFound;
       break;
     }
     case ERemoteArg::kPattern: {
-      nValue = member.kind == CJsonMember::EKind::kString ? MorePatternIndex(member.strText) : -1;
+      if (member.kind != CJsonMember::EKind::kString) {
+        error = BadType(arg, "a string", member);
+        return false;
+      }
+      nValue = MorePatternIndex(member.strText);
       if (nValue < 0) {
-        error =
-            Error(422, "out_of_range",
-                  strWhere + " must name a pattern of the more-patterns tab (state: more.choices)");
+        error = Error(422, "out_of_range",
+                      strWhere +
+                          " must name a pattern of the more-patterns tab (state: "
+                          "more.choices), not " +
+                          Quoted(member));
         return false;
       }
       break;
@@ -183,7 +313,7 @@ bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCo
     if (arg.szName == nullptr)
       continue;
     if (arg.bRequired && !result.bPresent[i]) {
-      error = Error(422, "missing_member", std::string(arg.szName) + " is missing");
+      error = Error(400, "missing_member", std::string(arg.szName) + " is missing");
       return false;
     }
     if (!arg.bRequired) {
@@ -192,10 +322,75 @@ bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCo
     }
   }
   if (bHasOptional && nOptionalGiven < pRow->nMinPresent) {
-    error = Error(422, "missing_member", "give at least one member");
+    error = Error(400, "missing_member", "give at least one member");
     return false;
   }
   command = result;
+  return true;
+}
+
+bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCount,
+                        CRemoteCommand& command, CRemoteError& error) {
+  const CRemoteCommandRow* pRow = FindRow(path, error);
+  if (pRow == nullptr)
+    return false;
+  // A command without members may come with no body at all, as some show
+  // controllers send it: that is "{}". A command that needs members still
+  // finds no JSON there.
+  bool bTakesMembers = false;
+  for (const CRemoteArgSpec& arg : pRow->args)
+    bTakesMembers = bTakesMembers || arg.szName != nullptr;
+  std::vector<CJsonMember> members;
+  if (body.empty() && !bTakesMembers)
+    body = "{}";
+  std::size_t nPosition = 0;
+  if (const EJsonError e = ReadFlatJsonObject(body, members, &nPosition); e != EJsonError::kNone) {
+    std::string strMessage = JsonErrorText(e);
+    if (e == EJsonError::kSyntax)
+      strMessage +=
+          body.empty() ? " (the body is empty)" : " (at byte " + std::to_string(nPosition) + ")";
+    error = Error(400, "bad_json", strMessage);
+    return false;
+  }
+  return ParseRemoteCommandMembers(path, members, nTabCount, command, error);
+}
+
+bool ReadRemoteQueryMembers(std::string_view target, std::vector<CJsonMember>& members,
+                            CRemoteError& error) {
+  members.clear();
+  const std::size_t nQuery = target.find('?');
+  if (nQuery == std::string_view::npos)
+    return true;
+  std::string_view query = target.substr(nQuery + 1);
+  query = query.substr(0, query.find('#'));
+  while (!query.empty()) {
+    const std::size_t nAmp = query.find('&');
+    const std::string_view pair = query.substr(0, nAmp);
+    query = nAmp == std::string_view::npos ? std::string_view() : query.substr(nAmp + 1);
+    if (pair.empty())
+      continue;
+    const std::size_t nEq = pair.find('=');
+    CJsonMember member;
+    member.kind = CJsonMember::EKind::kText;
+    if (!DecodeQuery(pair.substr(0, nEq), member.strName) ||
+        !DecodeQuery(nEq == std::string_view::npos ? std::string_view() : pair.substr(nEq + 1),
+                     member.strText)) {
+      error = Error(400, "bad_query", "a '%' in the query is not followed by two hex digits");
+      return false;
+    }
+    if (member.strName == "token")
+      continue; // the access token, not a member
+    for (const CJsonMember& other : members)
+      if (other.strName == member.strName) {
+        error = Error(400, "bad_query", Printable(member.strName, 32) + " is named twice");
+        return false;
+      }
+    if (members.size() == kMaxJsonMembers) {
+      error = Error(400, "bad_query", "too many members");
+      return false;
+    }
+    members.push_back(std::move(member));
+  }
   return true;
 }
 

@@ -4,6 +4,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/remote/flat_json.h"
 
 namespace gb {
 
@@ -77,11 +80,30 @@ struct CRemoteError {
 };
 
 // Reads a command: path is the part after "/api/v1/", body the request body
-// (an empty one is "{}" for a command that takes no members),
-// nTabCount the number of tabs. Returns true with command filled, or false
-// with error filled (404 for an unknown command, 400 for a body that does
-// not read, 422 for a value out of its range or a missing argument).
+// (an empty one is "{}" for a command that takes no members; a leading
+// byte-order mark is passed over), nTabCount the number of tabs. Returns
+// true with command filled, or false with error filled: 404 for an unknown
+// command, 400 for a body that is not one JSON object (bad_json), a member
+// the command does not take (unknown_member), a value of the wrong type
+// (bad_type, naming the member and the type it takes) or a missing member
+// (missing_member), 422 for a value out of its range (out_of_range).
 [[nodiscard]] bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCount,
                                       CRemoteCommand& command, CRemoteError& error);
+
+// The same checks over members already read (from a body, from a query
+// string, or from any other way in): each is checked against the
+// command's table in the same order, with the same answers. A kText member
+// is read as its argument's type: an integer as a JSON number whose value
+// is whole, a flag as true/false/1/0, a name as it stands.
+[[nodiscard]] bool ParseRemoteCommandMembers(std::string_view path,
+                                             std::span<const CJsonMember> members, int nTabCount,
+                                             CRemoteCommand& command, CRemoteError& error);
+
+// The members of a request target's query string ("level=128&token=..."),
+// as kText members in their order, %XX escapes and '+' decoded, the
+// "token" parameter left out. False with error (400 bad_query) for a bad
+// escape, a name given twice, or more than kMaxJsonMembers members.
+[[nodiscard]] bool ReadRemoteQueryMembers(std::string_view target,
+                                          std::vector<CJsonMember>& members, CRemoteError& error);
 
 } // namespace gb
