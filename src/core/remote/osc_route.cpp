@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/remote/flat_json.h"
+#include "core/remote/remote_limits.h"
 #include "core/remote/remote_token.h"
 
 namespace gb {
@@ -130,6 +131,40 @@ std::string OscErrorReply(const CRemoteError& error) {
   reply.args.push_back(std::move(code));
   reply.args.push_back(std::move(text));
   return WriteOscMessage(reply);
+}
+
+void RouteOscPacket(std::string_view bytes, bool bTooLong, std::string_view token, int nTabCount,
+                    COscCounts& counts, const std::function<bool(const CRemoteRouted&)>& push,
+                    const std::function<void(std::string)>& reply) {
+  std::vector<COscMessage> messages;
+  if (bTooLong ||
+      ReadOscPacket(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
+                    messages) != EOscRead::kOk) {
+    ++counts.nDropped;
+    return;
+  }
+  for (const COscMessage& message : messages) {
+    const COscRouted routed = RouteOscMessage(message, token, nTabCount);
+    switch (routed.route) {
+    case EOscRoute::kDrop:
+      ++counts.nDropped;
+      break;
+    case EOscRoute::kRefused:
+      ++counts.nTaken;
+      reply(OscErrorReply(routed.error));
+      break;
+    case EOscRoute::kState:
+    case EOscRoute::kCommand: {
+      ++counts.nTaken;
+      CRemoteRouted job;
+      job.route = routed.route == EOscRoute::kState ? ERemoteRoute::kState : ERemoteRoute::kCommand;
+      job.command = routed.command;
+      if (!push(job))
+        reply(OscErrorReply(RemoteBusyError()));
+      break;
+    }
+    }
+  }
 }
 
 std::string OscStatusLine(bool bEnabled, int nPort, std::string_view why, const COscCounts& counts,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "core/remote/osc_message.h"
+#include "core/remote/remote_access.h"
 #include "core/remote/remote_command.h"
 #include "core/ui/ui_text.h"
 
@@ -57,6 +59,16 @@ struct COscCounts {
   unsigned long nTaken = 0;   // messages that became a state or command reply
   unsigned long nDropped = 0; // packets or messages dropped without a reply
 };
+
+// The road of one datagram, the same in both shells (called under the lock
+// that guards token, counts and the queue): a datagram that does not read
+// (bTooLong, malformed, too deep, too many) and every message RouteOscMessage
+// drops are counted and answered nothing; a token holder's refusal is
+// answered at once; a state or command goes to push, the shell's bounded
+// queue (a full one answers the busy refusal and changes nothing).
+void RouteOscPacket(std::string_view bytes, bool bTooLong, std::string_view token, int nTabCount,
+                    COscCounts& counts, const std::function<bool(const CRemoteRouted&)>& push,
+                    const std::function<void(std::string)>& reply);
 
 // The remote dialog's OSC line: off (and how to switch it on), the port
 // that could not be bound and why, or the port with what it took and

@@ -213,44 +213,18 @@ QString CRemoteControl::OscStatus() const {
 }
 
 void CRemoteControl::HandleOsc(std::string_view bytes, bool bTooLong, COscServer::Reply reply) {
-  // On the network thread, as Handle.
-  std::vector<gb::COscMessage> messages;
-  const bool bRead =
-      !bTooLong && gb::ReadOscPacket(std::span(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                               bytes.size()),
-                                     messages) == gb::EOscRead::kOk;
+  // On the network thread, as Handle. A state or command is answered with
+  // the state, as over HTTP, but as an OSC message to its sender.
   std::lock_guard lock(m_mutex);
-  if (!bRead) {
-    ++m_oscCounts.nDropped;
-    return;
-  }
-  for (const gb::COscMessage& message : messages) {
-    const gb::COscRouted routed = gb::RouteOscMessage(message, m_strToken, m_nTabCount);
-    switch (routed.route) {
-    case gb::EOscRoute::kDrop:
-      ++m_oscCounts.nDropped;
-      break;
-    case gb::EOscRoute::kRefused:
-      ++m_oscCounts.nTaken;
-      reply(gb::OscErrorReply(routed.error));
-      break;
-    case gb::EOscRoute::kState:
-    case gb::EOscRoute::kCommand: {
-      ++m_oscCounts.nTaken;
-      gb::CRemoteRouted job;
-      job.route = routed.route == gb::EOscRoute::kState ? gb::ERemoteRoute::kState
-                                                        : gb::ERemoteRoute::kCommand;
-      job.command = routed.command;
-      CJob queued{job, [reply](CHttpServer::CResponse response) {
-                    reply(gb::OscStateReply(response.strBody));
-                  }};
-      if (!m_jobs.Push(queued)) {
-        reply(gb::OscErrorReply(gb::RemoteBusyError()));
-      }
-      break;
-    }
-    }
-  }
+  gb::RouteOscPacket(
+      bytes, bTooLong, m_strToken, m_nTabCount, m_oscCounts,
+      [this, &reply](const gb::CRemoteRouted& routed) {
+        CJob job{routed, [reply](CHttpServer::CResponse response) {
+                   reply(gb::OscStateReply(response.strBody));
+                 }};
+        return m_jobs.Push(job);
+      },
+      reply);
 }
 
 void CRemoteControl::RunQueued() {
