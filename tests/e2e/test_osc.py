@@ -6,6 +6,7 @@ answering."""
 import json
 import os
 import random
+import re
 import subprocess
 import unittest
 
@@ -131,6 +132,34 @@ class Osc(unittest.TestCase):
             oscsend(port, "/glowbench/gray/level", "si", token, 33)
             s.wait_for(lambda: s.screenshot().pixel(*PROBE) == (33, 0, 0), timeout=10,
                        what="a command after the hostile packets")
+
+    def test_the_readme_oscsend_lines_work_as_written(self):
+        readme = os.path.join(os.path.dirname(__file__), "..", "..", "README.md")
+        with open(readme, encoding="utf-8") as f:
+            block = re.search(r"```sh\n(TOKEN=[^\n]*\noscsend .*?)```", f.read(), re.S).group(1)
+        lines = block.strip().split("\n")[1:]
+        self.assertGreaterEqual(len(lines), 8)
+        port = free_port()
+        with Session(ini_text=settings(port)) as s:
+            token = start(s, port)
+            c = Controller(port)
+            try:
+                for line in lines:
+                    self.assertIn("127.0.0.1 8643", line)
+                    words = line.replace("8643", str(port)).replace("$TOKEN", token).split()
+                    subprocess.run(words, check=True)
+                    # Each line has run once the state taken after it is
+                    # answered (the queue keeps their order).
+                    c.state(token)
+                st = c.state(token)
+            finally:
+                c.close()
+            self.assertEqual(st["Gray"]["Level"], 48)  # 128, 64.0, then -16
+            self.assertEqual((st["Gray"]["Red"], st["Gray"]["Green"]), (0, 1))
+            self.assertEqual(st["lines"]["type"], "vertical")
+            self.assertEqual(st["more"]["pattern"], "solid-white")
+            self.assertTrue(st["more"]["aging"])
+            self.assertEqual(st["tab"], 5)
 
 
 if __name__ == "__main__":

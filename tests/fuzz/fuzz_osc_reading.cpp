@@ -2,9 +2,9 @@
 // its bounds: every message read has an address that starts with '/', at
 // most kMaxOscArgs arguments, and a packet carries at most kMaxOscMessages;
 // a refused packet yields none. Each message read goes through the OSC
-// road with the token and with a wrong one: the wrong token is always
-// dropped with no reply, an accepted command holds only values in its
-// arguments' ranges, and a written reply reads back as one message.
+// road with the token and with another one: a message that does not carry
+// the token as its first argument is dropped with no reply, an accepted command holds only values
+// in its arguments' ranges, and a written reply reads back as one message.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     GB_FUZZ_CHECK(!message.strAddress.empty() && message.strAddress[0] == '/');
     GB_FUZZ_CHECK(message.args.size() <= gb::kMaxOscArgs);
 
-    GB_FUZZ_CHECK(gb::RouteOscMessage(message, kWrong, kTabCount).route == gb::EOscRoute::kDrop);
+    // Only a message whose first argument is that very token gets past it.
+    const auto bCarries = [&](const std::string& token) {
+      return !message.args.empty() && message.args[0].cType == 's' &&
+             message.args[0].strText == token;
+    };
+    GB_FUZZ_CHECK(gb::RouteOscMessage(message, kWrong, kTabCount).route == gb::EOscRoute::kDrop ||
+                  bCarries(kWrong));
     const gb::COscRouted routed = gb::RouteOscMessage(message, kToken, kTabCount);
+    GB_FUZZ_CHECK(routed.route == gb::EOscRoute::kDrop || bCarries(kToken));
     if (routed.route == gb::EOscRoute::kCommand) {
       const gb::CRemoteCommandRow* pRow = nullptr;
       for (const gb::CRemoteCommandRow& row : gb::RemoteCommandRows())

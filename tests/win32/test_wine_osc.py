@@ -1,0 +1,126 @@
+"""OSC in the Windows program under Wine: liblo's oscsend on the Linux side
+sends to the program's UDP port. A command with the token changes the
+wall; a wrong token, truncated packets, random bytes and an oversized
+bundle change nothing, get no reply and leave the program answering."""
+
+import glob
+import json
+import os
+import random
+import subprocess
+import sys
+import unittest
+
+from winehost import App, EXE, PROBE, WineHost, wait_until
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from osctest import Controller, bundle, message  # noqa: E402
+from remotetest import free_port  # noqa: E402
+
+HOST = None
+RECT = (20, 10, 340, 250)
+SPOT = (RECT[0] + 37, RECT[1] + 3)
+
+
+def setUpModule():
+    global HOST
+    if not EXE or not PROBE:
+        raise RuntimeError("GLOWBENCH_EXE and GLOWBENCH_PROBE must name the built programs")
+    HOST = WineHost()
+    try:
+        HOST.start()
+    except BaseException:
+        HOST.stop()
+        raise
+
+
+def tearDownModule():
+    if HOST:
+        HOST.stop()
+
+
+def osc_ini(port):
+    return ("[App]\nLeft=%d\nTop=%d\nRight=%d\nBottom=%d\n" % RECT +
+            "[Gray]\nAuto=0\nLevel=100\nRed=1\nGreen=0\nBlue=0\n"
+            "[Osc]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % port)
+
+
+def oscsend(port, address, tags, *values):
+    subprocess.run(["oscsend", "127.0.0.1", str(port), address, tags] + [str(v) for v in values],
+                   check=True)
+
+
+class OscTest(unittest.TestCase):
+    def setUp(self):
+        port = free_port()
+        self.app = App(HOST, osc_ini(port)).start()
+        files = wait_until(lambda: glob.glob(os.path.join(
+            HOST.env["WINEPREFIX"], "drive_c", "users", "*", "AppData", "Roaming", "Glowbench",
+            "remote-token")), "the token file")
+        with open(files[0]) as f:
+            self.token = f.read().strip()
+        self.port = port
+        self.c = Controller(port)
+
+        def answers():
+            try:
+                self.c.state(self.token, timeout=2)
+                return True
+            except OSError:
+                return False
+
+        wait_until(answers, "the OSC server on port %d" % port)
+
+    def tearDown(self):
+        self.c.close()
+        self.app.kill()
+
+    def pixel(self):
+        return HOST.frame().pixel(*SPOT)
+
+    def test_commands_change_the_wall_and_hostile_packets_nothing(self):
+        token, port = self.token, self.port
+        for address, tags, values, want in [
+                ("/glowbench/tab", "si", [token, 1], (100, 0, 0)),
+                ("/glowbench/gray/level", "si", [token, 180], (180, 0, 0)),
+                ("/glowbench/gray/level", "sf", [token, 90.0], (90, 0, 0)),
+                ("/glowbench/gray/channels", "sFT", [token], (0, 90, 0))]:
+            oscsend(port, address, tags, *values)
+            wait_until(lambda: self.pixel() == want, "%s %s" % (address, values))
+        HOST.save_artifact("wine_osc_commands", HOST.frame())
+        before = HOST.frame().crop(*RECT)
+
+        good = message("/glowbench/gray/level", "si", token, 7)
+        rng = random.Random(35)
+        hostile = [message("/glowbench/gray/level", "si", "0" * 32, 7),
+                   message("/glowbench/gray/level", "i", 7),
+                   message("/other/gray/level", "si", token, 7),
+                   good[:-1], good[:-4], bundle(good)[:-3],
+                   bundle(*[good] * 9),
+                   bundle(bundle(bundle(bundle(bundle(good))))),
+                   bundle(good, message("/x", "s", "a" * 5000))]
+        hostile += [bytes(rng.randrange(256) for _ in range(rng.randrange(1, 200)))
+                    for _ in range(30)]
+        oscsend(port, "/glowbench/gray/level", "si", "0" * 32, 9)
+        for data in hostile:
+            self.c.send(data)
+        # The first reply this socket gets is the state it asks for now:
+        # none of the packets before it was answered.
+        st = self.c.state(token)
+        self.assertEqual((st["tab"], st["Gray"]["Level"]), (1, 90))
+        self.assertEqual(st["Osc"], {"Enabled": 1, "Port": port, "LoopbackOnly": 1})
+        self.assertIsNone(HOST.frame().crop(*RECT).first_difference(before))
+
+        # A token holder's bundle is taken whole and each command answered.
+        self.c.send(bundle(message("/glowbench/gray/level", "si", token, 200),
+                           message("/glowbench/gray/channels", "sTFF", token)))
+        self.assertEqual(json.loads(self.c.receive()[1][0])["Gray"]["Level"], 200)
+        self.assertEqual(json.loads(self.c.receive()[1][0])["Gray"]["Red"], 1)
+        wait_until(lambda: self.pixel() == (200, 0, 0), "the bundle")
+        self.c.send(message("/glowbench/gray/level", "si", token, 256))
+        self.assertEqual(self.c.receive(), ("/glowbench/error",
+                                            ["out_of_range", "level must lie in 0..255"]))
+
+
+if __name__ == "__main__":
+    unittest.main()
