@@ -25,8 +25,10 @@ struct COscServer::CState : std::enable_shared_from_this<COscServer::CState> {
   udp::socket socket{io};
   Handler handler;
   unsigned short nPort = 0;
-  // One byte beyond the limit tells a datagram that is too long.
-  std::array<unsigned char, gb::kMaxOscPacketBytes + 1> buffer{};
+  // Room for the largest UDP datagram: a longer one than the limit is read
+  // whole and dropped (a truncated read leaves it queued under Wine, where
+  // it then blocks every datagram behind it).
+  std::array<unsigned char, 65536> buffer{};
   udp::endpoint sender;
   std::thread thread;
 };
@@ -120,6 +122,9 @@ std::string COscServer::Start(const std::string& strAddress, unsigned short nPor
       ::fcntl(fd, F_SETFD, nFlags | FD_CLOEXEC);
   }
 #endif
+  // Room for a burst of datagrams while the thread waits for the CPU.
+  if (!ec)
+    pState->socket.set_option(asio::socket_base::receive_buffer_size(256 * 1024), ec);
   if (!ec)
     pState->socket.bind(endpoint, ec);
   if (ec)

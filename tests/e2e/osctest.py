@@ -69,6 +69,17 @@ class Controller:
         blob, _ = self.sock.recvfrom(65536)
         return read_message(blob)
 
+    def nothing_came(self):
+        """Whether no datagram waits for this socket."""
+        self.sock.setblocking(False)
+        try:
+            self.sock.recvfrom(65536)
+            return False
+        except BlockingIOError:
+            return True
+        finally:
+            self.sock.setblocking(True)
+
     def state(self, token, timeout=5):
         """The state the program answers to /glowbench/state, as a dict."""
         self.send(message("/glowbench/state", "s", token))

@@ -114,19 +114,27 @@ class Osc(unittest.TestCase):
                 ("an empty datagram", b""),
             ] + [("random bytes %d" % i, bytes(rng.randrange(256) for _ in range(rng.randrange(1, 200))))
                  for i in range(40)]
-            # Strangers: the same packets, by oscsend and raw, from a socket
-            # that then asks for the state with the token. Its first reply
-            # is that state: nothing before it answered a stranger.
+            hostile.append(("the state with a wrong token",
+                            message("/glowbench/state", "s", wrong)))
+            # A stranger sends them, by oscsend and from a socket of its own;
+            # then a token holder asks for the state. The program reads its
+            # datagrams in order and sends its replies in order: once the
+            # holder has its answer, any reply to the stranger would wait
+            # on the stranger's socket already.
             oscsend(port, "/glowbench/gray/level", "si", wrong, 9)
-            c = Controller(port)
+            stranger, holder = Controller(port), Controller(port)
             try:
                 for what, data in hostile:
-                    c.send(data)
-                st = c.state(token)
+                    stranger.send(data)
+                st = holder.state(token)
                 self.assertEqual(st["Gray"]["Level"], 100)
                 self.assertEqual(st["tab"], 1)
+                self.assertTrue(stranger.nothing_came())
+                # The same socket with the token gets its answer.
+                self.assertEqual(stranger.state(token)["Gray"]["Level"], 100)
             finally:
-                c.close()
+                stranger.close()
+                holder.close()
             self.assertEqual(s.screenshot().row(PROBE[1], 0, W), frame)
             # The program still takes a token holder's command.
             oscsend(port, "/glowbench/gray/level", "si", token, 33)

@@ -101,12 +101,29 @@ class OscTest(unittest.TestCase):
                    bundle(good, message("/x", "s", "a" * 5000))]
         hostile += [bytes(rng.randrange(256) for _ in range(rng.randrange(1, 200)))
                     for _ in range(30)]
+        hostile.append(message("/glowbench/state", "s", "0" * 32))
         oscsend(port, "/glowbench/gray/level", "si", "0" * 32, 9)
+        stranger = Controller(port)
+        self.addCleanup(stranger.close)
         for data in hostile:
-            self.c.send(data)
-        # The first reply this socket gets is the state it asks for now:
-        # none of the packets before it was answered.
-        st = self.c.state(token)
+            stranger.send(data)
+        # A token holder asks for the state; the program reads datagrams
+        # and sends replies in order. (UDP may lose a
+        # datagram of a burst: the question is asked again until it is
+        # answered, as a controller would.)
+        got = []
+
+        def answered():
+            try:
+                got.append(self.c.state(token, timeout=2))
+                return True
+            except OSError:
+                return False
+
+        wait_until(answered, "the state after the hostile packets")
+        st = got[0]
+        # The replies go out in order: one to the stranger would be there.
+        self.assertTrue(stranger.nothing_came())
         self.assertEqual((st["tab"], st["Gray"]["Level"]), (1, 90))
         self.assertEqual(st["Osc"], {"Enabled": 1, "Port": port, "LoopbackOnly": 1})
         self.assertIsNone(HOST.frame().crop(*RECT).first_difference(before))
