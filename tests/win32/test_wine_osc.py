@@ -7,6 +7,7 @@ import glob
 import json
 import os
 import random
+import re
 import subprocess
 import sys
 import unittest
@@ -137,6 +138,28 @@ class OscTest(unittest.TestCase):
         self.c.send(message("/glowbench/gray/level", "si", token, 256))
         self.assertEqual(self.c.receive(), ("/glowbench/error",
                                             ["out_of_range", "level must lie in 0..255"]))
+
+        # The remote dialog's OSC line counts what was dropped (each of the
+        # stranger's datagrams, and oscsend's) and follows new ones.
+        l, t, _, _ = self.app.refresh().panel.rect
+        self.app.click(l + 10, t + 11)
+        wait_until(lambda: [w for w in HOST.windows() if w.cls == "#32768"], "the system menu")
+        HOST.xdo("key", "Up", "Up", "Return")
+        dlg = wait_until(lambda: next((w for w in HOST.windows() if w.title == "远程控制"), None),
+                         "the remote control dialog")
+        dropped = len(hostile) + 1
+
+        def line():
+            text = "\n".join(HOST.probe("text", dlg.hwnd, 2318))[len("text "):]
+            m = re.match(r"OSC：UDP 端口 (\d+)，已执行 (\d+) 条，已丢弃 (\d+) 条", text)
+            self.assertTrue(m, text)
+            self.assertIn("/glowbench/gray/level", text)
+            return int(m.group(1)), int(m.group(3))
+
+        self.assertEqual(line(), (port, dropped))
+        HOST.save_artifact("wine_osc_dialog", HOST.frame().crop(*dlg.rect))
+        stranger.send(b"junk")
+        wait_until(lambda: line() == (port, dropped + 1), "the dialog's count")
 
 
 if __name__ == "__main__":
