@@ -290,3 +290,30 @@ TEST(OscSettings, IniKeysRangesAndFallbacks) {
     EXPECT_EQ(remote.m_bOscLoopbackOnly, c.nLoopback) << c.szText;
   }
 }
+
+TEST(OscStatus, DialogLinesInBothLanguages) {
+  const COscCounts counts{4, 3};
+  struct CCase {
+    bool bEnabled;
+    const char* szWhy;
+    ELanguage language;
+    const char* szLine;
+  };
+  const CCase cases[] = {
+      {false, "", ELanguage::kChinese, "OSC：未启用（INI 文件 [Osc] 段 Enabled=1 启用）"},
+      {false, "", ELanguage::kEnglish,
+       "OSC: off (Enabled=1 in the INI file's [Osc] section turns it on)"},
+      {true, "", ELanguage::kChinese, "OSC：UDP 端口 8643，已执行 4 条，已丢弃 3 条"},
+      {true, "", ELanguage::kEnglish, "OSC: UDP port 8643, 4 taken, 3 dropped"},
+      {true, "in use", ELanguage::kChinese, "OSC：UDP 端口 8643 无法使用（in use）"},
+      {true, "in use", ELanguage::kEnglish, "OSC: UDP port 8643 cannot be used (in use)"},
+  };
+  for (const CCase& c : cases)
+    EXPECT_EQ(OscStatusLine(c.bEnabled, 8643, c.szWhy, counts, c.language), c.szLine);
+  EXPECT_EQ(OscExampleLine(kToken, ELanguage::kChinese),
+            "OSC 示例：/glowbench/gray/level，参数 s " + kToken + "、i 128");
+  EXPECT_EQ(OscExampleLine(kToken, ELanguage::kEnglish),
+            "OSC example: /glowbench/gray/level with s " + kToken + ", i 128");
+  EXPECT_EQ(OscExampleLine("", ELanguage::kEnglish),
+            "OSC example: /glowbench/gray/level with s token, i 128");
+}

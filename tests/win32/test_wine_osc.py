@@ -153,7 +153,7 @@ class OscTest(unittest.TestCase):
             text = "\n".join(HOST.probe("text", dlg.hwnd, 2318))[len("text "):]
             m = re.match(r"OSC：UDP 端口 (\d+)，已执行 (\d+) 条，已丢弃 (\d+) 条", text)
             self.assertTrue(m, text)
-            self.assertIn("/glowbench/gray/level", text)
+            self.assertIn("/glowbench/gray/level，参数 s %s、i 128" % token, text)
             return int(m.group(1)), int(m.group(3))
 
         self.assertEqual(line(), (port, dropped))

@@ -177,8 +177,11 @@ std::string OscStatusLine(bool bEnabled, int nPort, std::string_view why, const 
                   counts.nDropped);
 }
 
-std::string OscExampleLine(ELanguage language) {
-  return UiText("OSC 示例：/glowbench/gray/level，参数 s 令牌、i 128", language);
+std::string OscExampleLine(std::string_view token, ELanguage language) {
+  if (token.empty())
+    return UiText("OSC 示例：/glowbench/gray/level，参数 s 令牌、i 128", language);
+  return UiFormat(language, "OSC 示例：/glowbench/gray/level，参数 s %s、i 128",
+                  std::string(token).c_str());
 }
 
 } // namespace gb

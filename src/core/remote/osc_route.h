@@ -72,9 +72,10 @@ void RouteOscPacket(std::string_view bytes, bool bTooLong, std::string_view toke
 
 // The remote dialog's OSC line: off (and how to switch it on), the port
 // that could not be bound and why, or the port with what it took and
-// dropped; then a TouchOSC-style example.
+// dropped; then a TouchOSC-style example with the token to send (the
+// dialog's only place for it while the HTTP server is off).
 [[nodiscard]] std::string OscStatusLine(bool bEnabled, int nPort, std::string_view why,
                                         const COscCounts& counts, ELanguage language);
-[[nodiscard]] std::string OscExampleLine(ELanguage language);
+[[nodiscard]] std::string OscExampleLine(std::string_view token, ELanguage language);
 
 } // namespace gb

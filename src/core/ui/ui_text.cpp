@@ -229,6 +229,8 @@ constexpr CUiTextEntry kTexts[] = {
     {"OSC：UDP 端口 %d，已执行 %lu 条，已丢弃 %lu 条", "OSC: UDP port %d, %lu taken, %lu dropped"},
     {"OSC 示例：/glowbench/gray/level，参数 s 令牌、i 128",
      "OSC example: /glowbench/gray/level with s token, i 128"},
+    {"OSC 示例：/glowbench/gray/level，参数 s %s、i 128",
+     "OSC example: /glowbench/gray/level with s %s, i 128"},
 };
 
 } // namespace

@@ -206,10 +206,10 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
 QString CRemoteControl::OscStatus() const {
   std::lock_guard lock(m_mutex);
   const gb::ELanguage language = CurrentUiLanguage();
-  return QString::fromStdString(gb::OscStatusLine(m_settings.m_bOscEnabled != 0,
-                                                  m_settings.m_nOscPort, m_strOscError, m_oscCounts,
-                                                  language) +
-                                "\n" + gb::OscExampleLine(language));
+  return QString::fromStdString(
+      gb::OscStatusLine(m_settings.m_bOscEnabled != 0, m_settings.m_nOscPort, m_strOscError,
+                        m_oscCounts, language) +
+      "\n" + gb::OscExampleLine(m_osc.IsRunning() ? m_strToken : "", language));
 }
 
 void CRemoteControl::HandleOsc(std::string_view bytes, bool bTooLong, COscServer::Reply reply) {

@@ -249,7 +249,7 @@ std::wstring CRemoteControl::OscStatus() const {
   const gb::ELanguage language = CurrentUiLanguage();
   return Widen(gb::OscStatusLine(m_settings.m_bOscEnabled != 0, m_settings.m_nOscPort,
                                  m_strOscError, m_oscCounts, language) +
-               "\r\n" + gb::OscExampleLine(language));
+               "\r\n" + gb::OscExampleLine(m_osc.IsRunning() ? m_strToken : "", language));
 }
 
 void CRemoteControl::HandleOsc(std::string_view bytes, bool bTooLong, COscServer::Reply reply) {
