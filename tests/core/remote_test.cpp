@@ -684,13 +684,15 @@ TEST(RemoteState, DocumentHoldsViewWindowAndEverySection) {
   std::size_t nKeys = 0;
   for (const CIniKeyValue& value : IniKeyValues(settings))
     nKeys += std::string(value.szSection) == "Map" || std::string(value.szSection) == "Remote" ||
+                     std::string(value.szSection) == "Osc" ||
                      std::string(value.szSection) == "Patterns" ||
                      std::string(value.szSection) == "UI"
                  ? 0
                  : 1;
   EXPECT_EQ(nKeys, 30u);
   EXPECT_EQ(IniKeyValues(settings).size(), 30u + MapIniKeys().size() + RemoteIniKeys().size() +
-                                               PatternIniKeys().size() + UiIniKeys().size());
+                                               OscIniKeys().size() + PatternIniKeys().size() +
+                                               UiIniKeys().size());
   // The choices are exactly the names patterns/select takes.
   const std::size_t nChoices = doc.find("\"choices\":[");
   ASSERT_NE(nChoices, std::string::npos);

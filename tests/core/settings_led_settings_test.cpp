@@ -122,6 +122,10 @@ constexpr std::string_view kNewFile = "[Module]\r\n"
   for (std::string_view line : {"[Remote]", "Enabled=0", "Port=8642", "LoopbackOnly=0"}) {
     Line(line);
   }
+  // The same commands over OSC.
+  for (std::string_view line : {"[Osc]", "Enabled=0", "Port=8643", "LoopbackOnly=0"}) {
+    Line(line);
+  }
   return text;
 }
 

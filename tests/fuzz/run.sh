@@ -15,14 +15,14 @@ jobs="${3:-1}"
 
 declare -A seeds=([ini_document]=ini [settings_load]=ini [page_input]=page_input
                  [res_address]=res_address [remote_command]=remote_command
-                 [http_reading]=http_reading)
+                 [http_reading]=http_reading [osc_reading]=osc_reading)
 declare -A dicts=([ini_document]=ini.dict [settings_load]=ini.dict [remote_command]=remote.dict
-                 [http_reading]=http.dict)
+                 [http_reading]=http.dict [osc_reading]=osc.dict)
 # The HTTP reading's limits lie at 8 and 16 KiB: its inputs may pass them.
 declare -A max_lens=([http_reading]=40000)
 
 status=0
-for target in ${FUZZ_TARGETS:-ini_document settings_load page_input res_address remote_command http_reading}; do
+for target in ${FUZZ_TARGETS:-ini_document settings_load page_input res_address remote_command http_reading osc_reading}; do
   bin="$build/bin/fuzz_$target"
   work="$build/fuzz-corpus/$target"
   findings="$build/fuzz-findings/$target"

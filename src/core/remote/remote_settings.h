@@ -13,10 +13,16 @@ struct CRemoteSettings {
   int m_bEnabled = 0;      // the server runs (and starts with the program)
   int m_nPort = 8642;      // TCP port
   int m_bLoopbackOnly = 0; // listen on 127.0.0.1 only instead of every interface
+  // The same commands over OSC (UDP), section "Osc" (see OscIniKeys).
+  int m_bOscEnabled = 0;      // the OSC server runs with the HTTP server
+  int m_nOscPort = 8643;      // UDP port
+  int m_bOscLoopbackOnly = 0; // listen on 127.0.0.1 only
 };
 
 // The section's keys in the order a new file lists them.
 [[nodiscard]] std::span<const CIniIntKey<CRemoteSettings>> RemoteIniKeys() noexcept;
+// Section "Osc": Enabled, Port, LoopbackOnly, the same rules as "Remote".
+[[nodiscard]] std::span<const CIniIntKey<CRemoteSettings>> OscIniKeys() noexcept;
 
 } // namespace gb
 

@@ -159,6 +159,7 @@ BOOL CLedSettings::Load() noexcept {
   // Sections added by later features, each with its own table.
   LoadMapSettings(document, m_map);
   LoadIniKeys(document, RemoteIniKeys(), m_remote);
+  LoadIniKeys(document, OscIniKeys(), m_remote);
   LoadIniKeys(document, PatternIniKeys(), m_patterns);
   LoadIniKeys(document, UiIniKeys(), m_ui);
   LoadTestWindows(document, m_windows);
@@ -186,6 +187,7 @@ BOOL CLedSettings::SaveOrThrow() {
   // Sections added by later features, after the original five.
   SaveMapSettings(document, m_map);
   SaveIniKeys(document, RemoteIniKeys(), m_remote);
+  SaveIniKeys(document, OscIniKeys(), m_remote);
   SaveIniKeys(document, PatternIniKeys(), m_patterns);
   SaveIniKeys(document, UiIniKeys(), m_ui);
   SaveTestWindows(document, m_windows);
@@ -224,6 +226,8 @@ std::vector<CIniKeyValue> IniKeyValues(const CLedSettings& settings) {
   for (const CIniIntKey<CMapSettings>& key : MapIniKeys())
     values.push_back({key.szSection, key.szKey, settings.m_map.*key.pnField});
   for (const CIniIntKey<CRemoteSettings>& key : RemoteIniKeys())
+    values.push_back({key.szSection, key.szKey, settings.m_remote.*key.pnField});
+  for (const CIniIntKey<CRemoteSettings>& key : OscIniKeys())
     values.push_back({key.szSection, key.szKey, settings.m_remote.*key.pnField});
   for (const CIniIntKey<CPatternSettings>& key : PatternIniKeys())
     values.push_back({key.szSection, key.szKey, settings.m_patterns.*key.pnField});

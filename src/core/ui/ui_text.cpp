@@ -223,6 +223,14 @@ constexpr CUiTextEntry kTexts[] = {
      "Cannot read or write the token file %s; the remote control did not start."},
     {"端口 %d 无法使用（%s），远程控制未能启动。",
      "Port %d cannot be used (%s); the remote control did not start."},
+    {"OSC：未启用（INI 文件 [Osc] 段 Enabled=1 启用）",
+     "OSC: off (Enabled=1 in the INI file's [Osc] section turns it on)"},
+    {"OSC：UDP 端口 %d 无法使用（%s）", "OSC: UDP port %d cannot be used (%s)"},
+    {"OSC：UDP 端口 %d，已执行 %lu 条，已丢弃 %lu 条", "OSC: UDP port %d, %lu taken, %lu dropped"},
+    {"OSC 示例：/glowbench/gray/level，参数 s 令牌、i 128",
+     "OSC example: /glowbench/gray/level with s token, i 128"},
+    {"OSC 示例：/glowbench/gray/level，参数 s %s、i 128",
+     "OSC example: /glowbench/gray/level with s %s, i 128"},
 };
 
 } // namespace

@@ -274,7 +274,7 @@ void CDlgMain::OnInitDialog() {
   m_banners.SetRemotePages(m_settings.m_banner.m_bRemote != 0);
   m_banners.InitBanners(m_rcBannerTop, m_rcBannerBottom);
   qApp->installEventFilter(this);
-  if (m_settings.m_remote.m_bEnabled) {
+  if (m_settings.m_remote.m_bEnabled || m_settings.m_remote.m_bOscEnabled) {
     // A failure to start is told on the panel; the program runs on.
     const QString strNotice = m_remote.Apply();
     if (!strNotice.isEmpty()) {

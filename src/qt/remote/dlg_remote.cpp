@@ -58,6 +58,8 @@ CDlgRemote::CDlgRemote(gb::CRemoteSettings& settings, CRemoteControl& remote, QW
   m_lblQr.setAlignment(Qt::AlignCenter);
   m_lblNotice.setObjectName(QStringLiteral("2315"));
   m_lblNotice.setWordWrap(true);
+  m_lblOsc.setObjectName(QStringLiteral("2318"));
+  m_lblOsc.setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_btnNewToken.setObjectName(QStringLiteral("2316"));
   SetUiText(&m_btnNewToken, "新令牌");
   m_btnClose.setObjectName(QStringLiteral("1"));
@@ -82,6 +84,7 @@ CDlgRemote::CDlgRemote(gb::CRemoteSettings& settings, CRemoteControl& remote, QW
   pLayout->addLayout(pForm);
   pLayout->addWidget(&m_lblQr);
   pLayout->addWidget(&m_lblNotice);
+  pLayout->addWidget(&m_lblOsc);
   pLayout->addLayout(pButtons);
 
   m_chkEnabled.setChecked(m_settings.m_bEnabled != 0);
@@ -125,7 +128,8 @@ void CDlgRemote::Refresh() {
   const QString strAddress = m_remote.Address();
   m_editAddress.setText(strAddress.isEmpty() ? UiString("（未启用）") : strAddress);
   m_editAddress.setCursorPosition(0); // the address's start in view
-  m_btnNewToken.setEnabled(!strAddress.isEmpty());
+  m_btnNewToken.setEnabled(!strAddress.isEmpty() || m_remote.IsOscRunning());
+  m_lblOsc.setText(m_remote.OscStatus());
   if (strAddress.isEmpty()) {
     m_lblQr.clear();
     m_lblQr.setFixedSize(0, 0);

@@ -36,6 +36,7 @@ private:
   QLineEdit m_editAddress;
   QLabel m_lblQr;
   QLabel m_lblNotice;
+  QLabel m_lblOsc; // the OSC server's port, counts and an example
   QPushButton m_btnNewToken;
   QPushButton m_btnClose;
 };

@@ -59,6 +59,7 @@ CRemoteControl::CRemoteControl(gb::CRemoteSettings& settings, int nTabCount, Sta
 }
 
 CRemoteControl::~CRemoteControl() {
+  m_osc.Stop();
   m_server.Stop();
 }
 
@@ -74,7 +75,7 @@ QString CRemoteControl::LoadToken(bool bReplace) {
 }
 
 QString CRemoteControl::Apply() {
-  if (!m_settings.m_bEnabled) {
+  if (!m_settings.m_bEnabled && !m_settings.m_bOscEnabled) {
     Stop();
     return {};
   }
@@ -94,6 +95,28 @@ QString CRemoteControl::Apply() {
   {
     std::lock_guard lock(m_mutex);
     m_hosts.Read();
+  }
+  // The OSC server runs on its own switch, with the same token.
+  std::string strOscError;
+  if (m_settings.m_bOscEnabled) {
+    strOscError = m_osc.Start(
+        m_settings.m_bOscLoopbackOnly ? "127.0.0.1" : "0.0.0.0",
+        static_cast<unsigned short>(m_settings.m_nOscPort),
+        [this](std::string_view bytes, bool bTooLong, const std::string&, COscServer::Reply reply) {
+          HandleOsc(bytes, bTooLong, std::move(reply));
+        });
+  } else {
+    m_osc.Stop();
+  }
+  {
+    std::lock_guard lock(m_mutex);
+    m_strOscError = strOscError;
+  }
+  if (!m_settings.m_bEnabled) {
+    m_server.Stop();
+    m_nPortRunning = 0;
+    emit Changed();
+    return strNotice;
   }
   const bool bLoopback = m_settings.m_bLoopbackOnly != 0;
   const std::string strError = m_server.Start(
@@ -119,7 +142,8 @@ QString CRemoteControl::NewToken() {
 }
 
 void CRemoteControl::Stop() {
-  const bool bWasRunning = m_server.IsRunning();
+  const bool bWasRunning = m_server.IsRunning() || m_osc.IsRunning();
+  m_osc.Stop();
   m_server.Stop();
   gb::CRemoteQueue<CJob> dropped;
   {
@@ -179,11 +203,42 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
   }
 }
 
+QString CRemoteControl::OscStatus() const {
+  std::lock_guard lock(m_mutex);
+  const gb::ELanguage language = CurrentUiLanguage();
+  return QString::fromStdString(
+      gb::OscStatusLine(m_settings.m_bOscEnabled != 0, m_settings.m_nOscPort, m_strOscError,
+                        m_oscCounts, language) +
+      "\n" + gb::OscExampleLine(m_osc.IsRunning() ? m_strToken : "", language));
+}
+
+void CRemoteControl::HandleOsc(std::string_view bytes, bool bTooLong, COscServer::Reply reply) {
+  // On the network thread, as Handle. A state or command is answered with
+  // the state, as over HTTP, but as an OSC message to its sender.
+  std::lock_guard lock(m_mutex);
+  gb::RouteOscPacket(
+      bytes, bTooLong, m_strToken, m_nTabCount, m_oscCounts,
+      [this, &reply](const gb::CRemoteRouted& routed) {
+        CJob job{routed, [reply](CHttpServer::CResponse response) {
+                   reply(gb::OscStateReply(response.strBody));
+                 }};
+        return m_jobs.Push(job);
+      },
+      reply);
+}
+
 std::size_t CRemoteControl::RunQueued() {
   std::vector<CJob> jobs;
+  bool bCountsMoved = false;
   {
     std::lock_guard lock(m_mutex);
     jobs = m_jobs.TakeForTick();
+    bCountsMoved = m_oscCounts.nTaken != m_oscCountsShown.nTaken ||
+                   m_oscCounts.nDropped != m_oscCountsShown.nDropped;
+    m_oscCountsShown = m_oscCounts;
+  }
+  if (bCountsMoved) {
+    emit Changed();
   }
   for (CJob& job : jobs) {
     if (job.routed.route == gb::ERemoteRoute::kCommand) {

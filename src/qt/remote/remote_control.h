@@ -13,8 +13,10 @@
 #include "core/remote/remote_command.h"
 #include "core/remote/remote_hosts.h"
 #include "core/remote/remote_limits.h"
+#include "core/remote/osc_route.h"
 #include "core/remote/remote_settings.h"
 #include "net/http_server.h"
+#include "net/osc_server.h"
 
 // The remote control's life on the GUI side: the token, the server started
 // and stopped to match the settings, and the road of every request. The
@@ -48,6 +50,10 @@ public:
   [[nodiscard]] bool IsRunning() const noexcept { return m_server.IsRunning(); }
   // The address to type, token included; empty while the server is off.
   [[nodiscard]] QString Address() const;
+  // The OSC server's line for the dialog (off, its port and counts, or why
+  // it could not start) and an example message.
+  [[nodiscard]] QString OscStatus() const;
+  [[nodiscard]] bool IsOscRunning() const noexcept { return m_osc.IsRunning(); }
 
 signals:
   // The server started, stopped or took a new token.
@@ -59,6 +65,8 @@ private:
     CHttpServer::Reply reply;
   };
   void Handle(CHttpServer::CRequest&& request, CHttpServer::Reply reply);
+  // On the network thread: one datagram of the OSC server.
+  void HandleOsc(std::string_view bytes, bool bTooLong, COscServer::Reply reply);
   [[nodiscard]] QString LoadToken(bool bReplace);
 
   gb::CRemoteSettings& m_settings;
@@ -74,6 +82,10 @@ private:
   std::string m_strToken;
   gb::CRemoteHostList m_hosts;
   gb::CRemoteQueue<CJob> m_jobs;
+  gb::COscCounts m_oscCounts;
+  gb::COscCounts m_oscCountsShown; // on the GUI thread: the counts the dialog shows
+  std::string m_strOscError;       // why the OSC port could not be bound
 
   CHttpServer m_server;
+  COscServer m_osc;
 };

@@ -302,7 +302,7 @@ BOOL CDlgMain::OnInitDialog() {
   t_pKeyPanel = this;
   m_hMsgFilter =
       ::SetWindowsHookExW(WH_MSGFILTER, &CDlgMain::MsgFilterProc, nullptr, ::GetCurrentThreadId());
-  if (m_settings.m_remote.m_bEnabled != 0) {
+  if (m_settings.m_remote.m_bEnabled != 0 || m_settings.m_remote.m_bOscEnabled != 0) {
     // A failure to start is told in the remote control's dialog, opened
     // over the panel once the panel is shown (so that the dialog, not the
     // panel, has the keyboard); the program runs on.

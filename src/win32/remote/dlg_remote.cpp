@@ -52,6 +52,7 @@ BOOL CDlgRemote::OnInitDialog() {
   const auto& port = PortKey();
   SetSpinRange(m_hWnd, IDC_SPIN_REMOTE_PORT, static_cast<int>(port.nLow),
                static_cast<int>(port.nHigh), 0);
+  m_remote.SetOscLabel(m_hWnd, IDC_REMOTE_OSC);
   Refresh();
   ::SetFocus(GetDlgItem(IDC_REMOTE_ENABLED));
   return FALSE; // the focus is set
@@ -128,7 +129,9 @@ void CDlgRemote::Refresh() {
   const std::size_t nToken = strAddress.rfind(L"token=");
   ::SetDlgItemTextW(m_hWnd, IDC_REMOTE_TOKEN,
                     nToken == std::wstring::npos ? L"" : strAddress.c_str() + nToken + 6);
-  ::EnableWindow(GetDlgItem(IDC_REMOTE_NEW_TOKEN), strAddress.empty() ? FALSE : TRUE);
+  ::EnableWindow(GetDlgItem(IDC_REMOTE_NEW_TOKEN),
+                 strAddress.empty() && !m_remote.IsOscRunning() ? FALSE : TRUE);
+  ::SetDlgItemTextW(m_hWnd, IDC_REMOTE_OSC, m_remote.OscStatus().c_str());
 }
 
 } // namespace gbw

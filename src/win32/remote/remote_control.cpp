@@ -130,7 +130,7 @@ std::wstring CRemoteControl::LoadToken(bool bReplace) {
 }
 
 std::wstring CRemoteControl::Apply() {
-  if (m_settings.m_bEnabled == 0) {
+  if (m_settings.m_bEnabled == 0 && m_settings.m_bOscEnabled == 0) {
     Stop();
     return {};
   }
@@ -155,6 +155,22 @@ std::wstring CRemoteControl::Apply() {
   }
   const bool bLoopback = m_settings.m_bLoopbackOnly != 0;
   Stop();
+  // The OSC server runs on its own switch, with the same token.
+  std::string strOscError;
+  if (m_settings.m_bOscEnabled != 0) {
+    strOscError = m_osc.Start(
+        m_settings.m_bOscLoopbackOnly != 0 ? "127.0.0.1" : "0.0.0.0",
+        static_cast<unsigned short>(m_settings.m_nOscPort),
+        [this](std::string_view bytes, bool bTooLong, const std::string&, COscServer::Reply reply) {
+          HandleOsc(bytes, bTooLong, std::move(reply));
+        });
+  }
+  {
+    std::lock_guard lock(m_mutex);
+    m_strOscError = Narrow(FromCodePage(strOscError));
+  }
+  if (m_settings.m_bEnabled == 0)
+    return strNotice;
   const std::string strError = m_server.Start(
       bLoopback ? "127.0.0.1" : "0.0.0.0", static_cast<unsigned short>(m_settings.m_nPort),
       [this](CHttpServer::CRequest&& request, CHttpServer::Reply reply) {
@@ -175,6 +191,7 @@ std::wstring CRemoteControl::NewToken() {
 }
 
 void CRemoteControl::Stop() {
+  m_osc.Stop();
   m_server.Stop();
   gb::CRemoteQueue<CJob> dropped;
   {
@@ -227,12 +244,41 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
   }
 }
 
+std::wstring CRemoteControl::OscStatus() const {
+  std::lock_guard lock(m_mutex);
+  const gb::ELanguage language = CurrentUiLanguage();
+  return Widen(gb::OscStatusLine(m_settings.m_bOscEnabled != 0, m_settings.m_nOscPort,
+                                 m_strOscError, m_oscCounts, language) +
+               "\r\n" + gb::OscExampleLine(m_osc.IsRunning() ? m_strToken : "", language));
+}
+
+void CRemoteControl::HandleOsc(std::string_view bytes, bool bTooLong, COscServer::Reply reply) {
+  // On the network thread, as Handle. A state or command is answered with
+  // the state, as over HTTP, but as an OSC message to its sender.
+  std::lock_guard lock(m_mutex);
+  gb::RouteOscPacket(
+      bytes, bTooLong, m_strToken, m_nTabCount, m_oscCounts,
+      [this, &reply](const gb::CRemoteRouted& routed) {
+        CJob job{routed, [reply](CHttpServer::CResponse response) {
+                   reply(gb::OscStateReply(response.strBody));
+                 }};
+        return m_jobs.Push(job);
+      },
+      reply);
+}
+
 std::size_t CRemoteControl::RunQueued() {
   std::vector<CJob> jobs;
+  bool bCountsMoved = false;
   {
     std::lock_guard lock(m_mutex);
     jobs = m_jobs.TakeForTick();
+    bCountsMoved = m_oscCounts.nTaken != m_oscCountsShown.nTaken ||
+                   m_oscCounts.nDropped != m_oscCountsShown.nDropped;
+    m_oscCountsShown = m_oscCounts;
   }
+  if (bCountsMoved && m_hOscDialog != nullptr && ::IsWindow(m_hOscDialog))
+    ::SetDlgItemTextW(m_hOscDialog, m_nOscLabel, OscStatus().c_str());
   for (CJob& job : jobs) {
     if (job.routed.route == gb::ERemoteRoute::kCommand)
       m_run(job.routed.command);

@@ -20,8 +20,10 @@
 #include "core/remote/remote_access.h"
 #include "core/remote/remote_hosts.h"
 #include "core/remote/remote_limits.h"
+#include "core/remote/osc_route.h"
 #include "core/remote/remote_settings.h"
 #include "net/http_server.h"
+#include "net/osc_server.h"
 
 namespace gbw {
 
@@ -51,6 +53,16 @@ public:
   [[nodiscard]] bool IsRunning() const noexcept { return m_server.IsRunning(); }
   // The address to type, token included; empty while the server is off.
   [[nodiscard]] std::wstring Address() const;
+  // The OSC server's line for the dialog (off, its port and counts, or why
+  // it could not start) and an example message.
+  [[nodiscard]] std::wstring OscStatus() const;
+  [[nodiscard]] bool IsOscRunning() const noexcept { return m_osc.IsRunning(); }
+  // The dialog's label that shows OscStatus: RunQueued updates it when the
+  // counts move, while the window lives.
+  void SetOscLabel(HWND hDialog, int nId) noexcept {
+    m_hOscDialog = hDialog;
+    m_nOscLabel = nId;
+  }
 
 private:
   struct CJob {
@@ -58,6 +70,8 @@ private:
     CHttpServer::Reply reply;
   };
   void Handle(CHttpServer::CRequest&& request, CHttpServer::Reply reply);
+  // On the network thread: one datagram of the OSC server.
+  void HandleOsc(std::string_view bytes, bool bTooLong, COscServer::Reply reply);
   std::wstring LoadToken(bool bReplace);
 
   gb::CRemoteSettings& m_settings;
@@ -73,8 +87,14 @@ private:
   std::string m_strToken;
   gb::CRemoteHostList m_hosts;
   gb::CRemoteQueue<CJob> m_jobs;
+  gb::COscCounts m_oscCounts;
+  gb::COscCounts m_oscCountsShown;
+  std::string m_strOscError; // why the OSC port could not be bound
+  HWND m_hOscDialog = nullptr;
+  int m_nOscLabel = 0;
 
   CHttpServer m_server;
+  COscServer m_osc;
 };
 
 } // namespace gbw

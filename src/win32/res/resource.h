@@ -129,6 +129,7 @@
 #define IDC_REMOTE_NOTICE 2315
 #define IDC_REMOTE_NEW_TOKEN 2316
 #define IDC_SPIN_REMOTE_PORT 2317
+#define IDC_REMOTE_OSC 2318
 #define IDS_REMOTE 2390
 #define IDR_REMOTE_PAGE 2391
 // The Start menu entry's name and tip, one string table per language (the
