@@ -24,6 +24,7 @@ import argparse
 import glob
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -278,6 +279,14 @@ def remote_dialog_win32(out):
     as remote-dialog.png (the token file is written into the prefix before
     the start), loopback only, in Chinese, cropped to the dialog's frame."""
     import winehost  # the Wine suite's harness; EXE and PROBE set by main()
+    # Taken by another program, the port would bring up the program's box
+    # about it instead of the picture.
+    with socket.socket() as probe:
+        try:
+            probe.bind(("127.0.0.1", REMOTE_PORT))
+        except OSError as e:
+            raise RuntimeError("port %d is in use (%s): the picture needs it free"
+                               % (REMOTE_PORT, e)) from e
     host = winehost.WineHost()
     try:
         host.start()
@@ -296,6 +305,10 @@ def remote_dialog_win32(out):
         try:
             # Wine's system menu from the caption's icon: the command is the
             # item before the About command (Up selects the last item first).
+            # The panel takes the activation at the start: a click before
+            # then may reach a window not yet shown.
+            winehost.wait_until(lambda: app.active_window() == app.panel.hwnd,
+                                "the panel active")
             l, t, _, _ = app.refresh().panel.rect
             app.click(l + 10, t + 11)
             winehost.wait_until(lambda: [w for w in host.windows() if w.cls == "#32768"],
