@@ -280,8 +280,11 @@ def remote_dialog_win32(out):
     the start), loopback only, in Chinese, cropped to the dialog's frame."""
     import winehost  # the Wine suite's harness; EXE and PROBE set by main()
     # Taken by another program, the port would bring up the program's box
-    # about it instead of the picture.
+    # about it instead of the picture. (Connections of a program that has
+    # ended, such as the Linux pictures' phone page, wait out their time
+    # on it but take nothing.)
     with socket.socket() as probe:
+        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         try:
             probe.bind(("127.0.0.1", REMOTE_PORT))
         except OSError as e:
