@@ -109,9 +109,11 @@ test-windows: windows
 	  $(WINE_LINUX_BIN) $(WINE64_ENV) ctest --output-on-failure -j $(JOBS)
 	cd $(WIN32_BUILD_DIR) && $(WINE_LINUX_BIN) $(WINE32_ENV) ctest --output-on-failure -j $(JOBS)
 
-# The README's pictures made again from the program (docs/*.png).
-docs: build
-	scripts/docs_screenshots.py --bin $(BUILD_DIR)/bin/glowbench
+# The README's pictures made again from the program (docs/*.png): the
+# Linux program's on Xvfb, the Windows program's (the 64-bit build) under
+# Wine.
+docs: build windows
+	scripts/docs_screenshots.py --bin $(BUILD_DIR)/bin/glowbench --exe $(WIN_BUILD_DIR)/bin/Glowbench.exe
 
 format:
 	scripts/format.sh

@@ -2,7 +2,8 @@
 """Makes the README's pictures in docs/ with the real program, each on a
 private Xvfb (`make docs`):
 
-    scripts/docs_screenshots.py [--bin build/bin/glowbench] [--out docs] [NAME.png ...]
+    scripts/docs_screenshots.py [--bin build/bin/glowbench] [--exe build-win/bin/Glowbench.exe]
+                                [--out docs] [NAME.png ...]
 
 Every picture comes from fixed settings, a fixed screen, the machine's
 fonts (scripts/packages) and a set language, with the pointer placed by
@@ -12,11 +13,18 @@ banner helper, whose pages come from the maker's server and move), and a
 picture with a clock in it is taken at a fixed second. The end-to-end test
 test_docs_pictures.py makes them again and compares them with the
 committed ones.
+
+With --exe (a built Glowbench.exe, gb_probe.exe beside it) it also makes
+the Windows program's pictures under Wine, on the Wine suite's private
+Xvfb, openbox and prefix (tests/win32/winehost.py); the Wine suite's
+test_wine_docs.py compares them with the committed ones.
 """
 
 import argparse
+import glob
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -265,6 +273,82 @@ def remote_phone(out):
             driver.quit()
 
 
+def remote_dialog_win32(out):
+    """remote-dialog-win32.png: the Windows program's remote control dialog
+    under Wine, from the panel's system menu, with the same port and token
+    as remote-dialog.png (the token file is written into the prefix before
+    the start), loopback only, in Chinese, cropped to the dialog's frame."""
+    import winehost  # the Wine suite's harness; EXE and PROBE set by main()
+    # Taken by another program, the port would bring up the program's box
+    # about it instead of the picture. (Connections of a program that has
+    # ended, such as the Linux pictures' phone page, wait out their time
+    # on it but take nothing.)
+    with socket.socket() as probe:
+        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            probe.bind(("127.0.0.1", REMOTE_PORT))
+        except OSError as e:
+            raise RuntimeError("port %d is in use (%s): the picture needs it free"
+                               % (REMOTE_PORT, e)) from e
+    host = winehost.WineHost()
+    try:
+        host.start()
+        users = [d for d in glob.glob(os.path.join(host.env["WINEPREFIX"], "drive_c", "users",
+                                                   "*")) if os.path.basename(d) != "Public"]
+        assert len(users) == 1, users
+        folder = os.path.join(users[0], "AppData", "Roaming", "Glowbench")
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        fd = os.open(os.path.join(folder, "remote-token"), os.O_WRONLY | os.O_CREAT | os.O_TRUNC,
+                     0o600)
+        with os.fdopen(fd, "w") as f:
+            f.write(REMOTE_TOKEN + "\n")
+        text = ("[App]\nLeft=0\nTop=0\nRight=320\nBottom=192\n"
+                "[Remote]\nEnabled=1\nPort=%d\nLoopbackOnly=1\n" % REMOTE_PORT)
+        app = winehost.App(host, text, lang="zh_CN.UTF-8").start()
+        try:
+            # Wine's system menu from the caption's icon: the command is the
+            # item before the About command (Up selects the last item first).
+            # The panel takes the activation at the start: a click before
+            # then may reach a window not yet shown.
+            winehost.wait_until(lambda: app.active_window() == app.panel.hwnd,
+                                "the panel active")
+            l, t, _, _ = app.refresh().panel.rect
+            app.click(l + 10, t + 11)
+            winehost.wait_until(lambda: [w for w in host.windows() if w.cls == "#32768"],
+                                "the system menu")
+            # The pointer off every window: no button under it is lit.
+            host.park_pointer()
+            host.xdo("key", "Up", "Up", "Return")
+
+            def dialog():
+                wins = [w for w in host.windows()
+                        if w.title == "远程控制" and w.owner == app.panel.hwnd]
+                return wins[0] if wins else None
+
+            dlg = winehost.wait_until(dialog, "the remote control dialog")
+            winehost.wait_until(lambda: host.probe("text", dlg.hwnd, 2314) ==
+                                ["text " + REMOTE_TOKEN], "the fixed token in the dialog")
+            winehost.wait_until(lambda: app.active_window() == dlg.hwnd, "the dialog active")
+            last = [None]
+
+            def steady():
+                """The dialog once two captures in a row are the same."""
+                shot = host.frame().crop(*dlg.rect)
+                done = last[0] is not None and shot.rgb == last[0].rgb
+                last[0] = shot
+                return done
+
+            winehost.wait_until(steady, "the dialog drawn")
+            ppm = os.path.join(host.root, "dialog.ppm")
+            last[0].save_ppm(ppm)
+            subprocess.run(["convert", ppm, "-strip", "-define", "png:exclude-chunks=date,time",
+                            os.path.join(out, "remote-dialog-win32.png")], check=True)
+        finally:
+            app.kill()
+    finally:
+        host.stop()
+
+
 def windows_menu(out):
     """windows-menu.png: the panel's menu with the snap list on a display of
     three outputs, the first test window on HDMI-1, the second on DP-2."""
@@ -302,29 +386,53 @@ MAKERS = [
     (windows_menu, ("windows-menu.png",)),
 ]
 PICTURES = [name for _, names in MAKERS for name in names]
+# The Windows program's, made under Wine when --exe names it.
+WINDOWS_MAKERS = [
+    (remote_dialog_win32, ("remote-dialog-win32.png",)),
+]
+WINDOWS_PICTURES = [name for _, names in WINDOWS_MAKERS for name in names]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", default=os.path.join(HERE, "..", "build", "bin", "glowbench"))
+    parser.add_argument("--exe", help="Glowbench.exe, for the Windows pictures (gb_probe.exe "
+                                          "beside it)")
     parser.add_argument("--out", default=DOCS)
     parser.add_argument("names", nargs="*", help="only these pictures")
     args = parser.parse_args()
-    # The program alone, without the banner helper beside it.
-    lone = tempfile.mkdtemp(prefix="gb-docs-")
-    try:
-        gbtest.BUILD_BIN = os.path.join(lone, "glowbench")
-        shutil.copy2(os.path.abspath(args.bin), gbtest.BUILD_BIN)
-        os.makedirs(args.out, exist_ok=True)
-        for maker, names in MAKERS:
-            if args.names and not set(args.names) & set(names):
-                continue
-            maker(args.out)
-            for name in names:
-                print(os.path.join(args.out, name))
-    finally:
-        shutil.rmtree(lone, ignore_errors=True)
+    wanted = [(maker, names) for maker, names in MAKERS
+              if not args.names or set(args.names) & set(names)]
+    windows = [(maker, names) for maker, names in WINDOWS_MAKERS
+               if not args.names or set(args.names) & set(names)]
+    if windows and not args.exe:
+        if args.names:
+            parser.error("the Windows pictures need --exe")
+        windows = []
+    os.makedirs(args.out, exist_ok=True)
+    if wanted:
+        # The program alone, without the banner helper beside it.
+        lone = tempfile.mkdtemp(prefix="gb-docs-")
+        try:
+            gbtest.BUILD_BIN = os.path.join(lone, "glowbench")
+            shutil.copy2(os.path.abspath(args.bin), gbtest.BUILD_BIN)
+            run(wanted, args.out)
+        finally:
+            shutil.rmtree(lone, ignore_errors=True)
+    if windows:
+        sys.path.insert(0, os.path.join(HERE, "..", "tests", "win32"))
+        import winehost
+        winehost.EXE = os.path.abspath(args.exe)
+        winehost.PROBE = os.path.join(os.path.dirname(winehost.EXE), "gb_probe.exe")
+        run(windows, args.out)
     return 0
+
+
+def run(makers, out):
+    for maker, names in makers:
+        maker(out)
+        for name in names:
+            print(os.path.join(out, name))
 
 
 if __name__ == "__main__":
