@@ -43,6 +43,9 @@ struct CHttpServer::CState : std::enable_shared_from_this<CHttpServer::CState> {
   std::list<CSession*> sessions;
   unsigned short nPort = 0;
   std::thread thread;
+  // The server's language (it outlives the thread: Stop joins it first).
+  const std::atomic<gb::ELanguage>* pLanguage = nullptr;
+  [[nodiscard]] gb::ELanguage Language() const noexcept { return pLanguage->load(); }
 };
 
 namespace {
@@ -135,8 +138,10 @@ private:
     // Idle, or still sending: it is told so before the close.
     m_bKeepAlive = false;
     m_phase = EPhase::kDispatched; // no more reading
+    const auto pState = m_pState.lock();
+    const gb::ELanguage language = pState ? pState->Language() : gb::ELanguage::kEnglish;
     Write(ErrorResponse(
-        {408, "request_timeout", "the request did not arrive in time: the connection is closed"}));
+        {408, "request_timeout", gb::UiText("请求未按时到达，连接已关闭", language)}));
   }
 
   void ReadSome() {
@@ -177,8 +182,10 @@ private:
       // The framing is lost: nothing after it can be read as a request.
       m_bKeepAlive = false;
       m_phase = EPhase::kDispatched;
+      const auto pState = m_pState.lock();
+      const gb::ELanguage language = pState ? pState->Language() : gb::ELanguage::kEnglish;
       Write(ErrorResponse({m_reader.RefusalStatus(), std::string(m_reader.RefusalCode()),
-                           std::string(m_reader.RefusalText())}));
+                           gb::UiText(m_reader.RefusalText(), language)}));
       return;
     }
     case gb::EHttpRead::kComplete:
@@ -366,15 +373,15 @@ class CTurnedAway : public std::enable_shared_from_this<CTurnedAway> {
 public:
   static inline std::size_t s_nOpen = 0; // on the network thread only
 
-  explicit CTurnedAway(tcp::socket socket)
-      : m_socket(std::move(socket)), m_timer(m_socket.get_executor()) {
+  CTurnedAway(tcp::socket socket, gb::ELanguage language)
+      : m_socket(std::move(socket)), m_timer(m_socket.get_executor()), m_language(language) {
     ++s_nOpen;
   }
   ~CTurnedAway() { --s_nOpen; }
 
   void Run() {
     const gb::CRemoteError busy{503, "no_slot",
-                                "every connection of the server is taken: try again shortly"};
+                                gb::UiText("服务器的连接已全部占用，请稍后重试", m_language)};
     auto pResponse =
         std::make_shared<http::response<http::string_body>>(http::status::service_unavailable, 11);
     pResponse->set(http::field::content_type, "application/json");
@@ -415,6 +422,7 @@ private:
 
   tcp::socket m_socket;
   asio::steady_timer m_timer;
+  gb::ELanguage m_language;
   std::array<char, 512> m_chunk{};
 };
 
@@ -469,7 +477,7 @@ void Accept(const std::shared_ptr<CHttpServer::CState>& pState) {
       if (choice.bAdmit) {
         std::make_shared<CSession>(std::move(socket), strPeer, pLive)->Run();
       } else if (CTurnedAway::s_nOpen < kMaxTurnedAway) {
-        std::make_shared<CTurnedAway>(std::move(socket))->Run();
+        std::make_shared<CTurnedAway>(std::move(socket), pLive->Language())->Run();
       } else {
         beast::error_code ecClose;
         socket.close(ecClose);
@@ -492,6 +500,7 @@ std::string CHttpServer::Start(const std::string& strAddress, unsigned short nPo
   Stop();
   auto pState = std::make_shared<CState>();
   pState->handler = std::move(handler);
+  pState->pLanguage = &m_language;
   beast::error_code ec;
   const tcp::endpoint endpoint(asio::ip::make_address(strAddress, ec), nPort);
   if (ec)

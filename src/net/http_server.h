@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "core/ui/ui_text.h"
 
 // The remote control's HTTP server (Asio, Boost.Beast writing the answers):
 // one network thread; HTTP/1.1 connections kept alive (pipelined requests
@@ -21,7 +24,9 @@
 // closed (a client that sends a byte a second holds nothing for longer).
 // It knows nothing of the program: each request read goes to the handler,
 // which answers through the reply it is given; the server adds Allow to a
-// 405 and a 204 (OPTIONS), and WWW-Authenticate to a 401.
+// 405 and a 204 (OPTIONS), and WWW-Authenticate to a 401. Its own answers'
+// messages (framing, 408, 503) are in the language set with SetLanguage;
+// their codes are the same in every language.
 class CHttpServer {
 public:
   struct CRequest {
@@ -63,9 +68,14 @@ public:
   [[nodiscard]] bool IsRunning() const noexcept { return m_pState != nullptr; }
   // The port listened on (the one the system chose for port 0); 0 when off.
   [[nodiscard]] unsigned short Port() const noexcept;
+  // The language of the answers' messages, the panel's: set from any thread
+  // at any time (before Start too); each answer reads it once.
+  void SetLanguage(gb::ELanguage language) noexcept { m_language.store(language); }
+  [[nodiscard]] gb::ELanguage Language() const noexcept { return m_language.load(); }
 
   struct CState; // the running server's io_context, acceptor and thread
 
 private:
   std::shared_ptr<CState> m_pState;
+  std::atomic<gb::ELanguage> m_language{gb::ELanguage::kEnglish};
 };

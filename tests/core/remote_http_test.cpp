@@ -370,7 +370,7 @@ TEST(RemoteQueue, TakesAFewATickAndRefusesBeyondItsBound) {
   for (std::size_t i = 0; i < expected.size(); ++i)
     expected[i] = static_cast<int>(i);
   EXPECT_EQ(order, expected);
-  const CRemoteError busy = RemoteBusyError();
+  const CRemoteError busy = RemoteBusyError(ELanguage::kChinese);
   EXPECT_EQ(busy.nStatus, 503);
   EXPECT_NE(busy.Document().find("\"busy\""), std::string::npos);
 }

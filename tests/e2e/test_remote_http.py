@@ -216,7 +216,8 @@ class WhatClientsSend(unittest.TestCase):
             # A wrong type names the member and the type it takes.
             a = request(port, "POST", "/api/v1/gray/level", {"level": [1]}, token=token)
             self.assertEqual((a.status, a.json()["error"]), (400, "bad_type"))
-            self.assertIn("level takes an integer", a.json()["message"])
+            # The panel is in Chinese (the tests' default): so is the message.
+            self.assertIn("level 应为整数", a.json()["message"])
 
     def test_head_options_and_continue(self):
         port = free_port()

@@ -68,6 +68,10 @@ class RemoteServerTest(unittest.TestCase):
         app = App(HOST, remote_ini(port, rect))
         app.env.update(env or {})
         self.apps.append(app.start())
+        return app, port, self.wait_token_and_server(port)
+
+    def wait_token_and_server(self, port):
+        """The token the program made, once its server answers."""
         files = wait_until(lambda: glob.glob(os.path.join(
             HOST.env["WINEPREFIX"], "drive_c", "users", "*", "AppData", "Roaming", "Glowbench",
             "remote-token")), "the token file")
@@ -81,7 +85,7 @@ class RemoteServerTest(unittest.TestCase):
                 return False
 
         wait_until(answers, "the server on port %d" % port)
-        return app, port, token
+        return token
 
     def program_pid(self):
         """The Linux process that runs this prefix's Glowbench.exe."""
@@ -148,6 +152,31 @@ class RemoteServerTest(unittest.TestCase):
             if status == 503:
                 self.assertEqual(headers.get("retry-after"), "1")
         self.assertIn(403, [r[0] for r in results])
+
+    def test_error_messages_follow_the_panel_language(self):
+        # The saved choice decides, whatever Wine's own language is; the
+        # codes are the same in both.
+        for choice, framing, bad_type, token_text in (
+                ("1", "HTTP/1.1 请求必须带 Host 头部", "level 应为整数，而不是 \"x\"",
+                 "需要有效的访问令牌"),
+                ("2", "an HTTP/1.1 request names its Host", "level takes an integer, not \"x\"",
+                 "a valid access token is required")):
+            port = free_port()
+            app = App(HOST, remote_ini(port, extra="[UI]\nLanguage=%s\n" % choice))
+            self.apps.append(app.start())
+            token = self.wait_token_and_server(port)
+            got, _, body, _ = raw(port, b"GET /api/v1/state HTTP/1.1\r\n\r\n")
+            doc = json.loads(body)
+            self.assertEqual((got, doc["error"]), (400, "bad_request"), body)
+            self.assertIn(framing, doc["message"])
+            a = request(port, "POST", "/api/v1/gray/level", {"level": "x"}, token=token)
+            self.assertEqual((a.status, a.json()["error"]), (400, "bad_type"), a.body)
+            self.assertIn(bad_type, a.json()["message"])
+            a = request(port, "GET", "/api/v1/state", token=token + "x")
+            self.assertEqual((a.status, a.json()["error"]), (401, "unauthorized"), a.body)
+            self.assertIn(token_text, a.json()["message"])
+            app.kill()
+            self.apps.remove(app)
 
     def test_http_as_controllers_send_it(self):
         app, port, token = self.start()

@@ -149,37 +149,37 @@ const char* JsonErrorText(EJsonError error) noexcept {
   case EJsonError::kNone:
     return "ok";
   case EJsonError::kSyntax:
-    return "the body is not valid JSON";
+    return "正文不是有效的 JSON";
   case EJsonError::kNotObject:
-    return "the body is not one JSON object";
+    return "正文不是一个 JSON 对象";
   case EJsonError::kTooDeep:
-    return "arrays and objects are nested too deep";
+    return "数组和对象嵌套太深";
   case EJsonError::kDuplicate:
-    return "a member is named twice";
+    return "有参数出现了两次";
   case EJsonError::kTooMany:
-    return "too many members";
+    return "参数太多";
   }
-  return "bad body";
+  return "正文有误";
 }
 
 const char* JsonKindName(CJsonMember::EKind kind) noexcept {
   switch (kind) {
   case CJsonMember::EKind::kNumber:
-    return "a number";
+    return "数字";
   case CJsonMember::EKind::kBool:
-    return "true or false";
+    return "true 或 false";
   case CJsonMember::EKind::kString:
-    return "a string";
+    return "字符串";
   case CJsonMember::EKind::kNull:
     return "null";
   case CJsonMember::EKind::kArray:
-    return "an array";
+    return "数组";
   case CJsonMember::EKind::kObject:
-    return "an object";
+    return "对象";
   case CJsonMember::EKind::kText:
-    return "a query value";
+    return "查询参数";
   }
-  return "a value";
+  return "值";
 }
 
 std::string JsonQuote(std::string_view text) {

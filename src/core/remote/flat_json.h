@@ -43,10 +43,12 @@ inline constexpr std::size_t kMaxJsonDepth = 16;
                                             std::vector<CJsonMember>& members,
                                             std::size_t* pPosition = nullptr);
 
-// A short English reason for an error, for the error document.
+// A short reason for an error, for the error document: a Chinese text of
+// the UI text table (UiText gives its English).
 [[nodiscard]] const char* JsonErrorText(EJsonError error) noexcept;
 
-// The name of a member's JSON type ("number", "string", ...).
+// The name of a member's JSON type ("数字", "字符串", ...), a text of the
+// table as well.
 [[nodiscard]] const char* JsonKindName(CJsonMember::EKind kind) noexcept;
 
 // text as a JSON string literal, quotes included.

@@ -142,14 +142,14 @@ bool CHttpRequestReader::Charge(std::size_t n) {
 
 void CHttpRequestReader::ReadHeader(std::string_view line) {
   if (line.front() == ' ' || line.front() == '\t')
-    return Refuse(400, "bad_request", "folded header lines are not read");
+    return Refuse(400, "bad_request", "不接受折行的头部字段");
   std::string_view name;
   std::string_view value;
   if (!SplitField(line, name, value))
-    return Refuse(400, "bad_request", "a header line does not read");
+    return Refuse(400, "bad_request", "头部字段格式不对");
   auto single = [&](bool& bSeen, std::string& strValue) {
     if (bSeen)
-      return Refuse(400, "bad_request", "a header that is given once came twice");
+      return Refuse(400, "bad_request", "只能出现一次的头部字段出现了两次");
     bSeen = true;
     strValue = std::string(value);
   };
@@ -175,13 +175,13 @@ void CHttpRequestReader::ReadHeader(std::string_view line) {
       const std::string_view item = TrimWhite(rest.substr(0, nComma));
       rest = nComma == kNpos ? std::string_view() : rest.substr(nComma + 1);
       if (item.empty())
-        return Refuse(400, "bad_request", "Content-Length is not a number");
+        return Refuse(400, "bad_request", "Content-Length 不是数字");
       std::size_t nDigits = 0;
       std::size_t nLength = 0;
       bool bTooLong = false;
       for (const char c : item) {
         if (c < '0' || c > '9')
-          return Refuse(400, "bad_request", "Content-Length is not a number");
+          return Refuse(400, "bad_request", "Content-Length 不是数字");
         if (nDigits == 0 && c == '0')
           continue; // leading zeros
         if (++nDigits > kMaxLengthDigits)
@@ -190,7 +190,7 @@ void CHttpRequestReader::ReadHeader(std::string_view line) {
           nLength = nLength * 10 + static_cast<std::size_t>(c - '0');
       }
       if (m_bHaveLength && (bTooLong != m_bLengthTooLong || nLength != m_nLength))
-        return Refuse(400, "bad_request", "two different Content-Length values");
+        return Refuse(400, "bad_request", "Content-Length 有两个不同的值");
       m_bHaveLength = true;
       m_bLengthTooLong = bTooLong;
       m_nLength = nLength;
@@ -209,13 +209,13 @@ void CHttpRequestReader::ReadHeader(std::string_view line) {
       bAny = true;
       item = TrimWhite(item.substr(0, item.find(';')));
       if (!EqualNoCase(item, "chunked"))
-        return Refuse(501, "not_implemented", "the only transfer coding taken is chunked");
+        return Refuse(501, "not_implemented", "传输编码只接受 chunked");
       if (m_bChunked)
-        return Refuse(400, "bad_request", "chunked is given twice");
+        return Refuse(400, "bad_request", "chunked 出现了两次");
       m_bChunked = true;
     } while (!rest.empty());
     if (!bAny)
-      return Refuse(400, "bad_request", "Transfer-Encoding names no coding");
+      return Refuse(400, "bad_request", "Transfer-Encoding 没有写编码");
   }
 }
 
@@ -237,29 +237,29 @@ void CHttpRequestReader::ReadHead() {
   // Empty lines before the request line are passed over.
   while (!head.empty() && (head.front() == '\r' || head.front() == '\n')) {
     if (head.front() == '\r' && (head.size() < 2 || head[1] != '\n'))
-      return Refuse(400, "bad_request", "a bare CR in the request");
+      return Refuse(400, "bad_request", "请求中有单独的 CR");
     head.remove_prefix(head.front() == '\r' ? 2 : 1);
   }
   std::size_t nEnd = head.find('\n');
   std::string_view line = head.substr(0, nEnd + 1);
   head.remove_prefix(nEnd + 1);
   if (!StripLineEnd(line))
-    return Refuse(400, "bad_request", "a bare CR in the request line");
+    return Refuse(400, "bad_request", "请求行中有单独的 CR");
 
   const std::size_t nSpace1 = line.find(' ');
   const std::size_t nSpace2 = nSpace1 == kNpos ? kNpos : line.find(' ', nSpace1 + 1);
   if (nSpace2 == kNpos)
-    return Refuse(400, "bad_request", "the request line names no HTTP version");
+    return Refuse(400, "bad_request", "请求行没有写 HTTP 版本");
   const std::string_view method = line.substr(0, nSpace1);
   const std::string_view target = line.substr(nSpace1 + 1, nSpace2 - nSpace1 - 1);
   const int nVersion = VersionOf(line.substr(nSpace2 + 1));
   if (!IsToken(method) || target.empty() || nVersion < 0)
-    return Refuse(400, "bad_request", "the request line does not read");
+    return Refuse(400, "bad_request", "请求行格式不对");
   for (const char c : target)
     if (c <= 0x20 || c >= 0x7F)
-      return Refuse(400, "bad_request", "the request line does not read");
+      return Refuse(400, "bad_request", "请求行格式不对");
   if (nVersion != 10 && nVersion != 11)
-    return Refuse(505, "http_version_not_supported", "only HTTP/1.0 and HTTP/1.1 are served");
+    return Refuse(505, "http_version_not_supported", "只支持 HTTP/1.0 和 HTTP/1.1");
   m_request.strMethod = std::string(method);
   m_request.strTarget = std::string(target);
   m_request.nVersion = nVersion;
@@ -269,7 +269,7 @@ void CHttpRequestReader::ReadHead() {
     line = head.substr(0, nEnd + 1);
     head.remove_prefix(nEnd == kNpos ? head.size() : nEnd + 1);
     if (!StripLineEnd(line))
-      return Refuse(400, "bad_request", "a bare CR in a header line");
+      return Refuse(400, "bad_request", "头部字段中有单独的 CR");
     if (line.empty())
       break; // the blank line that ends the head
     ReadHeader(line);
@@ -278,9 +278,9 @@ void CHttpRequestReader::ReadHead() {
   }
   m_line = std::string();
   if (m_bHaveHost && m_request.strHost.empty())
-    return Refuse(400, "bad_request", "the Host header is empty");
+    return Refuse(400, "bad_request", "Host 头部为空");
   if (!m_bHaveHost && m_request.nVersion == 11)
-    return Refuse(400, "bad_request", "an HTTP/1.1 request names its Host");
+    return Refuse(400, "bad_request", "HTTP/1.1 请求必须带 Host 头部");
   m_request.bKeepAlive =
       !m_bConnectionClose && (m_request.nVersion == 11 || m_bConnectionKeepAlive);
   StartBody();
@@ -288,9 +288,9 @@ void CHttpRequestReader::ReadHead() {
 
 void CHttpRequestReader::StartBody() {
   if (m_bChunked && m_bHaveLength)
-    return Refuse(400, "bad_request", "Content-Length beside Transfer-Encoding");
+    return Refuse(400, "bad_request", "Content-Length 与 Transfer-Encoding 不能同时出现");
   if (m_bChunked && m_request.nVersion == 10)
-    return Refuse(400, "bad_request", "HTTP/1.0 has no chunked transfer coding");
+    return Refuse(400, "bad_request", "HTTP/1.0 没有 chunked 传输编码");
   if (m_bChunked) {
     m_phase = EPhase::kChunkSize;
     return;
@@ -308,10 +308,10 @@ void CHttpRequestReader::ReadChunkSizeLine(std::string_view line) {
   // m_line holds the size and the white space around it, without the
   // extensions (they were charged and let go as they came).
   if (!StripLineEnd(line))
-    return Refuse(400, "bad_request", "a bare CR in a chunk size line");
+    return Refuse(400, "bad_request", "分块大小行中有单独的 CR");
   const std::string_view size = TrimWhite(line);
   if (size.empty() || size.size() > kMaxChunkSizeDigits)
-    return Refuse(400, "bad_request", "a chunk size does not read");
+    return Refuse(400, "bad_request", "分块大小格式不对");
   std::size_t nSize = 0;
   for (const char c : size) {
     int nDigit = -1;
@@ -320,7 +320,7 @@ void CHttpRequestReader::ReadChunkSizeLine(std::string_view line) {
     else if (Lower(c) >= 'a' && Lower(c) <= 'f')
       nDigit = Lower(c) - 'a' + 10;
     if (nDigit < 0)
-      return Refuse(400, "bad_request", "a chunk size does not read");
+      return Refuse(400, "bad_request", "分块大小格式不对");
     nSize = nSize * 16 + static_cast<std::size_t>(nDigit);
   }
   m_line.clear();
@@ -343,7 +343,7 @@ std::size_t CHttpRequestReader::Feed(std::string_view bytes) {
       const std::size_t nNewline = rest.find('\n');
       const std::size_t nTake = nNewline == kNpos ? rest.size() : nNewline + 1;
       if (nTake > kMaxRemoteHeadBytes - m_line.size()) {
-        Refuse(431, "header_too_large", "the request line and headers are limited to 8 KiB");
+        Refuse(431, "header_too_large", "请求行和头部最多 8 KiB");
         return i + nTake;
       }
       const std::string_view piece = rest.substr(0, nTake);
@@ -392,7 +392,7 @@ std::size_t CHttpRequestReader::Feed(std::string_view bytes) {
         m_line.clear();
         m_phase = EPhase::kChunkSize;
       } else
-        Refuse(400, "bad_request", "a chunk does not end where its size says");
+        Refuse(400, "bad_request", "分块的结尾与其大小不符");
       break;
     }
     case EPhase::kChunkSize: {
@@ -405,12 +405,12 @@ std::size_t CHttpRequestReader::Feed(std::string_view bytes) {
       const std::string_view kept = piece.substr(0, nKept);
       const std::string_view extension = piece.substr(nKept);
       if (kept.size() > kMaxChunkSizeLineBytes - m_line.size()) {
-        Refuse(400, "bad_request", "a chunk size line does not read");
+        Refuse(400, "bad_request", "分块大小行格式不对");
         return i + nTake;
       }
       for (const char c : extension)
         if (!IsValueChar(c) && c != '\r' && c != '\n') {
-          Refuse(400, "bad_request", "a chunk extension does not read");
+          Refuse(400, "bad_request", "分块扩展格式不对");
           return i + nTake;
         }
       if (!extension.empty()) {
@@ -437,7 +437,7 @@ std::size_t CHttpRequestReader::Feed(std::string_view bytes) {
           return i;
         ++i;
         if (m_bTrailerCr && c != '\n') {
-          Refuse(400, "bad_request", "a bare CR in a trailer line");
+          Refuse(400, "bad_request", "尾部字段中有单独的 CR");
           return i;
         }
         if (c == '\r') {
@@ -448,7 +448,7 @@ std::size_t CHttpRequestReader::Feed(std::string_view bytes) {
             return i;
           }
           if (!m_bTrailerValue) {
-            Refuse(400, "bad_request", "a trailer line does not read");
+            Refuse(400, "bad_request", "尾部字段格式不对");
             return i;
           }
           m_nTrailerLine = 0;
@@ -458,12 +458,12 @@ std::size_t CHttpRequestReader::Feed(std::string_view bytes) {
           if (c == ':' && m_nTrailerLine > 0)
             m_bTrailerValue = true;
           else if (!IsTokenChar(c)) {
-            Refuse(400, "bad_request", "a trailer line does not read");
+            Refuse(400, "bad_request", "尾部字段格式不对");
             return i;
           }
           ++m_nTrailerLine;
         } else if (!IsValueChar(c)) {
-          Refuse(400, "bad_request", "a trailer line does not read");
+          Refuse(400, "bad_request", "尾部字段格式不对");
           return i;
         } else {
           ++m_nTrailerLine;

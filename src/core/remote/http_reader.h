@@ -63,7 +63,9 @@ public:
   [[nodiscard]] bool HeadComplete() const noexcept { return m_phase != EPhase::kHead; }
   [[nodiscard]] const CHttpRequestParts& Request() const noexcept { return m_request; }
   [[nodiscard]] CHttpRequestParts TakeRequest() noexcept { return std::move(m_request); }
-  // After kRefused: the status (400, 431, 501, 505), a short code and a text.
+  // After kRefused: the status (400, 431, 501, 505), a short code (the same
+  // in every language) and a text in Chinese, a text of the UI text table:
+  // UiText gives it in the panel's language.
   [[nodiscard]] int RefusalStatus() const noexcept { return m_nRefusal; }
   [[nodiscard]] std::string_view RefusalCode() const noexcept { return m_szRefusalCode; }
   [[nodiscard]] std::string_view RefusalText() const noexcept { return m_szRefusalText; }

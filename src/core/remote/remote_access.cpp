@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/remote/remote_token.h"
+#include "core/ui/ui_text.h"
 
 namespace gb {
 
@@ -23,9 +24,10 @@ constexpr std::string_view kApiPrefix = "/api/v1/";
   return true;
 }
 
-CRemoteRouted Refuse(int nStatus, const char* szCode, const char* szMessage) {
+// szMessage is the message in Chinese, a text of the table.
+CRemoteRouted Refuse(int nStatus, const char* szCode, const char* szMessage, ELanguage language) {
   CRemoteRouted routed;
-  routed.error = CRemoteError{nStatus, szCode, szMessage};
+  routed.error = CRemoteError{nStatus, szCode, UiText(szMessage, language)};
   return routed;
 }
 
@@ -142,55 +144,56 @@ CRemoteRouted RouteRemoteRequest(const CRemoteRequest& request, const CRemoteAcc
   // without it, and an empty Host): no browser sends such a request, so the
   // rule against other sites' pages has nothing to check there.
   if (!request.host.empty() && !IsOwnHost(request.host, access.hosts))
-    return Refuse(403, "forbidden_host", "the Host header does not name this machine");
+    return Refuse(403, "forbidden_host", "Host 头部不是本机", access.language);
   // A page of another site may send a simple request with the user's
   // browser; it carries that site's Origin.
   if (!request.origin.empty() && !IsOwnHost(HostOfOrigin(request.origin), access.hosts))
-    return Refuse(403, "forbidden_origin", "requests from other sites are refused");
+    return Refuse(403, "forbidden_origin", "拒绝来自其他网站的请求", access.language);
   if (!TokensEqual(TokenOf(request), access.token))
-    return Refuse(401, "unauthorized", "a valid access token is required");
+    return Refuse(401, "unauthorized", "需要有效的访问令牌", access.language);
 
   const std::string_view allowed = RemoteAllowedMethods(request.target);
   std::string_view path = request.target.substr(0, request.target.find('?'));
   const bool bPage = path == "/" || path == "/index.html";
   if (!bPage && path.substr(0, kApiPrefix.size()) != kApiPrefix)
-    return Refuse(404, "not_found", "no such page");
+    return Refuse(404, "not_found", "没有这个页面", access.language);
   if (!bPage && allowed.empty())
-    return Refuse(404, "unknown_command", "no such command");
+    return Refuse(404, "unknown_command", "没有这个命令", access.language);
   if (request.method == "OPTIONS")
-    return Refuse(204, "", ""); // the answer is its Allow header alone
+    return Refuse(204, "", "", access.language); // the answer is its Allow header alone
   // HEAD is GET without the answer's body (the server leaves it out).
   const bool bGet = request.method == "GET" || request.method == "HEAD";
   const bool bPost = request.method == "POST";
   CRemoteRouted routed;
   if (bPage) {
     if (!bGet)
-      return Refuse(405, "method_not_allowed", "the page is read with GET");
+      return Refuse(405, "method_not_allowed", "页面请用 GET 读取", access.language);
     routed.route = ERemoteRoute::kPage;
     return routed;
   }
   path.remove_prefix(kApiPrefix.size());
   if (path == "state") {
     if (!bGet)
-      return Refuse(405, "method_not_allowed", "the state is read with GET");
+      return Refuse(405, "method_not_allowed", "状态请用 GET 读取", access.language);
     routed.route = ERemoteRoute::kState;
     return routed;
   }
   if (!bPost)
-    return Refuse(405, "method_not_allowed", "commands are sent with POST");
+    return Refuse(405, "method_not_allowed", "命令请用 POST 发送", access.language);
   if (request.bBodyTooLong || request.body.size() > kMaxRemoteBodyBytes)
-    return Refuse(413, "body_too_large", "bodies are limited to 16 KiB");
+    return Refuse(413, "body_too_large", "请求正文最多 16 KiB", access.language);
   // The members come in the body, or (for a controller that can only set a
   // URL) in the query string beside the token.
   std::vector<CJsonMember> query;
-  if (!ReadRemoteQueryMembers(request.target, query, routed.error))
+  if (!ReadRemoteQueryMembers(request.target, query, routed.error, access.language))
     return routed;
   if (!query.empty() && !request.body.empty())
-    return Refuse(400, "bad_query", "members come in the body or in the query, not in both");
-  const bool bParsed =
-      query.empty()
-          ? ParseRemoteCommand(path, request.body, nTabCount, routed.command, routed.error)
-          : ParseRemoteCommandMembers(path, query, nTabCount, routed.command, routed.error);
+    return Refuse(400, "bad_query", "参数放在正文或查询串中，不能两处都有", access.language);
+  const bool bParsed = query.empty()
+                           ? ParseRemoteCommand(path, request.body, nTabCount, routed.command,
+                                                routed.error, access.language)
+                           : ParseRemoteCommandMembers(path, query, nTabCount, routed.command,
+                                                       routed.error, access.language);
   if (!bParsed)
     return routed;
   routed.route = ERemoteRoute::kCommand;

@@ -25,9 +25,11 @@ struct CRemoteRequest {
 // Who may ask: the token, and the names and addresses of this machine under
 // which it may be addressed (the Host header's host must be one of them, in
 // any letter case; IPv6 addresses without brackets).
+// language is the one the refusals' messages are written in: the panel's.
 struct CRemoteAccess {
   std::string_view token;
   std::span<const std::string> hosts;
+  ELanguage language = ELanguage::kEnglish;
 };
 
 enum class ERemoteRoute {

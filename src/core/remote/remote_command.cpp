@@ -5,6 +5,7 @@
 
 #include "core/pages/patterns_model.h"
 #include "core/remote/flat_json.h"
+#include "core/ui/ui_text.h"
 
 namespace gb {
 
@@ -80,11 +81,12 @@ std::string CRemoteError::Document() const {
 
 namespace {
 
-const CRemoteCommandRow* FindRow(std::string_view path, CRemoteError& error) {
+const CRemoteCommandRow* FindRow(std::string_view path, CRemoteError& error, ELanguage language) {
   for (const CRemoteCommandRow& row : kCommands)
     if (path == row.szPath)
       return &row;
-  error = Error(404, "unknown_command", "no command " + Printable(path, 64));
+  error =
+      Error(404, "unknown_command", UiFormat(language, "没有命令 %s", Printable(path, 64).c_str()));
   return nullptr;
 }
 
@@ -117,7 +119,7 @@ bool IsUtf8(std::string_view text) noexcept {
 
 // A value as a message quotes it: a string in quotes (cut after 48 bytes,
 // on a character's start), a number as it was written, else its type.
-std::string Quoted(const CJsonMember& member) {
+std::string Quoted(const CJsonMember& member, ELanguage language) {
   switch (member.kind) {
   case CJsonMember::EKind::kString:
   case CJsonMember::EKind::kText: {
@@ -135,13 +137,16 @@ std::string Quoted(const CJsonMember& member) {
   case CJsonMember::EKind::kNumber:
     return Printable(member.strText, 32);
   default:
-    return JsonKindName(member.kind);
+    return UiText(JsonKindName(member.kind), language);
   }
 }
 
-CRemoteError BadType(const CRemoteArgSpec& arg, const char* szTakes, const CJsonMember& member) {
+// szTakes is the type's name in Chinese, a text of the table.
+CRemoteError BadType(const CRemoteArgSpec& arg, const char* szTakes, const CJsonMember& member,
+                     ELanguage language) {
   return Error(400, "bad_type",
-               std::string(arg.szName) + " takes " + szTakes + ", not " + Quoted(member));
+               UiFormat(language, "%s 应为%s，而不是 %s", arg.szName, UiText(szTakes, language),
+                        Quoted(member, language).c_str()));
 }
 
 // A query value as a number: an integer, or a number in JSON's form whose
@@ -195,8 +200,9 @@ bool DecodeQuery(std::string_view text, std::string& out) {
 } // namespace
 
 bool ParseRemoteCommandMembers(std::string_view path, std::span<const CJsonMember> members,
-                               int nTabCount, CRemoteCommand& command, CRemoteError& error) {
-  const CRemoteCommandRow* pRow = FindRow(path, error);
+                               int nTabCount, CRemoteCommand& command, CRemoteError& error,
+                               ELanguage language) {
+  const CRemoteCommandRow* pRow = FindRow(path, error, language);
   if (pRow == nullptr)
     return false;
   CRemoteCommand result;
@@ -208,24 +214,23 @@ bool ParseRemoteCommandMembers(std::string_view path, std::span<const CJsonMembe
       ++nArg;
     if (nArg == kMaxRemoteArgs) {
       error = Error(400, "unknown_member",
-                    "command " + std::string(pRow->szPath) + " takes no member " +
-                        Printable(given.strName, 32));
+                    UiFormat(language, "命令 %s 没有参数 %s", pRow->szPath,
+                             Printable(given.strName, 32).c_str()));
       return false;
     }
     const CRemoteArgSpec& arg = pRow->args[nArg];
-    const std::string strWhere = std::string(arg.szName);
     // A query value takes the type its argument asks for.
     CJsonMember member = given;
     if (given.kind == CJsonMember::EKind::kText) {
       if (arg.kind == ERemoteArg::kInteger) {
         if (!QueryNumber(given, member)) {
-          error = BadType(arg, "an integer", given);
+          error = BadType(arg, "整数", given, language);
           return false;
         }
       } else if (arg.kind == ERemoteArg::kBool) {
         const bool bTrue = given.strText == "true" || given.strText == "1";
         if (!bTrue && given.strText != "false" && given.strText != "0") {
-          error = BadType(arg, "true or false", given);
+          error = BadType(arg, "true 或 false", given, language);
           return false;
         }
         member.kind = CJsonMember::EKind::kBool;
@@ -238,14 +243,14 @@ bool ParseRemoteCommandMembers(std::string_view path, std::span<const CJsonMembe
     switch (arg.kind) {
     case ERemoteArg::kInteger: {
       if (member.kind != CJsonMember::EKind::kNumber || !member.bWhole) {
-        error = BadType(arg, "an integer", member);
+        error = BadType(arg, "整数", member, language);
         return false;
       }
       const int nHigh = arg.bTabIndex ? nTabCount - 1 : arg.nHigh;
       if (member.nInteger < arg.nLow || member.nInteger > nHigh) {
         error = Error(422, "out_of_range",
-                      strWhere + " must lie in " + std::to_string(arg.nLow) + ".." +
-                          std::to_string(nHigh) + ", not " + Quoted(member));
+                      UiFormat(language, "%s 应在 %d..%d 之间，而不是 %s", arg.szName, arg.nLow,
+                               nHigh, Quoted(member, language).c_str()));
         return false;
       }
       nValue = static_cast<int>(member.nInteger);
@@ -259,13 +264,13 @@ bool ParseRemoteCommandMembers(std::string_view path, std::span<const CJsonMembe
                  (member.nInteger == 0 || member.nInteger == 1)) {
         nValue = static_cast<int>(member.nInteger);
       } else {
-        error = BadType(arg, "true or false", member);
+        error = BadType(arg, "true 或 false", member, language);
         return false;
       }
       break;
     case ERemoteArg::kName: {
       if (member.kind != CJsonMember::EKind::kString) {
-        error = BadType(arg, "a string", member);
+        error = BadType(arg, "字符串", member, language);
         return false;
       }
       int nFound = -1;
@@ -277,7 +282,8 @@ bool ParseRemoteCommandMembers(std::string_view path, std::span<const CJsonMembe
         for (const char* szName : arg.names)
           strChoices += (strChoices.empty() ? "" : ", ") + std::string(szName);
         error = Error(422, "out_of_range",
-                      strWhere + " must be one of " + strChoices + ", not " + Quoted(member));
+                      UiFormat(language, "%s 应为 %s 之一，而不是 %s", arg.szName,
+                               strChoices.c_str(), Quoted(member, language).c_str()));
         return false;
       }
       nValue = nFound;
@@ -285,16 +291,15 @@ bool ParseRemoteCommandMembers(std::string_view path, std::span<const CJsonMembe
     }
     case ERemoteArg::kPattern: {
       if (member.kind != CJsonMember::EKind::kString) {
-        error = BadType(arg, "a string", member);
+        error = BadType(arg, "字符串", member, language);
         return false;
       }
       nValue = MorePatternIndex(member.strText);
       if (nValue < 0) {
         error = Error(422, "out_of_range",
-                      strWhere +
-                          " must name a pattern of the more-patterns tab (state: "
-                          "more.choices), not " +
-                          Quoted(member));
+                      UiFormat(language,
+                               "%s 应为“更多图案”页的图案名（见状态的 more.choices），而不是 %s",
+                               arg.szName, Quoted(member, language).c_str()));
         return false;
       }
       break;
@@ -313,7 +318,7 @@ bool ParseRemoteCommandMembers(std::string_view path, std::span<const CJsonMembe
     if (arg.szName == nullptr)
       continue;
     if (arg.bRequired && !result.bPresent[i]) {
-      error = Error(400, "missing_member", std::string(arg.szName) + " is missing");
+      error = Error(400, "missing_member", UiFormat(language, "缺少参数 %s", arg.szName));
       return false;
     }
     if (!arg.bRequired) {
@@ -322,7 +327,7 @@ bool ParseRemoteCommandMembers(std::string_view path, std::span<const CJsonMembe
     }
   }
   if (bHasOptional && nOptionalGiven < pRow->nMinPresent) {
-    error = Error(400, "missing_member", "give at least one member");
+    error = Error(400, "missing_member", UiText("至少要给出一个参数", language));
     return false;
   }
   command = result;
@@ -330,8 +335,8 @@ bool ParseRemoteCommandMembers(std::string_view path, std::span<const CJsonMembe
 }
 
 bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCount,
-                        CRemoteCommand& command, CRemoteError& error) {
-  const CRemoteCommandRow* pRow = FindRow(path, error);
+                        CRemoteCommand& command, CRemoteError& error, ELanguage language) {
+  const CRemoteCommandRow* pRow = FindRow(path, error, language);
   if (pRow == nullptr)
     return false;
   // A command without members may come with no body at all, as some show
@@ -345,18 +350,19 @@ bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCo
     body = "{}";
   std::size_t nPosition = 0;
   if (const EJsonError e = ReadFlatJsonObject(body, members, &nPosition); e != EJsonError::kNone) {
-    std::string strMessage = JsonErrorText(e);
+    std::string strMessage = UiText(JsonErrorText(e), language);
     if (e == EJsonError::kSyntax)
-      strMessage +=
-          body.empty() ? " (the body is empty)" : " (at byte " + std::to_string(nPosition) + ")";
+      strMessage = body.empty() ? UiFormat(language, "%s（正文为空）", strMessage.c_str())
+                                : UiFormat(language, "%s（第 %s 字节处）", strMessage.c_str(),
+                                           std::to_string(nPosition).c_str());
     error = Error(400, "bad_json", strMessage);
     return false;
   }
-  return ParseRemoteCommandMembers(path, members, nTabCount, command, error);
+  return ParseRemoteCommandMembers(path, members, nTabCount, command, error, language);
 }
 
 bool ReadRemoteQueryMembers(std::string_view target, std::vector<CJsonMember>& members,
-                            CRemoteError& error) {
+                            CRemoteError& error, ELanguage language) {
   members.clear();
   const std::size_t nQuery = target.find('?');
   if (nQuery == std::string_view::npos)
@@ -375,18 +381,20 @@ bool ReadRemoteQueryMembers(std::string_view target, std::vector<CJsonMember>& m
     if (!DecodeQuery(pair.substr(0, nEq), member.strName) ||
         !DecodeQuery(nEq == std::string_view::npos ? std::string_view() : pair.substr(nEq + 1),
                      member.strText)) {
-      error = Error(400, "bad_query", "a '%' in the query is not followed by two hex digits");
+      error = Error(400, "bad_query", UiText("查询串中的百分号后面不是两位十六进制数字", language));
       return false;
     }
     if (member.strName == "token")
       continue; // the access token, not a member
     for (const CJsonMember& other : members)
       if (other.strName == member.strName) {
-        error = Error(400, "bad_query", Printable(member.strName, 32) + " is named twice");
+        error =
+            Error(400, "bad_query",
+                  UiFormat(language, "参数 %s 出现了两次", Printable(member.strName, 32).c_str()));
         return false;
       }
     if (members.size() == kMaxJsonMembers) {
-      error = Error(400, "bad_query", "too many members");
+      error = Error(400, "bad_query", UiText("参数太多", language));
       return false;
     }
     members.push_back(std::move(member));

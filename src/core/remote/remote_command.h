@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/remote/flat_json.h"
+#include "core/ui/ui_text.h"
 
 namespace gb {
 
@@ -71,7 +72,8 @@ struct CRemoteCommand {
 };
 
 // A refusal: the HTTP status and the JSON error document
-// {"error": code, "message": text}.
+// {"error": code, "message": text}. The code is the same in every language;
+// the message is in the language the request was read in (the panel's).
 struct CRemoteError {
   int nStatus = 400;
   std::string strCode;
@@ -86,9 +88,11 @@ struct CRemoteError {
 // command, 400 for a body that is not one JSON object (bad_json), a member
 // the command does not take (unknown_member), a value of the wrong type
 // (bad_type, naming the member and the type it takes) or a missing member
-// (missing_member), 422 for a value out of its range (out_of_range).
+// (missing_member), 422 for a value out of its range (out_of_range). The
+// message names the member and the value as given, in language.
 [[nodiscard]] bool ParseRemoteCommand(std::string_view path, std::string_view body, int nTabCount,
-                                      CRemoteCommand& command, CRemoteError& error);
+                                      CRemoteCommand& command, CRemoteError& error,
+                                      ELanguage language = ELanguage::kEnglish);
 
 // The same checks over members already read (from a body, from a query
 // string, or from any other way in): each is checked against the
@@ -97,13 +101,15 @@ struct CRemoteError {
 // is whole, a flag as true/false/1/0, a name as it stands.
 [[nodiscard]] bool ParseRemoteCommandMembers(std::string_view path,
                                              std::span<const CJsonMember> members, int nTabCount,
-                                             CRemoteCommand& command, CRemoteError& error);
+                                             CRemoteCommand& command, CRemoteError& error,
+                                             ELanguage language = ELanguage::kEnglish);
 
 // The members of a request target's query string ("level=128&token=..."),
 // as kText members in their order, %XX escapes and '+' decoded, the
 // "token" parameter left out. False with error (400 bad_query) for a bad
 // escape, a name given twice, or more than kMaxJsonMembers members.
 [[nodiscard]] bool ReadRemoteQueryMembers(std::string_view target,
-                                          std::vector<CJsonMember>& members, CRemoteError& error);
+                                          std::vector<CJsonMember>& members, CRemoteError& error,
+                                          ELanguage language = ELanguage::kEnglish);
 
 } // namespace gb

@@ -1,10 +1,11 @@
 #include "core/remote/remote_limits.h"
 
+#include "core/ui/ui_text.h"
+
 namespace gb {
 
-CRemoteError RemoteBusyError() {
-  return CRemoteError{503, "busy",
-                      "the program is busy with earlier requests: send this one again"};
+CRemoteError RemoteBusyError(ELanguage language) {
+  return CRemoteError{503, "busy", UiText("程序正忙于处理之前的请求，请重新发送", language)};
 }
 
 CRemoteSlotChoice ChooseRemoteSlot(std::span<const CRemoteSlot> open,

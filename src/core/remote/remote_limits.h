@@ -23,8 +23,8 @@ inline constexpr std::size_t kRemoteRunsPerTick = 2;
 inline constexpr int kRemoteRetryAfterSeconds = 1;
 
 // The answer to a request beyond the queue (503; Retry-After
-// kRemoteRetryAfterSeconds goes with it).
-[[nodiscard]] CRemoteError RemoteBusyError();
+// kRemoteRetryAfterSeconds goes with it), its message in language.
+[[nodiscard]] CRemoteError RemoteBusyError(ELanguage language);
 
 // An open connection, as the slot rule sees it: its peer address, and
 // where its request stands.

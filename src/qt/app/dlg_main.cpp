@@ -793,6 +793,7 @@ void CDlgMain::ApplyLanguage() {
     }
   }
   m_wndLed.SetTipLanguage(CurrentUiLanguage());
+  m_remote.SetLanguage(CurrentUiLanguage());
   if (m_pDlgRemote != nullptr) {
     m_pDlgRemote->Retranslate();
   }

@@ -119,6 +119,7 @@ QString CRemoteControl::Apply() {
     return strNotice;
   }
   const bool bLoopback = m_settings.m_bLoopbackOnly != 0;
+  m_server.SetLanguage(CurrentUiLanguage());
   const std::string strError = m_server.Start(
       bLoopback ? "127.0.0.1" : "0.0.0.0", static_cast<unsigned short>(m_settings.m_nPort),
       [this](CHttpServer::CRequest&& request, CHttpServer::Reply reply) {
@@ -168,6 +169,7 @@ QString CRemoteControl::Address() const {
 
 void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply reply) {
   // On the network thread: nothing here touches a widget or the settings.
+  const gb::ELanguage language = m_server.Language();
   gb::CRemoteRouted routed;
   bool bQueued = false;
   {
@@ -176,8 +178,8 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
     const gb::CRemoteRequest view{request.strMethod,   request.strTarget,        request.strHost,
                                   request.strOrigin,   request.strAuthorization, request.strBody,
                                   request.bBodyTooLong};
-    routed =
-        gb::RouteRemoteRequest(view, gb::CRemoteAccess{m_strToken, m_hosts.Hosts()}, m_nTabCount);
+    routed = gb::RouteRemoteRequest(view, gb::CRemoteAccess{m_strToken, m_hosts.Hosts(), language},
+                                    m_nTabCount);
     if (routed.route == gb::ERemoteRoute::kState || routed.route == gb::ERemoteRoute::kCommand) {
       CJob job{routed, std::move(reply)};
       bQueued = m_jobs.Push(job);
@@ -196,7 +198,7 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
   case gb::ERemoteRoute::kState:
   case gb::ERemoteRoute::kCommand:
     if (!bQueued) {
-      const gb::CRemoteError busy = gb::RemoteBusyError();
+      const gb::CRemoteError busy = gb::RemoteBusyError(language);
       reply({busy.nStatus, "application/json", busy.Document(), gb::kRemoteRetryAfterSeconds});
     }
     return;

@@ -43,6 +43,9 @@ public:
   // Stops the server (the port is free when it returns); queued requests
   // are dropped.
   void Stop();
+  // The language of the answers' error messages: the panel's, set at each
+  // start and on every language switch (the network thread reads it).
+  void SetLanguage(gb::ELanguage language) noexcept { m_server.SetLanguage(language); }
   // On the GUI thread, once a tick: runs the oldest queued requests (at
   // most gb::kRemoteRunsPerTick) and answers them; how many it ran.
   std::size_t RunQueued();

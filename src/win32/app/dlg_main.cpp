@@ -990,6 +990,7 @@ void CDlgMain::ApplyLanguage() {
     AppendPanelCommands(hSysMenu);
   }
   m_wndLed.RetranslateTip();
+  m_remote.SetLanguage(CurrentUiLanguage());
   if (HWND hRemote = m_dlgRemote.GetSafeHwnd()) {
     TranslateWindowTexts(hRemote);
     FitDialogTexts(hRemote);
