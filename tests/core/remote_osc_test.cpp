@@ -248,7 +248,7 @@ TEST(OscRoute, MapsArgumentsOntoTheCommandTable) {
   for (const CCase& c : cases) {
     std::vector<COscMessage> messages;
     ASSERT_EQ(Read(c.bytes, messages), EOscRead::kOk);
-    const COscRouted routed = RouteOscMessage(messages.at(0), kToken, 6);
+    const COscRouted routed = RouteOscMessage(messages.at(0), kToken, 6, ELanguage::kEnglish);
     const std::string where = messages[0].strAddress + " " + std::to_string(c.bytes.size());
     ASSERT_EQ(routed.route, c.route) << where << " " << routed.error.strMessage;
     EXPECT_EQ(routed.error.strCode, c.szError) << where;
@@ -266,7 +266,7 @@ TEST(OscRoute, MapsArgumentsOntoTheCommandTable) {
   // No token set (it could not be read): everything is dropped.
   std::vector<COscMessage> messages;
   ASSERT_EQ(Read(Msg("/glowbench/state", "s", Str("")), messages), EOscRead::kOk);
-  EXPECT_EQ(RouteOscMessage(messages[0], "", 6).route, EOscRoute::kDrop);
+  EXPECT_EQ(RouteOscMessage(messages[0], "", 6, ELanguage::kEnglish).route, EOscRoute::kDrop);
 }
 
 TEST(OscSettings, IniKeysRangesAndFallbacks) {

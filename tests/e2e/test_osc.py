@@ -81,7 +81,7 @@ class Osc(unittest.TestCase):
                 # refusal and changes nothing.
                 c.send(message("/glowbench/gray/level", "si", token, 256))
                 self.assertEqual(c.receive(), ("/glowbench/error",
-                                               ["out_of_range", "level must lie in 0..255"]))
+                                               ["out_of_range", "level 应在 0..255 之间，而不是 256"]))
                 self.assertEqual(c.state(token)["Gray"]["Level"], 20)
             finally:
                 c.close()

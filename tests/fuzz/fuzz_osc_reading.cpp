@@ -36,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
       return !message.args.empty() && message.args[0].cType == 's' &&
              message.args[0].strText == token;
     };
-    GB_FUZZ_CHECK(gb::RouteOscMessage(message, kWrong, kTabCount).route == gb::EOscRoute::kDrop ||
+    GB_FUZZ_CHECK(gb::RouteOscMessage(message, kWrong, kTabCount, gb::ELanguage::kEnglish).route ==
+                      gb::EOscRoute::kDrop ||
                   bCarries(kWrong));
-    const gb::COscRouted routed = gb::RouteOscMessage(message, kToken, kTabCount);
+    const gb::COscRouted routed =
+        gb::RouteOscMessage(message, kToken, kTabCount, gb::ELanguage::kChinese);
     GB_FUZZ_CHECK(routed.route == gb::EOscRoute::kDrop || bCarries(kToken));
     if (routed.route == gb::EOscRoute::kCommand) {
       const gb::CRemoteCommandRow* pRow = nullptr;

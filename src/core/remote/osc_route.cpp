@@ -75,7 +75,8 @@ bool OscArgsToBody(const CRemoteCommandRow& row, const COscMessage& message, std
   return true;
 }
 
-COscRouted RouteOscMessage(const COscMessage& message, std::string_view token, int nTabCount) {
+COscRouted RouteOscMessage(const COscMessage& message, std::string_view token, int nTabCount,
+                           ELanguage language) {
   COscRouted routed;
   const std::string_view address = message.strAddress;
   if (address.substr(0, kOscAddressPrefix.size()) != kOscAddressPrefix)
@@ -106,9 +107,10 @@ COscRouted RouteOscMessage(const COscMessage& message, std::string_view token, i
     routed.route = EOscRoute::kRefused;
     return routed;
   }
-  routed.route = ParseRemoteCommand(path, strBody, nTabCount, routed.command, routed.error)
-                     ? EOscRoute::kCommand
-                     : EOscRoute::kRefused;
+  routed.route =
+      ParseRemoteCommand(path, strBody, nTabCount, routed.command, routed.error, language)
+          ? EOscRoute::kCommand
+          : EOscRoute::kRefused;
   return routed;
 }
 
@@ -134,7 +136,8 @@ std::string OscErrorReply(const CRemoteError& error) {
 }
 
 void RouteOscPacket(std::string_view bytes, bool bTooLong, std::string_view token, int nTabCount,
-                    COscCounts& counts, const std::function<bool(const CRemoteRouted&)>& push,
+                    ELanguage language, COscCounts& counts,
+                    const std::function<bool(const CRemoteRouted&)>& push,
                     const std::function<void(std::string)>& reply) {
   std::vector<COscMessage> messages;
   if (bTooLong ||
@@ -144,7 +147,7 @@ void RouteOscPacket(std::string_view bytes, bool bTooLong, std::string_view toke
     return;
   }
   for (const COscMessage& message : messages) {
-    const COscRouted routed = RouteOscMessage(message, token, nTabCount);
+    const COscRouted routed = RouteOscMessage(message, token, nTabCount, language);
     switch (routed.route) {
     case EOscRoute::kDrop:
       ++counts.nDropped;
@@ -160,7 +163,7 @@ void RouteOscPacket(std::string_view bytes, bool bTooLong, std::string_view toke
       job.route = routed.route == EOscRoute::kState ? ERemoteRoute::kState : ERemoteRoute::kCommand;
       job.command = routed.command;
       if (!push(job))
-        reply(OscErrorReply(RemoteBusyError()));
+        reply(OscErrorReply(RemoteBusyError(language)));
       break;
     }
     }

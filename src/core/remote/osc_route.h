@@ -41,7 +41,7 @@ struct COscRouted {
 // kOscAddressPrefix, a first argument that is not the token, and a path
 // the command table does not know are dropped; then the members are read.
 [[nodiscard]] COscRouted RouteOscMessage(const COscMessage& message, std::string_view token,
-                                         int nTabCount);
+                                         int nTabCount, ELanguage language);
 
 // The members of a message after its token as the JSON body of the same
 // HTTP command; false with error filled when an argument's type does not
@@ -67,7 +67,8 @@ struct COscCounts {
 // answered at once; a state or command goes to push, the shell's bounded
 // queue (a full one answers the busy refusal and changes nothing).
 void RouteOscPacket(std::string_view bytes, bool bTooLong, std::string_view token, int nTabCount,
-                    COscCounts& counts, const std::function<bool(const CRemoteRouted&)>& push,
+                    ELanguage language, COscCounts& counts,
+                    const std::function<bool(const CRemoteRouted&)>& push,
                     const std::function<void(std::string)>& reply);
 
 // The remote dialog's OSC line: off (and how to switch it on), the port

@@ -96,6 +96,8 @@ QString CRemoteControl::Apply() {
     std::lock_guard lock(m_mutex);
     m_hosts.Read();
   }
+  // Both servers answer in the panel's language.
+  m_server.SetLanguage(CurrentUiLanguage());
   // The OSC server runs on its own switch, with the same token.
   std::string strOscError;
   if (m_settings.m_bOscEnabled) {
@@ -119,7 +121,6 @@ QString CRemoteControl::Apply() {
     return strNotice;
   }
   const bool bLoopback = m_settings.m_bLoopbackOnly != 0;
-  m_server.SetLanguage(CurrentUiLanguage());
   const std::string strError = m_server.Start(
       bLoopback ? "127.0.0.1" : "0.0.0.0", static_cast<unsigned short>(m_settings.m_nPort),
       [this](CHttpServer::CRequest&& request, CHttpServer::Reply reply) {
@@ -219,7 +220,7 @@ void CRemoteControl::HandleOsc(std::string_view bytes, bool bTooLong, COscServer
   // the state, as over HTTP, but as an OSC message to its sender.
   std::lock_guard lock(m_mutex);
   gb::RouteOscPacket(
-      bytes, bTooLong, m_strToken, m_nTabCount, m_oscCounts,
+      bytes, bTooLong, m_strToken, m_nTabCount, m_server.Language(), m_oscCounts,
       [this, &reply](const gb::CRemoteRouted& routed) {
         CJob job{routed, [reply](CHttpServer::CResponse response) {
                    reply(gb::OscStateReply(response.strBody));

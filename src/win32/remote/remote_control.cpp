@@ -155,6 +155,8 @@ std::wstring CRemoteControl::Apply() {
   }
   const bool bLoopback = m_settings.m_bLoopbackOnly != 0;
   Stop();
+  // Both servers answer in the panel's language.
+  m_server.SetLanguage(CurrentUiLanguage());
   // The OSC server runs on its own switch, with the same token.
   std::string strOscError;
   if (m_settings.m_bOscEnabled != 0) {
@@ -171,7 +173,6 @@ std::wstring CRemoteControl::Apply() {
   }
   if (m_settings.m_bEnabled == 0)
     return strNotice;
-  m_server.SetLanguage(CurrentUiLanguage());
   const std::string strError = m_server.Start(
       bLoopback ? "127.0.0.1" : "0.0.0.0", static_cast<unsigned short>(m_settings.m_nPort),
       [this](CHttpServer::CRequest&& request, CHttpServer::Reply reply) {
@@ -259,7 +260,7 @@ void CRemoteControl::HandleOsc(std::string_view bytes, bool bTooLong, COscServer
   // the state, as over HTTP, but as an OSC message to its sender.
   std::lock_guard lock(m_mutex);
   gb::RouteOscPacket(
-      bytes, bTooLong, m_strToken, m_nTabCount, m_oscCounts,
+      bytes, bTooLong, m_strToken, m_nTabCount, m_server.Language(), m_oscCounts,
       [this, &reply](const gb::CRemoteRouted& routed) {
         CJob job{routed, [reply](CHttpServer::CResponse response) {
                    reply(gb::OscStateReply(response.strBody));
