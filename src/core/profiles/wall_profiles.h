@@ -139,4 +139,27 @@ struct CProfileEntry {
 // printf format taking the name), null for kDone.
 [[nodiscard]] const char* ProfileResultText(EProfileResult result) noexcept;
 
+// The panel menu's 配置方案 submenu: its commands (multiples of 16: the
+// system menu keeps the low four bits), the texts of its items and of the
+// 管理方案 box. The list shows the first kMaxProfileMenuItems profiles; the
+// box shows them all.
+inline constexpr const char* kProfileMenuText = "配置方案";
+inline constexpr const char* kProfileSaveText = "保存为方案...";
+inline constexpr const char* kProfileManageText = "管理方案...";
+inline constexpr const char* kProfileNoneText = "（没有方案）";
+inline constexpr unsigned kProfileSaveCommandId = 2768;
+inline constexpr unsigned kProfileManageCommandId = 2784;
+inline constexpr unsigned kProfileLoadFirstCommandId = 2800;
+inline constexpr int kMaxProfileMenuItems = 48;
+[[nodiscard]] constexpr unsigned ProfileLoadCommandId(int nIndex) noexcept {
+  return kProfileLoadFirstCommandId + 16u * static_cast<unsigned>(nIndex);
+}
+// The list index a load command stands for, or -1 for any other command.
+[[nodiscard]] constexpr int ProfileIndexOfCommand(unsigned nId) noexcept {
+  const unsigned nBase = nId & 0xFFF0u;
+  if (nBase < kProfileLoadFirstCommandId || nBase >= ProfileLoadCommandId(kMaxProfileMenuItems))
+    return -1;
+  return static_cast<int>((nBase - kProfileLoadFirstCommandId) / 16u);
+}
+
 } // namespace gb

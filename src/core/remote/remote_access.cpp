@@ -149,6 +149,12 @@ CRemoteRouted RouteRemoteRequest(const CRemoteRequest& request, const CRemoteAcc
     routed.route = ERemoteRoute::kState;
     return routed;
   }
+  if (path == "profiles") {
+    if (!bGet)
+      return Refuse(405, "method_not_allowed", "the profiles are listed with GET");
+    routed.route = ERemoteRoute::kProfiles;
+    return routed;
+  }
   bool bKnown = false;
   for (const CRemoteCommandRow& row : RemoteCommandRows())
     bKnown = bKnown || path == row.szPath;
