@@ -33,7 +33,7 @@ XP_NAMES = {
         ImageList_Add ImageList_Create ImageList_Destroy InitCommonControlsEx
     """,
     "comdlg32.dll": """
-        ChooseColorW
+        ChooseColorW GetOpenFileNameW GetSaveFileNameW
     """,
     "gdi32.dll": """
         BitBlt CreateCompatibleDC CreateDIBSection DeleteDC DeleteObject GetPixel
@@ -106,7 +106,7 @@ XP_NAMES = {
         SetDlgItemTextW SetFocus SetForegroundWindow SetPropW SetTimer SetWindowLongPtrW
         SetWindowLongW SetWindowPos SetWindowTextW SetWindowsHookExW ShowWindow TrackPopupMenu
         UnhookWindowsHookEx WindowFromPoint
-        DeleteMenu GetMenuItemCount InsertMenuW
+        DeleteMenu GetMenuItemCount InsertMenuW GetMenuItemID
     """,
     "advapi32.dll": """
         ConvertSidToStringSidW ConvertStringSecurityDescriptorToSecurityDescriptorW CopySid

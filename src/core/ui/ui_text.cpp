@@ -232,6 +232,7 @@ constexpr CUiTextEntry kTexts[] = {
     {"管理方案", "Manage profiles"},
     {"方案名称：", "Profile name:"},
     {"加载", "Load"},
+    {"加载方案", "Load profile"},
     {"重命名...", "Rename..."},
     {"删除", "Delete"},
     {"导入...", "Import..."},

@@ -793,7 +793,6 @@ void CDlgMain::contextMenuEvent(QContextMenuEvent* pEvent) {
   pAbout->setData(gb::kAboutCommandId);
   QAction* pRemote = menu.addAction(UiString(kRemoteCommand));
   pRemote->setData(gb::kRemoteCommandId);
-  AppendProfileCommands(menu);
   m_windows.AppendCommands(menu);
   QMenu* pLanguage = menu.addMenu(UiString(kLanguageMenu));
   pLanguage->setObjectName(QStringLiteral("LanguageMenu"));
@@ -803,6 +802,8 @@ void CDlgMain::contextMenuEvent(QContextMenuEvent* pEvent) {
     pChoice->setCheckable(true);
     pChoice->setChecked(m_settings.m_ui.m_nLanguage == n);
   }
+  // Last, so that the items above keep their places.
+  AppendProfileCommands(menu);
   if (QAction* pChosen = menu.exec(pEvent->globalPos())) {
     OnSysCommand(pChosen->data().toUInt());
   }

@@ -585,8 +585,11 @@ LRESULT CDlgMain::OnContextMenu(WPARAM, LPARAM lParam) {
     }
     pt = ::POINT{rc.left, rc.bottom};
   }
-  const UINT nCommand =
-      TrackPanelMenu(m_hWnd, pt, [this](HMENU hMenu) { m_windows.AppendCommands(hMenu); });
+  const UINT nCommand = TrackPanelMenu(m_hWnd, pt, [this](HMENU hMenu) {
+    m_windows.AppendCommands(hMenu);
+    ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+    AppendProfileSubmenu(hMenu);
+  });
   if (nCommand != 0) {
     ::SendMessageW(m_hWnd, WM_SYSCOMMAND, nCommand, 0);
   }

@@ -82,6 +82,13 @@ void FillProfileMenu(HMENU hMenu) {
                 UiWString(gb::kProfileManageText).c_str());
 }
 
+void AppendProfileSubmenu(HMENU hMenu) {
+  if (HMENU hProfiles = ProfileMenu()) {
+    ::AppendMenuW(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hProfiles),
+                  UiWString(gb::kProfileMenuText).c_str());
+  }
+}
+
 bool IsProfileMenu(HMENU hMenu) {
   return hMenu != nullptr && ::GetMenuItemCount(hMenu) > 0 &&
          ::GetMenuItemID(hMenu, 0) == gb::kProfileSaveCommandId;
@@ -102,12 +109,13 @@ int AppendCommands(HMENU hMenu, bool bSeparator) {
                   UiWString(kLanguageMenu).c_str());
     ++nAdded;
   }
-  if (HMENU hProfiles = ProfileMenu()) {
-    if (nAdded == 0 && bSeparator) {
+  // In the system menu the profiles follow the language; the context menu
+  // puts them last (AppendProfileSubmenu), after the test windows' commands.
+  if (bSeparator) {
+    if (nAdded == 0) {
       ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
     }
-    ::AppendMenuW(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hProfiles),
-                  UiWString(gb::kProfileMenuText).c_str());
+    AppendProfileSubmenu(hMenu);
     ++nAdded;
   }
   for (const CPanelCommand& command : kPanelCommands) {

@@ -20,6 +20,8 @@ void AppendPanelCommands(HMENU hMenu);
 // 保存为方案..., the saved profiles, 管理方案.... The panel fills it again
 // each time it drops down.
 void FillProfileMenu(HMENU hMenu);
+// Appends the 配置方案 submenu (filled) as the menu's last item.
+void AppendProfileSubmenu(HMENU hMenu);
 // Whether the menu is the 配置方案 submenu.
 [[nodiscard]] bool IsProfileMenu(HMENU hMenu);
 
