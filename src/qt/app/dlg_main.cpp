@@ -794,6 +794,9 @@ void CDlgMain::contextMenuEvent(QContextMenuEvent* pEvent) {
   QAction* pRemote = menu.addAction(UiString(kRemoteCommand));
   pRemote->setData(gb::kRemoteCommandId);
   m_windows.AppendCommands(menu);
+  // After the test windows' commands and before the language, which stays
+  // the last item: every other item keeps its place.
+  AppendProfileCommands(menu);
   QMenu* pLanguage = menu.addMenu(UiString(kLanguageMenu));
   pLanguage->setObjectName(QStringLiteral("LanguageMenu"));
   for (int n = 0; n < gb::kLanguageChoiceCount; ++n) {
@@ -802,8 +805,6 @@ void CDlgMain::contextMenuEvent(QContextMenuEvent* pEvent) {
     pChoice->setCheckable(true);
     pChoice->setChecked(m_settings.m_ui.m_nLanguage == n);
   }
-  // Last, so that the items above keep their places.
-  AppendProfileCommands(menu);
   if (QAction* pChosen = menu.exec(pEvent->globalPos())) {
     OnSysCommand(pChosen->data().toUInt());
   }

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/settings/led_settings.h"
@@ -122,6 +123,9 @@ CDlgProfiles::CDlgProfiles(QWidget* pParent, CProfileHooks hooks)
 }
 
 void CDlgProfiles::Refill(const std::string& strSelect) {
+  // The buttons change once, at the end: a button with the focus that is
+  // disabled for a moment would hand the focus on.
+  const QSignalBlocker block(m_list);
   m_list.clear();
   for (const gb::CProfileEntry& entry : gb::ListProfiles(m_hooks.strFolder)) {
     m_list.addItem(QString::fromStdString(entry.strName));
@@ -174,8 +178,7 @@ void CDlgProfiles::OnRename() {
 
 void CDlgProfiles::OnDelete() {
   const std::string strName = Selected();
-  if (strName.empty() ||
-      !Confirm(this, m_hooks, "管理方案", Format("确定删除方案“%s”吗？", strName))) {
+  if (strName.empty() || !Confirm(this, m_hooks, "删除", Format("确定删除方案“%s”吗？", strName))) {
     return;
   }
   TellProfileResult(this, m_hooks, gb::DeleteProfile(m_hooks.strFolder, strName), strName);

@@ -213,7 +213,7 @@ LRESULT CDlgProfiles::OnRename(WPARAM, LPARAM) {
 
 LRESULT CDlgProfiles::OnDelete(WPARAM, LPARAM) {
   const std::string strName = Selected();
-  if (strName.empty() || !Confirm(m_hWnd, "管理方案", Format("确定删除方案“%s”吗？", strName))) {
+  if (strName.empty() || !Confirm(m_hWnd, "删除", Format("确定删除方案“%s”吗？", strName))) {
     return 0;
   }
   TellProfileResult(m_hWnd, gb::DeleteProfile(m_hooks.strFolder, strName), strName);
