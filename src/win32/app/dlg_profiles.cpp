@@ -216,6 +216,10 @@ LRESULT CDlgProfiles::OnDelete(WPARAM, LPARAM) {
   if (strName.empty() || !Confirm(m_hWnd, "删除", Format("确定删除方案“%s”吗？", strName))) {
     return 0;
   }
+  // The focus goes to the list that changed (the button may go off with
+  // the last profile).
+  ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(IDC_PROFILE_LIST)),
+                 TRUE);
   TellProfileResult(m_hWnd, gb::DeleteProfile(m_hooks.strFolder, strName), strName);
   Refill({});
   return 0;
