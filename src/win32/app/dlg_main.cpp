@@ -192,7 +192,10 @@ BOOL CDlgMain::OnInitDialog() {
   // system menu.
   HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
   if (hSysMenu != nullptr) {
-    // The test windows' commands first: 关于本软件 stays the last item.
+    // The profiles, then the test windows' commands: 关于本软件 stays the
+    // last item.
+    ::AppendMenuW(hSysMenu, MF_SEPARATOR, 0, nullptr);
+    AppendProfileSubmenu(hSysMenu);
     m_windows.RefreshCommands(hSysMenu);
     AppendPanelCommands(hSysMenu);
   }
@@ -965,6 +968,8 @@ void CDlgMain::ApplyLanguage() {
   ::GetSystemMenu(m_hWnd, TRUE);
   m_windows.ForgetSystemMenu();
   if (HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
+    ::AppendMenuW(hSysMenu, MF_SEPARATOR, 0, nullptr);
+    AppendProfileSubmenu(hSysMenu);
     m_windows.RefreshCommands(hSysMenu); // before them, as at the start
     AppendPanelCommands(hSysMenu);
   }

@@ -109,15 +109,6 @@ int AppendCommands(HMENU hMenu, bool bSeparator) {
                   UiWString(kLanguageMenu).c_str());
     ++nAdded;
   }
-  // In the system menu the profiles follow the language; the context menu
-  // puts them last (AppendProfileSubmenu), after the test windows' commands.
-  if (bSeparator) {
-    if (nAdded == 0) {
-      ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
-    }
-    AppendProfileSubmenu(hMenu);
-    ++nAdded;
-  }
   for (const CPanelCommand& command : kPanelCommands) {
     wchar_t szText[64] = {};
     if (::LoadStringW(::GetModuleHandleW(nullptr), command.nTextId, szText, 64) <= 0) {

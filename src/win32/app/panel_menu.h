@@ -20,7 +20,10 @@ void AppendPanelCommands(HMENU hMenu);
 // 保存为方案..., the saved profiles, 管理方案.... The panel fills it again
 // each time it drops down.
 void FillProfileMenu(HMENU hMenu);
-// Appends the 配置方案 submenu (filled) as the menu's last item.
+// Appends the 配置方案 submenu (filled) as the menu's last item: in the
+// context menu after the test windows' commands, in the system menu before
+// them (after the system's own items), so that every other item keeps its
+// place counted from either end.
 void AppendProfileSubmenu(HMENU hMenu);
 // Whether the menu is the 配置方案 submenu.
 [[nodiscard]] bool IsProfileMenu(HMENU hMenu);
