@@ -31,6 +31,10 @@ public:
   void WalkNext() override { Log("walk next"); }
   void WalkStop() override { Log("walk stop"); }
   void SelectMorePattern(int n) override { Log("pattern " + std::to_string(n)); }
+  bool LoadProfile(const std::string& strName) override {
+    Log("profile " + strName);
+    return strName != "missing";
+  }
   [[nodiscard]] bool IsAgingRunning() const override { return m_bAgingRunning; }
   void ToggleAging() override {
     m_bAgingRunning = !m_bAgingRunning;
@@ -72,6 +76,7 @@ TEST(RemotePanel, EachCommandReachesItsPageWithTheTabItNeeds) {
       {"patterns/aging", "{\"running\":true}", true, "more forward"},
       {"patterns/aging", "{\"running\":false}", true, "aging button"},
       {"patterns/aging", "{\"running\":false}", false, ""},
+      {"profiles/load", "{\"name\":\"大厅\"}", false, "profile 大厅"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.szPath) + " " + c.szBody);
@@ -79,9 +84,18 @@ TEST(RemotePanel, EachCommandReachesItsPageWithTheTabItNeeds) {
     CRemoteError error;
     ASSERT_TRUE(ParseRemoteCommand(c.szPath, c.szBody, 6, command, error)) << error.strMessage;
     CRecordingPanel panel(c.bAgingRunning);
-    RunRemoteCommand(command, panel);
+    EXPECT_EQ(RunRemoteCommand(command, panel), std::nullopt);
     EXPECT_EQ(panel.m_log, c.szExpected);
   }
+  // A profile that is not there is refused with 404, and said so.
+  CRemoteCommand command;
+  CRemoteError error;
+  ASSERT_TRUE(ParseRemoteCommand("profiles/load", "{\"name\":\"missing\"}", 6, command, error));
+  CRecordingPanel panel(false);
+  const std::optional<CRemoteError> refused = RunRemoteCommand(command, panel);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->nStatus, 404);
+  EXPECT_EQ(refused->strCode, "no_profile");
   // A new command is a new row here too.
   for (const CRemoteCommandRow& row : RemoteCommandRows()) {
     EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const CDispatchCase& c) {

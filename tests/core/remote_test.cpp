@@ -434,6 +434,41 @@ TEST(RemoteCommand, ParsesEveryCommandAndRefusesBadValues) {
   }
 }
 
+// A profile's name is any string of 1..1024 bytes, Chinese included, and
+// comes to the panel whole; anything else is refused before it.
+TEST(RemoteCommand, ProfileLoadTakesTheNameAsText) {
+  const struct {
+    const char* szBody;
+    int nStatus; // 0: accepted
+    const char* szName;
+  } kCases[] = {
+      {"{\"name\":\"大厅 P3.9\"}", 0, "大厅 P3.9"},
+      {"{\"name\":\"../CON\"}", 0, "../CON"},
+      {"{\"name\":\"\"}", 422, ""},
+      {"{\"name\":3}", 400, ""},
+      {"{}", 422, ""},
+      {"{\"name\":\"a\",\"x\":1}", 400, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.szBody);
+    CRemoteCommand command;
+    CRemoteError error;
+    const bool bParsed = ParseRemoteCommand("profiles/load", c.szBody, kTabs, command, error);
+    EXPECT_EQ(bParsed, c.nStatus == 0);
+    if (bParsed) {
+      EXPECT_EQ(command.id, ERemoteCommand::kProfileLoad);
+      EXPECT_EQ(command.strText, c.szName);
+    } else {
+      EXPECT_EQ(error.nStatus, c.nStatus);
+    }
+  }
+  CRemoteCommand command;
+  CRemoteError error;
+  EXPECT_FALSE(ParseRemoteCommand("profiles/load", "{\"name\":\"" + std::string(1025, 'a') + "\"}",
+                                  kTabs, command, error));
+  EXPECT_EQ(error.nStatus, 422);
+}
+
 TEST(RemoteCommand, EveryRowIsReachable) {
   // Each row's path answers with its own id (no row hides another).
   for (const CRemoteCommandRow& row : RemoteCommandRows()) {
@@ -445,6 +480,7 @@ TEST(RemoteCommand, EveryRowIsReachable) {
       body += arg.kind == ERemoteArg::kName      ? "\"" + std::string(arg.names[0]) + "\""
               : arg.kind == ERemoteArg::kPattern ? std::string("\"checker\"")
               : arg.kind == ERemoteArg::kBool    ? std::string("true")
+              : arg.kind == ERemoteArg::kText    ? std::string("\"Hall\"")
                                                  : std::to_string(arg.nLow);
     }
     body += "}";
@@ -490,6 +526,15 @@ TEST(RemoteAccess, RoutesAndRefuses) {
        false, 0, R::kState},
       {"page", "GET", strPage.c_str(), "localhost:8642", "", "", "", false, 0, R::kPage},
       {"command", "POST", "/api/v1/tab", "localhost", "", b, "{\"tab\":2}", false, 0, R::kCommand},
+      {"profiles", "GET", "/api/v1/profiles", "localhost", "", b, "", false, 0, R::kProfiles},
+      {"profiles by POST", "POST", "/api/v1/profiles", "localhost", "", b, "{}", false, 405,
+       R::kError},
+      {"profiles without token", "GET", "/api/v1/profiles", "localhost", "", "", "", false, 401,
+       R::kError},
+      {"profile load", "POST", "/api/v1/profiles/load", "localhost", "", b, "{\"name\":\"A\"}",
+       false, 0, R::kCommand},
+      {"profile load by GET", "GET", "/api/v1/profiles/load", "localhost", "", b, "", false, 405,
+       R::kError},
       {"no token", "GET", "/api/v1/state", "localhost", "", "", "", false, 401, R::kError},
       {"wrong token", "GET", "/api/v1/state", "localhost", "", strWrongBearer.c_str(), "", false,
        401, R::kError},

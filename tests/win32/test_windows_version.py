@@ -34,7 +34,7 @@ XP_NAMES = {
         DefSubclassProc RemoveWindowSubclass SetWindowSubclass
     """,
     "comdlg32.dll": """
-        ChooseColorW
+        ChooseColorW GetOpenFileNameW GetSaveFileNameW
     """,
     "gdi32.dll": """
         BitBlt CreateCompatibleDC CreateDIBSection DeleteDC DeleteObject GetPixel
@@ -111,7 +111,7 @@ XP_NAMES = {
         SetDlgItemTextW SetFocus SetForegroundWindow SetPropW SetTimer SetWindowLongPtrW
         SetWindowLongW SetWindowPos SetWindowTextW SetWindowsHookExW ShowWindow TrackPopupMenu
         UnhookWindowsHookEx WindowFromPoint
-        DeleteMenu GetMenuItemCount InsertMenuW
+        DeleteMenu GetMenuItemCount InsertMenuW GetMenuItemID
         FrameRect GetSysColorBrush SystemParametersInfoW
     """,
     "advapi32.dll": """

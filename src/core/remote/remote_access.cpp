@@ -178,6 +178,12 @@ CRemoteRouted RouteRemoteRequest(const CRemoteRequest& request, const CRemoteAcc
     routed.route = ERemoteRoute::kState;
     return routed;
   }
+  if (path == "profiles") {
+    if (!bGet)
+      return Refuse(405, "method_not_allowed", "配置方案请用 GET 读取", access.language);
+    routed.route = ERemoteRoute::kProfiles;
+    return routed;
+  }
   if (!bPost)
     return Refuse(405, "method_not_allowed", "命令请用 POST 发送", access.language);
   if (request.bBodyTooLong || request.body.size() > kMaxRemoteBodyBytes)

@@ -33,10 +33,11 @@ struct CRemoteAccess {
 };
 
 enum class ERemoteRoute {
-  kError,   // answer with error
-  kPage,    // the phone page (GET /)
-  kState,   // the state document (GET /api/v1/state)
-  kCommand, // run command, then answer with the state document
+  kError,    // answer with error
+  kPage,     // the phone page (GET /)
+  kState,    // the state document (GET /api/v1/state)
+  kCommand,  // run command, then answer with the state document
+  kProfiles, // the saved wall profiles' names (GET /api/v1/profiles)
 };
 
 struct CRemoteRouted {

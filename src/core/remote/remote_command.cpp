@@ -42,6 +42,9 @@ constexpr CRemoteCommandRow kCommands[] = {
      C::kMorePattern,
      {CRemoteArgSpec{"pattern", ERemoteArg::kPattern, 0, kPatternCount - 1, true, false, {}}}},
     {"patterns/aging", C::kMoreAging, {Flag("running")}},
+    {"profiles/load",
+     C::kProfileLoad,
+     {CRemoteArgSpec{"name", ERemoteArg::kText, 1, 1024, true, false, {}}}},
 };
 
 // The catalog index of a pattern the "更多图案" tab shows, -1 for any other
@@ -304,6 +307,19 @@ bool ParseRemoteCommandMembers(std::string_view path, std::span<const CJsonMembe
       }
       break;
     }
+    case ERemoteArg::kText:
+      if (member.kind != CJsonMember::EKind::kString) {
+        error = Error(400, "bad_type", strWhere + " must be a string");
+        return false;
+      }
+      if (member.strText.size() < static_cast<std::size_t>(arg.nLow) ||
+          member.strText.size() > static_cast<std::size_t>(arg.nHigh)) {
+        error = Error(422, "out_of_range",
+                      strWhere + " must hold 1.." + std::to_string(arg.nHigh) + " bytes");
+        return false;
+      }
+      result.strText = member.strText;
+      break;
     case ERemoteArg::kNone:
       break;
     }

@@ -29,12 +29,14 @@ enum class ERemoteCommand {
   kWalkStop,       // {}: the walk ends, the map shows again
   kMorePattern,    // {"pattern": catalog name}: one of the "更多图案" tab's patterns
   kMoreAging,      // {"running": bool}: the aging run started or stopped
+  kProfileLoad,    // {"name": text}: a saved wall profile loaded (GET profiles lists them)
 };
 
 // Kinds of argument.
 // A pattern is a catalog name (patterns_model.h) of a pattern the "更多图案"
 // tab shows, given as its catalog index.
-enum class ERemoteArg { kNone, kInteger, kBool, kName, kPattern };
+// A text is any non-empty string of at most nHigh bytes, kept in strText.
+enum class ERemoteArg { kNone, kInteger, kBool, kName, kPattern, kText };
 
 // One argument of a command. An integer lies in nLow..nHigh (the tab index's
 // upper bound is the shell's tab count, see bTabIndex); a name is one of
@@ -69,6 +71,7 @@ struct CRemoteCommand {
   ERemoteCommand id = ERemoteCommand::kTab;
   std::array<bool, kMaxRemoteArgs> bPresent = {};
   std::array<int, kMaxRemoteArgs> nValue = {};
+  std::string strText; // the command's text argument (a profile's name)
 };
 
 // A refusal: the HTTP status and the JSON error document

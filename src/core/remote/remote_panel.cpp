@@ -2,7 +2,7 @@
 
 namespace gb {
 
-void RunRemoteCommand(const CRemoteCommand& command, IRemotePanel& panel) {
+std::optional<CRemoteError> RunRemoteCommand(const CRemoteCommand& command, IRemotePanel& panel) {
   const auto& v = command.nValue;
   const auto& p = command.bPresent;
   switch (command.id) {
@@ -60,7 +60,14 @@ void RunRemoteCommand(const CRemoteCommand& command, IRemotePanel& panel) {
       panel.ToggleAging();
     }
     break;
+  case ERemoteCommand::kProfileLoad:
+    if (!panel.LoadProfile(command.strText)) {
+      return CRemoteError{404, "no_profile",
+                          "no readable profile of that name (GET /api/v1/profiles lists them)"};
+    }
+    break;
   }
+  return std::nullopt;
 }
 
 } // namespace gb

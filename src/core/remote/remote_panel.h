@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "core/remote/remote_command.h"
 
 namespace gb {
@@ -36,9 +39,15 @@ public:
   [[nodiscard]] virtual bool IsAgingRunning() const = 0;
   // The aging run's start/stop button.
   virtual void ToggleAging() = 0;
+
+  // Loads the saved wall profile of that name as the panel's menu does;
+  // false when there is none or it cannot be read (nothing changed then).
+  virtual bool LoadProfile(const std::string& strName) = 0;
 };
 
-// Carries out a parsed command on the panel.
-void RunRemoteCommand(const CRemoteCommand& command, IRemotePanel& panel);
+// Carries out a parsed command on the panel. Returns the refusal of a
+// command that could not be carried out (a profile that is not there or
+// cannot be read: 404), nullopt when it was.
+std::optional<CRemoteError> RunRemoteCommand(const CRemoteCommand& command, IRemotePanel& panel);
 
 } // namespace gb

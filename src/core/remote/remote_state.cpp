@@ -40,6 +40,9 @@ constexpr const char* kPageTexts[] = {
     "暂停走动",
     "继续",
     "当前：",
+    "配置方案",
+    "加载方案",
+    "（没有方案）",
 };
 
 } // namespace

@@ -141,8 +141,11 @@ CLedSettings::CLedSettings(const char* szIniPath) {
 
 BOOL CLedSettings::Load() noexcept {
   // Reading the keys from a document allocates nothing and cannot throw.
-  const CIniDocument document = ReadSettingsDocument(m_szIniPath);
+  LoadFrom(ReadSettingsDocument(m_szIniPath));
+  return 1;
+}
 
+void CLedSettings::LoadFrom(const CIniDocument& document) noexcept {
   for (const CIniKey& key : kIniKeys) {
     // Unsigned on purpose: a negative number is far above every upper bound.
     const std::uint32_t nValue =
@@ -164,7 +167,6 @@ BOOL CLedSettings::Load() noexcept {
   LoadIniKeys(document, UiIniKeys(), m_ui);
   LoadTestWindows(document, m_windows);
   LoadIniKeys(document, BannerIniKeys(), m_banner);
-  return 1;
 }
 
 BOOL CLedSettings::SaveOrThrow() {

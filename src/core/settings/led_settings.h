@@ -34,6 +34,9 @@ public:
   // cannot be read (no memory for it, say) reads as a missing one. Never
   // throws.
   BOOL Load() noexcept;
+  // Load's reading of the keys, from a document instead of the file (a
+  // wall profile merged into the record's own keys). Never throws.
+  void LoadFrom(const CIniDocument& document) noexcept;
   // Writes the 30 keys in one atomic replacement of the file. Always 1, also
   // when the file cannot be written (the old file then stays as it was).
   // Never throws: a save that cannot be made leaves the old file.

@@ -31,6 +31,8 @@
 #include "qt/app/main_app.h"
 #include "qt/app/ui_language.h"
 #include "qt/remote/dlg_remote.h"
+#include "qt/app/dlg_profiles.h"
+#include "core/profiles/wall_profiles.h"
 
 namespace {
 
@@ -140,7 +142,11 @@ CDlgMain::CDlgMain(const char* szIniPath, QWidget* pParent)
       m_banners(this), m_btnClose(this), m_notice(this),
       m_remote(
           m_settings.m_remote, kTabCount, [this] { return RemoteState(); },
-          [this](const gb::CRemoteCommand& command) { RunRemoteCommand(command); }, this) {
+          [this] {
+            return gb::ProfilesDocument(
+                gb::ListProfiles(gb::ProfileFolderOf(m_settings.m_szIniPath)));
+          },
+          [this](const gb::CRemoteCommand& command) { return RunRemoteCommand(command); }, this) {
   m_hIcon = QIcon(QStringLiteral(":/icons/glowbench-256.png"));
   m_hIcon.addFile(QStringLiteral(":/icons/glowbench-48.png"));
   m_hIcon.addFile(QStringLiteral(":/icons/glowbench-32.png"));
@@ -619,17 +625,89 @@ public:
     return m_dlg.m_dlgMore.State().Aging().IsRunning();
   }
   void ToggleAging() override { m_dlg.m_dlgMore.OnAgingClicked(); }
+  bool LoadProfile(const std::string& strName) override {
+    return m_dlg.LoadProfile(strName) == gb::EProfileResult::kDone;
+  }
 
 private:
   CDlgMain& m_dlg;
 };
 
-void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
+std::optional<gb::CRemoteError> CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
   if (m_bDestroyed) {
-    return;
+    return std::nullopt;
   }
   CRemotePanel panel(*this);
-  gb::RunRemoteCommand(command, panel);
+  return gb::RunRemoteCommand(command, panel);
+}
+
+CProfileHooks CDlgMain::ProfileHooks() {
+  return CProfileHooks{gb::ProfileFolderOf(m_settings.m_szIniPath),
+                       [this](QWidget& box) { PlaceBox(box); },
+                       [this](const std::string& strName) { return LoadProfile(strName); }};
+}
+
+gb::EProfileResult CDlgMain::LoadProfile(const std::string& strName) {
+  const gb::EProfileResult result =
+      gb::LoadProfile(gb::ProfileFolderOf(m_settings.m_szIniPath), strName, m_settings);
+  if (result != gb::EProfileResult::kDone) {
+    return result;
+  }
+  // A run and a walk belong to the wall they were started on.
+  m_dlgMore.StopAging();
+  m_dlgMap.WalkStop();
+  m_windows.Reopen();
+  for (CDlgTestPage* pPage : m_pPages) {
+    if (pPage != nullptr) {
+      pPage->Refill();
+    }
+  }
+  RenderActive();
+  return result;
+}
+
+void CDlgMain::AppendProfileCommands(QMenu& menu) {
+  QMenu* pProfiles = menu.addMenu(UiString(gb::kProfileMenuText));
+  pProfiles->setObjectName(QStringLiteral("ProfileMenu"));
+  pProfiles->addAction(UiString(gb::kProfileSaveText))->setData(gb::kProfileSaveCommandId);
+  pProfiles->addSeparator();
+  const std::vector<gb::CProfileEntry> profiles =
+      gb::ListProfiles(gb::ProfileFolderOf(m_settings.m_szIniPath));
+  for (int i = 0; i < static_cast<int>(profiles.size()) && i < gb::kMaxProfileMenuItems; ++i) {
+    // A name is shown as typed: an '&' in it marks no shortcut.
+    QString strText = QString::fromStdString(profiles[static_cast<std::size_t>(i)].strName);
+    strText.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    pProfiles->addAction(strText)->setData(gb::ProfileLoadCommandId(i));
+  }
+  if (profiles.empty()) {
+    pProfiles->addAction(UiString(gb::kProfileNoneText))->setEnabled(false);
+  }
+  pProfiles->addSeparator();
+  pProfiles->addAction(UiString(gb::kProfileManageText))->setData(gb::kProfileManageCommandId);
+}
+
+bool CDlgMain::OnProfileCommand(unsigned nId) {
+  const CProfileHooks hooks = ProfileHooks();
+  if ((nId & 0xFFF0u) == gb::kProfileSaveCommandId) {
+    SaveProfileAs(this, hooks, m_settings);
+    return true;
+  }
+  if ((nId & 0xFFF0u) == gb::kProfileManageCommandId) {
+    CDlgProfiles box(this, hooks);
+    PlaceBox(box);
+    box.exec();
+    return true;
+  }
+  const int nIndex = gb::ProfileIndexOfCommand(nId);
+  if (nIndex < 0) {
+    return false;
+  }
+  const std::vector<gb::CProfileEntry> profiles = gb::ListProfiles(hooks.strFolder);
+  if (nIndex < static_cast<int>(profiles.size())) {
+    const std::string& strName = profiles[static_cast<std::size_t>(nIndex)].strName;
+    TellProfileResult(this, hooks, LoadProfile(strName), strName);
+  }
+  return true;
 }
 
 void CDlgMain::OnSelchangeTab() {
@@ -717,6 +795,9 @@ void CDlgMain::contextMenuEvent(QContextMenuEvent* pEvent) {
   QAction* pRemote = menu.addAction(UiString(kRemoteCommand));
   pRemote->setData(gb::kRemoteCommandId);
   m_windows.AppendCommands(menu);
+  // After the test windows' commands and before the language, which stays
+  // the last item: every other item keeps its place.
+  AppendProfileCommands(menu);
   QMenu* pLanguage = menu.addMenu(UiString(kLanguageMenu));
   pLanguage->setObjectName(QStringLiteral("LanguageMenu"));
   for (int n = 0; n < gb::kLanguageChoiceCount; ++n) {
@@ -758,6 +839,9 @@ void CDlgMain::OnSysCommand(unsigned nId) {
     return;
   }
   if (m_windows.OnCommand(nId)) {
+    return;
+  }
+  if (OnProfileCommand(nId)) {
     return;
   }
   if (gb::IsRemoteCommand(nId)) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include <QDialog>
 #include <QIcon>
@@ -9,9 +11,11 @@
 #include <QTimer>
 
 #include "core/app/panel_focus.h"
+#include "core/profiles/wall_profiles.h"
 #include "core/settings/led_settings.h"
 #include "qt/app/steady_clock.h"
 #include "qt/app/tab_ctrl.h"
+#include "qt/app/dlg_profiles.h"
 #include "qt/app/test_window_set.h"
 #include "core/app/tick_log.h"
 #include "qt/banner/banner_panes.h"
@@ -71,7 +75,13 @@ public:
   // each run here on the GUI thread.
   [[nodiscard]] CRemoteControl& Remote() noexcept { return m_remote; }
   [[nodiscard]] std::string RemoteState();
-  void RunRemoteCommand(const gb::CRemoteCommand& command);
+  std::optional<gb::CRemoteError> RunRemoteCommand(const gb::CRemoteCommand& command);
+  // Loads the saved wall profile (gb::LoadProfile) and shows it at once: the
+  // test windows where it puts them, every page's controls filled from it,
+  // the picture drawn again. A profile that cannot be read changes nothing.
+  gb::EProfileResult LoadProfile(const std::string& strName);
+  // Runs a command of the 配置方案 submenu; false for another command.
+  bool OnProfileCommand(unsigned nId);
   // Selects the tab of that page unless it is in front already (a remote
   // command whose effect is for the wall to show).
   void BringForward(const CDlgTestPage& page);
@@ -116,6 +126,8 @@ private:
   void ShowBox(QWidget& box);
   void ShowKeys();
   void OpenRemoteDialog();
+  void AppendProfileCommands(QMenu& menu);
+  [[nodiscard]] CProfileHooks ProfileHooks();
   void ShowOffScreenNotice();
 
   QIcon m_hIcon;

@@ -51,6 +51,13 @@ void CTestWindowSet::DestroyExtra() {
   m_extra.clear();
 }
 
+void CTestWindowSet::Reopen() {
+  DestroyExtra();
+  m_nSelected = 0;
+  m_first.SetScreenRect(gb::WindowRectOf(m_settings, 0));
+  OpenSaved();
+}
+
 void CTestWindowSet::AppendCommands(QMenu& menu) const {
   menu.addSeparator();
   QMenu* pSnap = menu.addMenu(UiString(gb::kSnapMenuText));

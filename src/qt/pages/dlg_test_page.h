@@ -41,6 +41,9 @@ public:
   // them; a page with texts of its own state (a button that says what it
   // will do) sets those too. Returns the right edge its controls reach.
   virtual int Retranslate();
+  // Fills the controls from the settings again (after a wall profile was
+  // loaded into them).
+  void Refill() { OnInitDialog(); }
 
 protected:
   // Creates the template's controls, in template order.

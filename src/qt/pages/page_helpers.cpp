@@ -84,9 +84,12 @@ void SetDlgItemInt(QWidget* pPage, int nId, int nValue) {
 void ShowValueInUseWhenLeft(QWidget* pPage, int nId, std::function<int()> inUse) {
   QLineEdit* pEdit = Control<QLineEdit>(pPage, nId);
   const gb::CNumberField* pField = gb::FindNumberField(pPage->objectName().toInt(), nId);
-  if (!pEdit || !pField || !inUse) {
+  // Bound once: a page filled again keeps its first binding, which reads
+  // the settings when the edit is left.
+  if (!pEdit || !pField || !inUse || pEdit->property("gbInUseBound").toBool()) {
     return;
   }
+  pEdit->setProperty("gbInUseBound", true);
   const auto commit = [pEdit, pField, inUse = std::move(inUse)] {
     const gb::CFieldCommit c = gb::CommitField(*pField, pEdit->text().toStdString(), inUse());
     const QString text = QString::fromStdString(c.strText);

@@ -49,9 +49,9 @@ QString LanAddress() {
 } // namespace
 
 CRemoteControl::CRemoteControl(gb::CRemoteSettings& settings, int nTabCount, StateFn state,
-                               RunFn run, QObject* pParent)
+                               StateFn profiles, RunFn run, QObject* pParent)
     : QObject(pParent), m_settings(settings), m_nTabCount(nTabCount), m_state(std::move(state)),
-      m_run(std::move(run)), m_hosts(&OwnHosts) {
+      m_profiles(std::move(profiles)), m_run(std::move(run)), m_hosts(&OwnHosts) {
   QFile page(QStringLiteral(":/remote/remote.html"));
   if (page.open(QIODevice::ReadOnly)) {
     m_strPage = page.readAll().toStdString();
@@ -181,7 +181,8 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
                                   request.bBodyTooLong};
     routed = gb::RouteRemoteRequest(view, gb::CRemoteAccess{m_strToken, m_hosts.Hosts(), language},
                                     m_nTabCount);
-    if (routed.route == gb::ERemoteRoute::kState || routed.route == gb::ERemoteRoute::kCommand) {
+    if (routed.route == gb::ERemoteRoute::kState || routed.route == gb::ERemoteRoute::kCommand ||
+        routed.route == gb::ERemoteRoute::kProfiles) {
       CJob job{routed, std::move(reply)};
       bQueued = m_jobs.Push(job);
       if (!bQueued) {
@@ -198,6 +199,7 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
     return;
   case gb::ERemoteRoute::kState:
   case gb::ERemoteRoute::kCommand:
+  case gb::ERemoteRoute::kProfiles:
     if (!bQueued) {
       const gb::CRemoteError busy = gb::RemoteBusyError(language);
       reply({busy.nStatus, "application/json", busy.Document(), gb::kRemoteRetryAfterSeconds});
@@ -244,8 +246,15 @@ std::size_t CRemoteControl::RunQueued() {
     emit Changed();
   }
   for (CJob& job : jobs) {
+    if (job.routed.route == gb::ERemoteRoute::kProfiles) {
+      job.reply({200, "application/json", m_profiles()});
+      continue;
+    }
     if (job.routed.route == gb::ERemoteRoute::kCommand) {
-      m_run(job.routed.command);
+      if (const std::optional<gb::CRemoteError> refused = m_run(job.routed.command)) {
+        job.reply({refused->nStatus, "application/json", refused->Document()});
+        continue;
+      }
     }
     job.reply({200, "application/json", m_state()});
   }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,10 +29,11 @@ class CRemoteControl : public QObject {
   Q_OBJECT
 public:
   using StateFn = std::function<std::string()>;
-  using RunFn = std::function<void(const gb::CRemoteCommand&)>;
+  // A command's refusal when it could not be carried out (gb::RunRemoteCommand).
+  using RunFn = std::function<std::optional<gb::CRemoteError>(const gb::CRemoteCommand&)>;
 
-  CRemoteControl(gb::CRemoteSettings& settings, int nTabCount, StateFn state, RunFn run,
-                 QObject* pParent = nullptr);
+  CRemoteControl(gb::CRemoteSettings& settings, int nTabCount, StateFn state, StateFn profiles,
+                 RunFn run, QObject* pParent = nullptr);
   ~CRemoteControl() override;
 
   // Starts, restarts or stops the server as the settings say. Returns what
@@ -75,6 +77,7 @@ private:
   gb::CRemoteSettings& m_settings;
   const int m_nTabCount;
   StateFn m_state;
+  StateFn m_profiles; // the saved profiles' names
   RunFn m_run;
   std::string m_strPage;
   QString m_strHostAddress;

@@ -21,6 +21,8 @@
 #include "win32/app/dlg_about.h"
 #include "win32/app/ini_location.h"
 #include "win32/app/panel_menu.h"
+#include "win32/app/dlg_profiles.h"
+#include "core/profiles/wall_profiles.h"
 #include "win32/base/dialog_nav.h"
 #include "win32/base/ui_language.h"
 #include "win32/base/wide_text.h"
@@ -188,7 +190,11 @@ CDlgMain::CDlgMain(CWnd* pParent)
     : CDialog(IDD_DLG_MAIN, pParent), m_settings(IniLocation().c_str()),
       m_remote(
           m_settings.m_remote, kTabCount, [this] { return RemoteState(); },
-          [this](const gb::CRemoteCommand& command) { RunRemoteCommand(command); }),
+          [this] {
+            return gb::ProfilesDocument(
+                gb::ListProfiles(gb::ProfileFolderOf(m_settings.m_szIniPath)));
+          },
+          [this](const gb::CRemoteCommand& command) { return RunRemoteCommand(command); }),
       m_dlgRemote(m_settings.m_remote, m_remote) {
   m_hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_GLOWBENCH));
   m_pActivePage = nullptr;
@@ -210,7 +216,10 @@ BOOL CDlgMain::OnInitDialog() {
   // system menu.
   HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
   if (hSysMenu != nullptr) {
-    // The test windows' commands first: 关于本软件 stays the last item.
+    // The profiles, then the test windows' commands: 关于本软件 stays the
+    // last item.
+    ::AppendMenuW(hSysMenu, MF_SEPARATOR, 0, nullptr);
+    AppendProfileSubmenu(hSysMenu);
     m_windows.RefreshCommands(hSysMenu);
     AppendPanelCommands(hSysMenu);
   }
@@ -613,8 +622,11 @@ LRESULT CDlgMain::OnContextMenu(WPARAM, LPARAM lParam) {
     }
     pt = ::POINT{rc.left, rc.bottom};
   }
-  const UINT nCommand =
-      TrackPanelMenu(m_hWnd, pt, [this](HMENU hMenu) { m_windows.AppendCommands(hMenu); });
+  const UINT nCommand = TrackPanelMenu(m_hWnd, pt, [this](HMENU hMenu) {
+    m_windows.AppendCommands(hMenu);
+    ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+    AppendProfileSubmenu(hMenu);
+  });
   if (nCommand != 0) {
     ::SendMessageW(m_hWnd, WM_SYSCOMMAND, nCommand, 0);
   }
@@ -855,6 +867,10 @@ LRESULT CDlgMain::OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(lParam) != 0 && reinterpret_cast<HMENU>(wParam) == ::GetSystemMenu(m_hWnd, FALSE)) {
     m_windows.RefreshCommands(reinterpret_cast<HMENU>(wParam));
   }
+  // The 配置方案 submenu lists the profiles as they are now.
+  if (IsProfileMenu(reinterpret_cast<HMENU>(wParam))) {
+    FillProfileMenu(reinterpret_cast<HMENU>(wParam));
+  }
   return Default();
 }
 
@@ -986,6 +1002,8 @@ void CDlgMain::ApplyLanguage() {
   ::GetSystemMenu(m_hWnd, TRUE);
   m_windows.ForgetSystemMenu();
   if (HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE)) {
+    ::AppendMenuW(hSysMenu, MF_SEPARATOR, 0, nullptr);
+    AppendProfileSubmenu(hSysMenu);
     m_windows.RefreshCommands(hSysMenu); // before them, as at the start
     AppendPanelCommands(hSysMenu);
   }
@@ -1017,6 +1035,9 @@ LRESULT CDlgMain::OnSysCommand(WPARAM wParam, LPARAM) {
   }
   if (gb::IsRemoteCommand(static_cast<unsigned>(wParam))) {
     m_dlgRemote.Open(m_hWnd, TestWindowRects());
+    return 0;
+  }
+  if (OnProfileCommand(static_cast<unsigned>(wParam))) {
     return 0;
   }
   if (gb::IsAboutCommand(static_cast<unsigned>(wParam))) {
@@ -1084,14 +1105,91 @@ public:
     return m_dlg.m_dlgMore.State().Aging().IsRunning();
   }
   void ToggleAging() override { m_dlg.m_dlgMore.ToggleAging(); }
+  bool LoadProfile(const std::string& strName) override {
+    return m_dlg.LoadProfile(strName) == gb::EProfileResult::kDone;
+  }
 
 private:
   CDlgMain& m_dlg;
 };
 
-void CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
+std::optional<gb::CRemoteError> CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
   CRemotePanel panel(*this);
-  gb::RunRemoteCommand(command, panel);
+  return gb::RunRemoteCommand(command, panel);
+}
+
+CProfileHooks CDlgMain::ProfileHooks() {
+  return CProfileHooks{gb::ProfileFolderOf(m_settings.m_szIniPath),
+                       [this](const std::string& strName) { return LoadProfile(strName); }};
+}
+
+gb::EProfileResult CDlgMain::LoadProfile(const std::string& strName) {
+  const gb::EProfileResult result =
+      gb::LoadProfile(gb::ProfileFolderOf(m_settings.m_szIniPath), strName, m_settings);
+  if (result != gb::EProfileResult::kDone) {
+    return result;
+  }
+  // A run and a walk belong to the wall they were started on.
+  m_dlgMore.StopAging();
+  m_dlgMap.WalkStop();
+  m_windows.Reopen();
+  RebuildPages();
+  RenderActive();
+  RefreshSystemMenu();
+  return result;
+}
+
+void CDlgMain::RebuildPages() {
+  // Each page made again from its template fills its controls from the
+  // settings, as at the start; the shown one stays shown.
+  const bool bFocusInPage = [this] {
+    const HWND hFocus = ::GetFocus();
+    return hFocus != nullptr && ::IsChild(m_tab, hFocus) != FALSE;
+  }();
+  for (int i = 0; i < kTabCount; ++i) {
+    CDlgTestPage* pPage = m_pPages[i];
+    const HWND hOld = pPage != nullptr ? pPage->GetSafeHwnd() : nullptr;
+    if (hOld == nullptr) {
+      continue;
+    }
+    ::RECT rc{};
+    ::GetWindowRect(hOld, &rc);
+    ::MapWindowPoints(nullptr, m_tab, reinterpret_cast<::POINT*>(&rc), 2);
+    const bool bShown = ::IsWindowVisible(hOld) != FALSE;
+    ::DestroyWindow(hOld);
+    pPage->Create(kTabs[i].nTemplate, m_tab);
+    ::MoveWindow(pPage->GetSafeHwnd(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                 TRUE);
+    pPage->Retranslate();
+    ::ShowWindow(pPage->GetSafeHwnd(), bShown ? SW_SHOW : SW_HIDE);
+  }
+  if (bFocusInPage) {
+    ::SetFocus(m_tab);
+  }
+}
+
+bool CDlgMain::OnProfileCommand(unsigned nId) {
+  const CProfileHooks hooks = ProfileHooks();
+  if ((nId & 0xFFF0u) == gb::kProfileSaveCommandId) {
+    SaveProfileAs(this, hooks, m_settings);
+    RefreshSystemMenu();
+    return true;
+  }
+  if ((nId & 0xFFF0u) == gb::kProfileManageCommandId) {
+    CDlgProfiles box(this, hooks);
+    box.DoModal();
+    return true;
+  }
+  const int nIndex = gb::ProfileIndexOfCommand(nId);
+  if (nIndex < 0) {
+    return false;
+  }
+  const std::vector<gb::CProfileEntry> profiles = gb::ListProfiles(hooks.strFolder);
+  if (nIndex < static_cast<int>(profiles.size())) {
+    const std::string& strName = profiles[static_cast<std::size_t>(nIndex)].strName;
+    TellProfileResult(m_hWnd, LoadProfile(strName), strName);
+  }
+  return true;
 }
 
 } // namespace gbw

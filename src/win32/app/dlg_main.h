@@ -5,6 +5,7 @@
 // pages and test window from its 20 ms timer.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "win32/remote/dlg_remote.h"
 #include "win32/remote/remote_control.h"
 #include "win32/app/box_place.h"
+#include "win32/app/dlg_profiles.h"
 #include "win32/app/test_window_set.h"
 #include "win32/testwnd/led_wnd.h"
 
@@ -122,7 +124,15 @@ private:
   // The remote control: the state document and the commands, each run here
   // on the GUI thread as the panel's own control would.
   [[nodiscard]] std::string RemoteState() const;
-  void RunRemoteCommand(const gb::CRemoteCommand& command);
+  std::optional<gb::CRemoteError> RunRemoteCommand(const gb::CRemoteCommand& command);
+  // Loads the saved wall profile (gb::LoadProfile) and shows it at once: the
+  // test windows where it puts them, every page made again from it, the
+  // picture drawn again. A profile that cannot be read changes nothing.
+  gb::EProfileResult LoadProfile(const std::string& strName);
+  // Runs a command of the 配置方案 submenu; false for another command.
+  bool OnProfileCommand(unsigned nId);
+  [[nodiscard]] CProfileHooks ProfileHooks();
+  void RebuildPages();
   // Selects the tab of that page unless it is in front already (a remote
   // command whose effect is for the wall to show).
   void BringForward(const CDlgTestPage& page);

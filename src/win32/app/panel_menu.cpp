@@ -1,7 +1,9 @@
 #include "win32/app/panel_menu.h"
 
 #include <string>
+#include <vector>
 
+#include "core/profiles/wall_profiles.h"
 #include "core/remote/remote_settings.h"
 #include "core/settings/led_settings.h"
 #include "core/ui/ui_settings.h"
@@ -42,6 +44,57 @@ HMENU LanguageMenu() {
   }
   return hMenu;
 }
+
+// The 配置方案 submenu, filled (FillProfileMenu).
+HMENU ProfileMenu() {
+  HMENU hMenu = ::CreatePopupMenu();
+  if (hMenu != nullptr) {
+    FillProfileMenu(hMenu);
+  }
+  return hMenu;
+}
+
+} // namespace
+
+void FillProfileMenu(HMENU hMenu) {
+  while (::GetMenuItemCount(hMenu) > 0) {
+    ::DeleteMenu(hMenu, 0, MF_BYPOSITION);
+  }
+  ::AppendMenuW(hMenu, MF_STRING, gb::kProfileSaveCommandId,
+                UiWString(gb::kProfileSaveText).c_str());
+  ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+  const gb::CLedSettings* pSettings = gb::GetSettings();
+  const std::vector<gb::CProfileEntry> profiles =
+      gb::ListProfiles(pSettings != nullptr ? gb::ProfileFolderOf(pSettings->m_szIniPath) : "");
+  for (int i = 0; i < static_cast<int>(profiles.size()) && i < gb::kMaxProfileMenuItems; ++i) {
+    // A name is shown as typed: an '&' in it marks no shortcut.
+    std::wstring text = Widen(profiles[static_cast<std::size_t>(i)].strName);
+    for (std::size_t n = text.find(L'&'); n != std::wstring::npos; n = text.find(L'&', n + 2)) {
+      text.insert(n, 1, L'&');
+    }
+    ::AppendMenuW(hMenu, MF_STRING, gb::ProfileLoadCommandId(i), text.c_str());
+  }
+  if (profiles.empty()) {
+    ::AppendMenuW(hMenu, MF_STRING | MF_GRAYED, 0, UiWString(gb::kProfileNoneText).c_str());
+  }
+  ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(hMenu, MF_STRING, gb::kProfileManageCommandId,
+                UiWString(gb::kProfileManageText).c_str());
+}
+
+void AppendProfileSubmenu(HMENU hMenu) {
+  if (HMENU hProfiles = ProfileMenu()) {
+    ::AppendMenuW(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hProfiles),
+                  UiWString(gb::kProfileMenuText).c_str());
+  }
+}
+
+bool IsProfileMenu(HMENU hMenu) {
+  return hMenu != nullptr && ::GetMenuItemCount(hMenu) > 0 &&
+         ::GetMenuItemID(hMenu, 0) == gb::kProfileSaveCommandId;
+}
+
+namespace {
 
 // Appends, after a separator when bSeparator, the language submenu and then
 // the commands whose texts load (each in the language shown), so that the

@@ -56,6 +56,13 @@ CTestWindowSet::~CTestWindowSet() {
   DestroyExtra();
 }
 
+void CTestWindowSet::Reopen() {
+  DestroyExtra();
+  m_nSelected = 0;
+  m_first.SetScreenRect(gb::WindowRectOf(m_settings, 0));
+  OpenSaved();
+}
+
 void CTestWindowSet::OpenSaved() {
   for (int i = Count(); i < gb::WindowCount(m_settings); ++i) {
     OpenWindow(i);

@@ -32,6 +32,9 @@ public:
   void OpenSaved();
   // Destroys the windows after the first (the settings keep them).
   void DestroyExtra();
+  // Puts every window where the settings say after they changed whole (a
+  // wall profile loaded): the first moved, the others opened anew.
+  void Reopen();
   // Called for every window made after the first, once it exists.
   void SetOnNewWindow(std::function<void(CLedWnd&)> onNew) { m_onNew = std::move(onNew); }
 

@@ -105,9 +105,10 @@ std::wstring FromCodePage(const std::string& text) {
 } // namespace
 
 CRemoteControl::CRemoteControl(gb::CRemoteSettings& settings, int nTabCount, StateFn state,
-                               RunFn run)
+                               StateFn profiles, RunFn run)
     : m_settings(settings), m_nTabCount(nTabCount), m_state(std::move(state)),
-      m_run(std::move(run)), m_strPage(PageResource()), m_hosts([] {
+      m_profiles(std::move(profiles)), m_run(std::move(run)), m_strPage(PageResource()),
+      m_hosts([] {
         std::vector<std::string> hosts;
         std::string strLan;
         OwnHosts(hosts, strLan);
@@ -223,7 +224,8 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
                                   request.bBodyTooLong};
     routed = gb::RouteRemoteRequest(view, gb::CRemoteAccess{m_strToken, m_hosts.Hosts(), language},
                                     m_nTabCount);
-    if (routed.route == gb::ERemoteRoute::kState || routed.route == gb::ERemoteRoute::kCommand) {
+    if (routed.route == gb::ERemoteRoute::kState || routed.route == gb::ERemoteRoute::kCommand ||
+        routed.route == gb::ERemoteRoute::kProfiles) {
       CJob job{routed, std::move(reply)};
       bQueued = m_jobs.Push(job);
       if (!bQueued)
@@ -239,6 +241,7 @@ void CRemoteControl::Handle(CHttpServer::CRequest&& request, CHttpServer::Reply 
     return;
   case gb::ERemoteRoute::kState:
   case gb::ERemoteRoute::kCommand:
+  case gb::ERemoteRoute::kProfiles:
     if (!bQueued) {
       const gb::CRemoteError busy = gb::RemoteBusyError(language);
       reply({busy.nStatus, "application/json", busy.Document(), gb::kRemoteRetryAfterSeconds});
@@ -283,8 +286,16 @@ std::size_t CRemoteControl::RunQueued() {
   if (bCountsMoved && m_hOscDialog != nullptr && ::IsWindow(m_hOscDialog))
     ::SetDlgItemTextW(m_hOscDialog, m_nOscLabel, OscStatus().c_str());
   for (CJob& job : jobs) {
-    if (job.routed.route == gb::ERemoteRoute::kCommand)
-      m_run(job.routed.command);
+    if (job.routed.route == gb::ERemoteRoute::kProfiles) {
+      job.reply({200, "application/json", m_profiles()});
+      continue;
+    }
+    if (job.routed.route == gb::ERemoteRoute::kCommand) {
+      if (const std::optional<gb::CRemoteError> refused = m_run(job.routed.command)) {
+        job.reply({refused->nStatus, "application/json", refused->Document()});
+        continue;
+      }
+    }
     job.reply({200, "application/json", m_state()});
   }
   return jobs.size();

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,9 +31,11 @@ namespace gbw {
 class CRemoteControl {
 public:
   using StateFn = std::function<std::string()>;
-  using RunFn = std::function<void(const gb::CRemoteCommand&)>;
+  // A command's refusal when it could not be carried out (gb::RunRemoteCommand).
+  using RunFn = std::function<std::optional<gb::CRemoteError>(const gb::CRemoteCommand&)>;
 
-  CRemoteControl(gb::CRemoteSettings& settings, int nTabCount, StateFn state, RunFn run);
+  CRemoteControl(gb::CRemoteSettings& settings, int nTabCount, StateFn state, StateFn profiles,
+                 RunFn run);
   ~CRemoteControl();
   CRemoteControl(const CRemoteControl&) = delete;
   CRemoteControl& operator=(const CRemoteControl&) = delete;
@@ -80,6 +83,7 @@ private:
   gb::CRemoteSettings& m_settings;
   const int m_nTabCount;
   StateFn m_state;
+  StateFn m_profiles; // the saved profiles' names
   RunFn m_run;
   std::string m_strPage;
   std::wstring m_strHostAddress;

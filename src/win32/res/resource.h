@@ -136,3 +136,14 @@
 // installer's shortcut names them, see packaging/windows/glowbench.wxs).
 #define IDS_MENU_NAME 2400
 #define IDS_MENU_TIP 2401
+// Wall profiles: the 管理方案 box and the box that asks for a name. The
+// menu's command ids are in core/profiles/wall_profiles.h.
+#define IDD_DLG_PROFILES 180
+#define IDD_DLG_PROFILE_NAME 181
+#define IDC_PROFILE_LIST 2601
+#define IDC_PROFILE_LOAD 2602
+#define IDC_PROFILE_RENAME 2603
+#define IDC_PROFILE_DELETE 2604
+#define IDC_PROFILE_IMPORT 2605
+#define IDC_PROFILE_EXPORT 2606
+#define IDC_PROFILE_NAME 2607
