@@ -446,7 +446,7 @@ TEST(RemoteCommand, ProfileLoadTakesTheNameAsText) {
       {"{\"name\":\"../CON\"}", 0, "../CON"},
       {"{\"name\":\"\"}", 422, ""},
       {"{\"name\":3}", 400, ""},
-      {"{}", 422, ""},
+      {"{}", 400, ""},
       {"{\"name\":\"a\",\"x\":1}", 400, ""},
   };
   for (const auto& c : kCases) {

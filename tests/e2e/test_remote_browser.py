@@ -152,7 +152,8 @@ class PhoneLanguage(unittest.TestCase):
                                                                  "Colour"],
                            what="the tab buttons in English")
                 self.assertEqual(texts("#home"), ["Back to Cabinets"])
-                self.assertEqual(texts("h2"), ["Test patterns", "Gray", "Lines", "Wiring", "More"])
+                self.assertEqual(texts("h2"),
+                                 ["Test patterns", "Gray", "Lines", "Wiring", "More", "Profiles"])
                 self.assertEqual(driver.title, "ZarvexLED Tester remote control")
                 self.assertEqual(texts("#walk"), ["Walk"])
                 driver.save_screenshot(os.path.join(s.tmp, "phone_english.png"))

@@ -58,6 +58,7 @@ bool OscArgsToBody(const CRemoteCommandRow& row, const COscMessage& message, std
       break;
     case ERemoteArg::kName:
     case ERemoteArg::kPattern:
+    case ERemoteArg::kText:
       if (arg.cType != 's') {
         error = TypeError(spec, "a name ('s')");
         return false;

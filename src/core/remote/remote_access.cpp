@@ -130,7 +130,7 @@ std::string_view RemoteAllowedMethods(std::string_view target) noexcept {
   if (path.substr(0, kApiPrefix.size()) != kApiPrefix)
     return {};
   path.remove_prefix(kApiPrefix.size());
-  if (path == "state")
+  if (path == "state" || path == "profiles")
     return "GET, HEAD, OPTIONS";
   for (const CRemoteCommandRow& row : RemoteCommandRows())
     if (path == row.szPath)

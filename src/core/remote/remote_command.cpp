@@ -309,13 +309,14 @@ bool ParseRemoteCommandMembers(std::string_view path, std::span<const CJsonMembe
     }
     case ERemoteArg::kText:
       if (member.kind != CJsonMember::EKind::kString) {
-        error = Error(400, "bad_type", strWhere + " must be a string");
+        error = BadType(arg, "字符串", member, language);
         return false;
       }
       if (member.strText.size() < static_cast<std::size_t>(arg.nLow) ||
           member.strText.size() > static_cast<std::size_t>(arg.nHigh)) {
-        error = Error(422, "out_of_range",
-                      strWhere + " must hold 1.." + std::to_string(arg.nHigh) + " bytes");
+        error =
+            Error(422, "out_of_range",
+                  UiFormat(language, "%s 的长度应为 %d..%d 字节", arg.szName, arg.nLow, arg.nHigh));
         return false;
       }
       result.strText = member.strText;

@@ -332,6 +332,7 @@ constexpr CUiTextEntry kTexts[] = {
     {"已有名为“%s”的方案。", "A profile named \"%s\" exists already."},
     {"无法写入方案“%s”。", "Cannot write the profile \"%s\"."},
     {"配置方案请用 GET 读取", "the profiles are listed with GET"},
+    {"%s 的长度应为 %d..%d 字节", "%s must hold %d..%d bytes"},
 };
 
 } // namespace
