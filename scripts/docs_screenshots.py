@@ -373,6 +373,65 @@ def windows_menu(out):
         save(s, (1920, 720, 0, 0), os.path.join(out, "windows-menu.png"), steady(s))
 
 
+PROFILES_W, PROFILES_H = 480, 320
+PROFILES = {
+    "Rental 500 mm.ini": ("Rental 500 mm", {"ModuleWidth": 48, "ModuleHeight": 48,
+                                            "BoxWidth": 192, "BoxHeight": 192}),
+    "大厅主屏 P3%2E9.ini": ("大厅主屏 P3.9", {"ModuleWidth": 52, "ModuleHeight": 52,
+                                           "BoxWidth": 104, "BoxHeight": 104}),
+    "Stage left.ini": ("Stage left", {"ModuleWidth": 64, "ModuleHeight": 32,
+                                      "BoxWidth": 128, "BoxHeight": 128}),
+}
+
+
+def profiles_visible(s):
+    return s.out(["xdotool", "search", "--onlyvisible", "--pid", str(s.proc.pid)]).split()
+
+
+def profiles_menus(s):
+    return [w for w in profiles_visible(s) if "Override Redirect State: yes" in s.out(["xwininfo", "-id", w])]
+
+
+def profiles(out):
+    """The Profiles submenu with three saved profiles, in English."""
+    with Session(wm=True, env={"LANG": "en_US.UTF-8"},
+                 ini_text=ini(rect=(0, 0, PROFILES_W, PROFILES_H), Module={"ModuleWidth": 48, "ModuleHeight": 48,
+                                                         "BoxWidth": 192, "BoxHeight": 192})) as s:
+        folder = os.path.join(s.tmp, "glowbench-profiles")
+        os.makedirs(folder)
+        for file, (name, module) in PROFILES.items():
+            with open(os.path.join(folder, file), "w", encoding="utf-8") as f:
+                f.write(ini(Profile={"Name": '"%s"' % name}, Module=module))
+        s.start()
+        s.wait_for(lambda: s.out(["xdotool", "getwindowname", str(s.panel)]).strip() ==
+                   "ZarvexLED Tester", what="the English caption")
+        s.activate(s.panel)
+        px, py, pw, ph = s.geometry(s.panel)
+        s.move_mouse(px + pw - 30, py + ph - 60)
+        s.xdo("click", "3")
+        s.wait_for(lambda: len(profiles_menus(s)) == 1, what="the panel's menu")
+        # Profiles is the item above the language submenu, the menu's last.
+        s.xdo("key", "--delay", "80", "Up", "Up", "Right", "Down")
+        s.wait_for(lambda: len(profiles_menus(s)) == 2, what="the Profiles submenu")
+        right, bottom = max(PROFILES_W, px + pw), py + ph
+        for wid in profiles_menus(s):
+            x, y, w, h = s.geometry(wid)
+            right, bottom = max(right, x + w), max(bottom, y + h)
+        # The submenu's highlight follows the key a moment later: two equal
+        # screenshots in a row are the finished picture.
+        last = [None]
+
+        def settled():
+            blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=s.env,
+                                  stdout=subprocess.PIPE, check=True).stdout
+            same = blob == last[0]
+            last[0] = blob
+            return blob if same else None
+        blob = s.wait_for(settled, what="a settled picture")
+        subprocess.run(["convert", "ppm:-", "-crop", "%dx%d+0+0" % (right + 4, bottom + 4),
+                        "+repage", "-strip", os.path.join(out, "profiles.png")], input=blob, check=True)
+
+
 # Each maker and the pictures it makes.
 MAKERS = [
     (more_patterns_and_aging, ("more-patterns.png", "aging.png")),
@@ -384,6 +443,7 @@ MAKERS = [
     (remote_dialog, ("remote-dialog.png",)),
     (remote_phone, ("remote-phone.png",)),
     (windows_menu, ("windows-menu.png",)),
+    (profiles, ("profiles.png",)),
 ]
 PICTURES = [name for _, names in MAKERS for name in names]
 # The Windows program's, made under Wine when --exe names it.
