@@ -72,6 +72,7 @@ XP_NAMES = {
         WriteConsoleW
     """,
     "msvcrt.dll": """
+        islower isspace isupper
         _lock _unlock
         ___lc_codepage_func __iob_func __mb_cur_max __p__commode __p__fmode __p__wcmdln
         __set_app_type __setusermatherr __wgetmainargs __winitenv _amsg_exit _beginthreadex
@@ -96,6 +97,7 @@ XP_NAMES = {
         CommandLineToArgvW
     """,
     "user32.dll": """
+        IsWindow
         DispatchMessageW GetSubMenu IsWindowEnabled SetActiveWindow TranslateMessage
         AppendMenuW BeginPaint CallNextHookEx CallWindowProcW CheckDlgButton CheckRadioButton
         CreateDialogParamW CreatePopupMenu CreateWindowExW DefWindowProcW DestroyMenu
@@ -126,6 +128,7 @@ XP_NAMES = {
         AcceptEx GetAcceptExSockaddrs
     """,
     "ws2_32.dll": """
+        WSAIoctl WSARecvFrom WSASendTo select
         WSAAddressToStringA getpeername getsockname getsockopt ntohs
         bind closesocket htonl htons ioctlsocket listen ntohl setsockopt shutdown WSACleanup
         WSAGetLastError WSARecv WSASend WSASetLastError WSASocketW WSAStartup
