@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "core/settings/ini_document.h"
 #include "core/settings/led_settings.h"
@@ -188,8 +190,9 @@ protected:
 };
 
 TEST_F(WallProfileStore, FolderBesideTheSettingsFile) {
-  EXPECT_EQ(ProfileFolderOf("/home/u/.config/glowbench/glowbench.ini"),
-            "/home/u/.config/glowbench/glowbench-profiles");
+  // Compared as paths: on Windows the folder is joined with its own separator.
+  EXPECT_EQ(PathFromUtf8(ProfileFolderOf("/home/u/.config/glowbench/glowbench.ini")),
+            PathFromUtf8("/home/u/.config/glowbench/glowbench-profiles"));
   EXPECT_EQ(ProfileFolderOf(""), "");
 }
 
@@ -243,7 +246,11 @@ TEST_F(WallProfileStore, UnreadableProfilesChangeNothing) {
   Write(folder / "binary.ini", std::string("[Module]\nBoxWidth=96\n\0\x01", 24));
   Write(folder / "huge.ini", "[Module]\nBoxWidth=96\n" + std::string(kMaxProfileBytes, ';'));
   fs::create_directory(folder / "folder.ini");
-  fs::create_symlink(folder / "empty.ini", folder / "link.ini");
+  // Windows lets only an administrator (or developer mode) make a link:
+  // there the link case is left out.
+  std::error_code ec;
+  fs::create_symlink(folder / "empty.ini", folder / "link.ini", ec);
+  const bool bLink = !ec;
   const struct {
     const char* szName;
     EProfileResult result;
@@ -254,6 +261,8 @@ TEST_F(WallProfileStore, UnreadableProfilesChangeNothing) {
       {"none", EProfileResult::kMissing},
   };
   for (const auto& c : kCases) {
+    if (!bLink && std::string_view(c.szName) == "link")
+      continue;
     SCOPED_TRACE(c.szName);
     CLedSettings target = WallA();
     const std::string strBefore = ProfileText(target, "x");
