@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/remote/osc_message.h"
+#include "net/osc_reading.h"
 #include "core/remote/osc_route.h"
 #include "core/settings/ini_document.h"
 #include "core/settings/ini_key_table.h"
@@ -93,6 +94,12 @@ TEST(OscMessage, ReadsEveryTypeAndRefusesMalformedPackets) {
       {Msg("/a", "x", U32(1)), EOscRead::kMalformed},                 // an unknown tag
       {Str("/a") + std::string("\0\0\0\1", 4), EOscRead::kMalformed}, // padding not NUL
       {Msg("/a", "b", U32(100) + "abcd"), EOscRead::kMalformed},      // a blob beyond the end
+      {Msg("/a", "b", ""), EOscRead::kMalformed},                     // a blob without its size
+      {Msg("/a", "sb", Str("x")), EOscRead::kMalformed},              // the same after a string
+      {Msg("/a", "s", "ab\0\1"), EOscRead::kMalformed},               // string padding not NUL
+      {Msg("/a", "c", U32(65)), EOscRead::kMalformed},                // a type we hold no form for
+      {Msg("/a", "[i]", U32(1)), EOscRead::kMalformed},               // arrays likewise
+      {Msg("/a", "s", Str(std::string(kMaxOscStringBytes + 1, 'x'))), EOscRead::kMalformed},
       {Msg("/a", "iiiiiiiii", std::string(36, '\0')), EOscRead::kTooMany},
       {"#bundl\0\0" + U32(0) + U32(0), EOscRead::kMalformed},
       {Bundle({good}) + U32(100), EOscRead::kMalformed}, // an element beyond the end

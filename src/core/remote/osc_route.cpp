@@ -133,13 +133,11 @@ std::string OscErrorReply(const CRemoteError& error) {
   return WriteOscMessage(reply);
 }
 
-void RouteOscPacket(std::string_view bytes, bool bTooLong, std::string_view token, int nTabCount,
-                    COscCounts& counts, const std::function<bool(const CRemoteRouted&)>& push,
+void RouteOscPacket(EOscRead read, const std::vector<COscMessage>& messages, std::string_view token,
+                    int nTabCount, COscCounts& counts,
+                    const std::function<bool(const CRemoteRouted&)>& push,
                     const std::function<void(std::string)>& reply) {
-  std::vector<COscMessage> messages;
-  if (bTooLong ||
-      ReadOscPacket(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
-                    messages) != EOscRead::kOk) {
+  if (read != EOscRead::kOk) {
     ++counts.nDropped;
     return;
   }
