@@ -81,7 +81,8 @@ class Osc(unittest.TestCase):
                 # refusal and changes nothing.
                 c.send(message("/glowbench/gray/level", "si", token, 256))
                 self.assertEqual(c.receive(), ("/glowbench/error",
-                                               ["out_of_range", "level must lie in 0..255"]))
+                                               ["out_of_range",
+                                                "level must lie in 0..255, not 256"]))
                 self.assertEqual(c.state(token)["Gray"]["Level"], 20)
             finally:
                 c.close()
