@@ -1,6 +1,7 @@
 #include "net/osc_reading.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -34,23 +35,86 @@ std::size_t StringEnd(const char* pBase, std::size_t nSize, std::size_t nAt, std
   return nNext;
 }
 
-EOscRead ReadMessage(const osc::ReceivedMessage& received, const char* pBase, std::size_t nSize,
-                     std::vector<COscMessage>& messages) {
-  if (messages.size() >= kMaxOscMessages)
-    return EOscRead::kTooMany;
-  COscMessage message;
+std::uint32_t BigEndian32(const char* p) {
+  std::uint32_t n = 0;
+  for (int i = 0; i < 4; ++i)
+    n = (n << 8) | static_cast<unsigned char>(p[i]);
+  return n;
+}
+
+// The message's framing, walked before oscpack sees it: oscpack 1.1.0 does
+// not stop at a blob whose size runs past the end (its check lacks the
+// throw) and then reads wherever that size points. So every argument must
+// lie inside the message, strings with NUL padding, nothing after the last one,
+// strings within their bound and only the type tags COscArg holds.
+EOscRead CheckFraming(const char* pBase, std::size_t nSize) {
   std::size_t nLength = 0;
   std::size_t nAt = StringEnd(pBase, nSize, 0, nLength);
   if (nAt == kNone || nLength == 0 || pBase[0] != '/')
     return EOscRead::kMalformed;
-  message.strAddress.assign(pBase, nLength);
   // A message without a type tag string is an old form no controller of
   // ours sends: it takes no arguments then.
-  if (nAt < nSize) {
-    nAt = StringEnd(pBase, nSize, nAt, nLength);
-    if (nAt == kNone)
+  if (nAt == nSize)
+    return EOscRead::kOk;
+  const std::size_t nTags = nAt;
+  nAt = StringEnd(pBase, nSize, nTags, nLength);
+  if (nAt == kNone || nLength == 0 || pBase[nTags] != ',')
+    return EOscRead::kMalformed;
+  const std::size_t nTagsEnd = nTags + nLength;
+  if (nLength - 1 > kMaxOscArgs)
+    return EOscRead::kTooMany;
+  for (std::size_t i = nTags + 1; i < nTagsEnd; ++i) {
+    std::size_t nTake = 0;
+    switch (pBase[i]) {
+    case 'i':
+    case 'f':
+      nTake = 4;
+      break;
+    case 'h':
+    case 't':
+    case 'd':
+      nTake = 8;
+      break;
+    case 's':
+    case 'S':
+      nAt = StringEnd(pBase, nSize, nAt, nLength);
+      if (nAt == kNone)
+        return EOscRead::kMalformed;
+      break;
+    case 'b': {
+      if (nSize - nAt < 4)
+        return EOscRead::kMalformed;
+      const std::size_t nBlob = BigEndian32(pBase + nAt);
+      nAt += 4;
+      nTake = (nBlob + 3) & ~std::size_t{3};
+      if (nTake > nSize - nAt)
+        return EOscRead::kMalformed;
+      break;
+    }
+    case 'T':
+    case 'F':
+    case 'N':
+    case 'I':
+      break;
+    default: // characters, colours, MIDI and arrays: nothing of ours takes them
       return EOscRead::kMalformed;
+    }
+    if (nTake > nSize - nAt)
+      return EOscRead::kMalformed;
+    nAt += nTake;
   }
+  return nAt == nSize ? EOscRead::kOk : EOscRead::kMalformed;
+}
+
+EOscRead ReadMessage(const char* pBase, std::size_t nSize, std::vector<COscMessage>& messages) {
+  if (messages.size() >= kMaxOscMessages)
+    return EOscRead::kTooMany;
+  if (const EOscRead e = CheckFraming(pBase, nSize); e != EOscRead::kOk)
+    return e;
+  const osc::ReceivedMessage received(
+      osc::ReceivedPacket(pBase, static_cast<osc::osc_bundle_element_size_t>(nSize)));
+  COscMessage message;
+  message.strAddress = received.AddressPattern();
   if (received.ArgumentCount() > kMaxOscArgs)
     return EOscRead::kTooMany;
   for (auto it = received.ArgumentsBegin(); it != received.ArgumentsEnd(); ++it) {
@@ -59,44 +123,31 @@ EOscRead ReadMessage(const osc::ReceivedMessage& received, const char* pBase, st
     switch (arg.cType) {
     case 'i':
       arg.nInteger = it->AsInt32();
-      nAt += 4;
       break;
     case 'f':
       arg.fNumber = it->AsFloat();
-      nAt += 4;
       break;
     case 'h':
       arg.nInteger = it->AsInt64();
-      nAt += 8;
       break;
     case 't':
       arg.nInteger = static_cast<std::int64_t>(it->AsTimeTag());
-      nAt += 8;
       break;
     case 'd':
       arg.fNumber = it->AsDouble();
-      nAt += 8;
       break;
     case 's':
-    case 'S': {
-      const char* pText = arg.cType == 's' ? it->AsString() : it->AsSymbol();
-      nAt = StringEnd(pBase, nSize, static_cast<std::size_t>(pText - pBase), nLength);
-      if (nAt == kNone)
-        return EOscRead::kMalformed;
-      arg.strText.assign(pText, nLength);
+      arg.strText = it->AsString();
+      break;
+    case 'S':
+      arg.strText = it->AsSymbol();
       arg.cType = 's';
       break;
-    }
     case 'b': {
       const void* pData = nullptr;
       osc::osc_bundle_element_size_t nBlob = 0;
       it->AsBlob(pData, nBlob);
-      const auto nData = static_cast<std::size_t>(static_cast<const char*>(pData) - pBase);
-      const std::size_t nPadded = (static_cast<std::size_t>(nBlob) + 3) & ~std::size_t{3};
-      if (nData > nSize || nPadded > nSize - nData)
-        return EOscRead::kMalformed;
       arg.strText.assign(static_cast<const char*>(pData), static_cast<std::size_t>(nBlob));
-      nAt = nData + nPadded;
       break;
     }
     case 'T':
@@ -106,15 +157,11 @@ EOscRead ReadMessage(const osc::ReceivedMessage& received, const char* pBase, st
     case 'N':
     case 'I':
       break;
-    default: // characters, colours, MIDI and arrays: nothing of ours takes them
+    default:
       return EOscRead::kMalformed;
     }
-    if (nAt > nSize)
-      return EOscRead::kMalformed;
     message.args.push_back(std::move(arg));
   }
-  if (nAt != nSize)
-    return EOscRead::kMalformed;
   messages.push_back(std::move(message));
   return EOscRead::kOk;
 }
@@ -124,9 +171,7 @@ EOscRead ReadElement(const char* pContents, std::size_t nSize, int nDepth,
   if (nSize == 0 || nSize % 4 != 0)
     return EOscRead::kMalformed;
   if (pContents[0] != '#')
-    return ReadMessage(osc::ReceivedMessage(osc::ReceivedPacket(
-                           pContents, static_cast<osc::osc_bundle_element_size_t>(nSize))),
-                       pContents, nSize, messages);
+    return ReadMessage(pContents, nSize, messages);
   const osc::ReceivedBundle bundle(
       osc::ReceivedPacket(pContents, static_cast<osc::osc_bundle_element_size_t>(nSize)));
   if (nDepth >= kMaxOscBundleDepth)
@@ -148,10 +193,8 @@ EOscRead ReadOscPacket(std::span<const unsigned char> packet, std::vector<COscMe
     return EOscRead::kEmpty;
   if (packet.size() > kMaxOscPacketBytes)
     return EOscRead::kTooLong;
-  // oscpack reads in place; a copy with a zeroed tail keeps its look at a
-  // blob's size word inside our own bytes when the blob's tag is the last
-  // thing a message holds (oscpack 1.1.0 does not stop there by itself).
-  alignas(8) std::array<char, kMaxOscPacketBytes + 8> bytes{};
+  // oscpack reads in place, from an aligned copy.
+  alignas(8) std::array<char, kMaxOscPacketBytes> bytes{};
   std::memcpy(bytes.data(), packet.data(), packet.size());
   EOscRead e = EOscRead::kMalformed;
   try {

@@ -1,5 +1,7 @@
 #include "core/remote/osc_route.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "core/remote/flat_json.h"
@@ -127,7 +129,14 @@ std::string OscErrorReply(const CRemoteError& error) {
   code.cType = 's';
   code.strText = error.strCode;
   COscArg text = code;
-  text.strText = error.strMessage;
+  // A refusal quotes the value refused, which may be as long as a packet:
+  // the message is cut (on a character's boundary) to the longest string
+  // an OSC reader of ours takes, so that the reply reads back.
+  std::size_t nCut = std::min(error.strMessage.size(), kMaxOscStringBytes);
+  while (nCut < error.strMessage.size() &&
+         (static_cast<unsigned char>(error.strMessage[nCut]) & 0xC0u) == 0x80u)
+    --nCut;
+  text.strText = error.strMessage.substr(0, nCut);
   reply.args.push_back(std::move(code));
   reply.args.push_back(std::move(text));
   return WriteOscMessage(reply);
