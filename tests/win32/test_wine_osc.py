@@ -137,7 +137,8 @@ class OscTest(unittest.TestCase):
         wait_until(lambda: self.pixel() == (200, 0, 0), "the bundle")
         self.c.send(message("/glowbench/gray/level", "si", token, 256))
         self.assertEqual(self.c.receive(), ("/glowbench/error",
-                                            ["out_of_range", "level must lie in 0..255"]))
+                                            ["out_of_range",
+                                             "level must lie in 0..255, not 256"]))
 
         # The remote dialog's OSC line counts what was dropped (each of the
         # stranger's datagrams, and oscsend's) and follows new ones.
