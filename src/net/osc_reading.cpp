@@ -172,6 +172,19 @@ EOscRead ReadElement(const char* pContents, std::size_t nSize, int nDepth,
     return EOscRead::kMalformed;
   if (pContents[0] != '#')
     return ReadMessage(pContents, nSize, messages);
+  // The elements' sizes, walked before oscpack sees them: oscpack 1.1.0
+  // adds a size near 4 GiB in 32 bits, steps by nothing and never ends.
+  if (nSize < 16)
+    return EOscRead::kMalformed;
+  for (std::size_t nAt = 16; nAt < nSize;) {
+    if (nSize - nAt < 4)
+      return EOscRead::kMalformed;
+    const std::size_t nElement = BigEndian32(pContents + nAt);
+    nAt += 4;
+    if (nElement == 0 || nElement > nSize - nAt)
+      return EOscRead::kMalformed;
+    nAt += nElement;
+  }
   const osc::ReceivedBundle bundle(
       osc::ReceivedPacket(pContents, static_cast<osc::osc_bundle_element_size_t>(nSize)));
   if (nDepth >= kMaxOscBundleDepth)

@@ -104,8 +104,9 @@ TEST(OscMessage, ReadsEveryTypeAndRefusesMalformedPackets) {
       {Msg("/a", "s", Str(std::string(kMaxOscStringBytes + 1, 'x'))), EOscRead::kMalformed},
       {Msg("/a", "iiiiiiiii", std::string(36, '\0')), EOscRead::kTooMany},
       {"#bundl\0\0" + U32(0) + U32(0), EOscRead::kMalformed},
-      {Bundle({good}) + U32(100), EOscRead::kMalformed}, // an element beyond the end
-      {Bundle({good}) + U32(0), EOscRead::kMalformed},   // an empty element
+      {Bundle({good}) + U32(100), EOscRead::kMalformed},         // an element beyond the end
+      {Bundle({good}) + U32(0), EOscRead::kMalformed},           // an empty element
+      {Bundle({good}) + U32(0xFFFFFFFCu), EOscRead::kMalformed}, // a size near 4 GiB
       {deep, EOscRead::kTooDeep},
       {Bundle(many), EOscRead::kTooMany},
       {"\x01\x02\x03", EOscRead::kMalformed},
