@@ -82,6 +82,7 @@ bench: bootstrap
 # The native Windows program, 64-bit and 32-bit, each with its tests (both
 # run under Wine: Wine's 32-bit side is the wine32:i386 package).
 windows: bootstrap
+	@scripts/mingw-oscpack >/dev/null
 	@$(WINE_UP)
 	@if [ ! -f $(WIN_BUILD_DIR)/CMakeCache.txt ]; then \
 	  cmake -S . -B $(WIN_BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -124,6 +125,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_JOBS ?= 1
 fuzz: bootstrap
+	@scripts/mingw-oscpack >/dev/null
 	@if [ ! -f $(FUZZ_DIR)/CMakeCache.txt ]; then \
 	  cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_COMPILER=clang++ -DGLOWBENCH_FUZZ=ON -DGLOWBENCH_BUILD_QT=OFF \

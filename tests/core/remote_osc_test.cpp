@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/remote/osc_message.h"
+#include "net/osc_reading.h"
 #include "core/remote/osc_route.h"
 #include "core/settings/ini_document.h"
 #include "core/settings/ini_key_table.h"
@@ -93,10 +94,19 @@ TEST(OscMessage, ReadsEveryTypeAndRefusesMalformedPackets) {
       {Msg("/a", "x", U32(1)), EOscRead::kMalformed},                 // an unknown tag
       {Str("/a") + std::string("\0\0\0\1", 4), EOscRead::kMalformed}, // padding not NUL
       {Msg("/a", "b", U32(100) + "abcd"), EOscRead::kMalformed},      // a blob beyond the end
+      {Msg("/a", "b", ""), EOscRead::kMalformed},                     // a blob without its size
+      {Msg("/a", "sb", Str("x")), EOscRead::kMalformed},              // the same after a string
+      // a blob whose size points far past the end, then one more blob
+      {Msg("/a", "bb", U32(0x7FFFFFF0u) + U32(0)), EOscRead::kMalformed},
+      {Msg("/a", "s", "ab\0\1"), EOscRead::kMalformed}, // string padding not NUL
+      {Msg("/a", "c", U32(65)), EOscRead::kMalformed},  // a type we hold no form for
+      {Msg("/a", "[i]", U32(1)), EOscRead::kMalformed}, // arrays likewise
+      {Msg("/a", "s", Str(std::string(kMaxOscStringBytes + 1, 'x'))), EOscRead::kMalformed},
       {Msg("/a", "iiiiiiiii", std::string(36, '\0')), EOscRead::kTooMany},
       {"#bundl\0\0" + U32(0) + U32(0), EOscRead::kMalformed},
-      {Bundle({good}) + U32(100), EOscRead::kMalformed}, // an element beyond the end
-      {Bundle({good}) + U32(0), EOscRead::kMalformed},   // an empty element
+      {Bundle({good}) + U32(100), EOscRead::kMalformed},         // an element beyond the end
+      {Bundle({good}) + U32(0), EOscRead::kMalformed},           // an empty element
+      {Bundle({good}) + U32(0xFFFFFFFCu), EOscRead::kMalformed}, // a size near 4 GiB
       {deep, EOscRead::kTooDeep},
       {Bundle(many), EOscRead::kTooMany},
       {"\x01\x02\x03", EOscRead::kMalformed},
@@ -126,6 +136,19 @@ TEST(OscMessage, RepliesReadBack) {
   ASSERT_EQ(messages[0].args.size(), 2u);
   EXPECT_EQ(messages[0].args[0].strText, "out_of_range");
   EXPECT_EQ(messages[0].args[1].strText, "level 0..255");
+  // A refusal quoting a long value is cut on a character's boundary, so
+  // that it still reads back.
+  const std::string strLong = std::string(254, 'x') + "\u00e9" + std::string(300, 'y');
+  for (const std::size_t nPad : {0u, 1u, 2u}) {
+    const std::string strMessage = std::string(nPad, 'p') + strLong;
+    ASSERT_EQ(Read(OscErrorReply(CRemoteError{422, "out_of_range", strMessage}), messages),
+              EOscRead::kOk);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].args[1].strText,
+              strMessage.substr(0, messages[0].args[1].strText.size()));
+    EXPECT_GE(messages[0].args[1].strText.size(), kMaxOscStringBytes - 1);
+    EXPECT_NE(messages[0].args[1].strText.back(), '\xc3'); // no half a character
+  }
   ASSERT_EQ(Read(OscStateReply("{\"tab\":1}"), messages), EOscRead::kOk);
   EXPECT_EQ(messages[0].strAddress, kOscStateAddress);
   EXPECT_EQ(messages[0].args[0].strText, "{\"tab\":1}");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/remote/osc_message.h"
+#include "net/osc_reading.h"
 #include "core/remote/osc_route.h"
 #include "fuzz_check.h"
 

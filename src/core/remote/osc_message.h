@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +10,8 @@ namespace gb {
 
 // Open Sound Control 1.0 packets as show controllers send them over UDP:
 // a message (address, type tags, arguments) or a bundle of messages and
-// bundles. The reader is strict and bounded: anything it does not take
+// bundles. The reader (ReadOscPacket in net/osc_reading.h, over oscpack)
+// is strict and bounded by the limits here: anything it does not take
 // whole is refused whole, so a packet changes everything it says or nothing.
 
 // Largest packet read; a longer datagram is dropped unread.
@@ -48,11 +48,6 @@ enum class EOscRead {
   kTooDeep,   // bundles nested beyond kMaxOscBundleDepth
   kTooMany,   // more than kMaxOscMessages messages or kMaxOscArgs arguments
 };
-
-// Reads one UDP datagram into its messages, bundles flattened in order.
-// Anything but kOk leaves messages empty.
-[[nodiscard]] EOscRead ReadOscPacket(std::span<const unsigned char> packet,
-                                     std::vector<COscMessage>& messages);
 
 // One message as the bytes of a datagram (the program's replies): 'i',
 // 's', 'T' and 'F' arguments, the rest written as nil.

@@ -1,5 +1,7 @@
 #include "core/remote/osc_route.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "core/remote/flat_json.h"
@@ -130,20 +132,24 @@ std::string OscErrorReply(const CRemoteError& error) {
   code.cType = 's';
   code.strText = error.strCode;
   COscArg text = code;
-  text.strText = error.strMessage;
+  // A refusal quotes the value refused, which may be as long as a packet:
+  // the message is cut (on a character's boundary) to the longest string
+  // an OSC reader of ours takes, so that the reply reads back.
+  std::size_t nCut = std::min(error.strMessage.size(), kMaxOscStringBytes);
+  while (nCut < error.strMessage.size() &&
+         (static_cast<unsigned char>(error.strMessage[nCut]) & 0xC0u) == 0x80u)
+    --nCut;
+  text.strText = error.strMessage.substr(0, nCut);
   reply.args.push_back(std::move(code));
   reply.args.push_back(std::move(text));
   return WriteOscMessage(reply);
 }
 
-void RouteOscPacket(std::string_view bytes, bool bTooLong, std::string_view token, int nTabCount,
-                    ELanguage language, COscCounts& counts,
+void RouteOscPacket(EOscRead read, const std::vector<COscMessage>& messages, std::string_view token,
+                    int nTabCount, ELanguage language, COscCounts& counts,
                     const std::function<bool(const CRemoteRouted&)>& push,
                     const std::function<void(std::string)>& reply) {
-  std::vector<COscMessage> messages;
-  if (bTooLong ||
-      ReadOscPacket(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
-                    messages) != EOscRead::kOk) {
+  if (read != EOscRead::kOk) {
     ++counts.nDropped;
     return;
   }

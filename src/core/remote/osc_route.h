@@ -61,13 +61,14 @@ struct COscCounts {
 };
 
 // The road of one datagram, the same in both shells (called under the lock
-// that guards token, counts and the queue): a datagram that does not read
-// (bTooLong, malformed, too deep, too many) and every message RouteOscMessage
+// that guards token, counts and the queue): a datagram that did not read
+// (read other than kOk: too long, malformed, too deep, too many) and every
+// message RouteOscMessage
 // drops are counted and answered nothing; a token holder's refusal is
 // answered at once; a state or command goes to push, the shell's bounded
 // queue (a full one answers the busy refusal and changes nothing).
-void RouteOscPacket(std::string_view bytes, bool bTooLong, std::string_view token, int nTabCount,
-                    ELanguage language, COscCounts& counts,
+void RouteOscPacket(EOscRead read, const std::vector<COscMessage>& messages, std::string_view token,
+                    int nTabCount, ELanguage language, COscCounts& counts,
                     const std::function<bool(const CRemoteRouted&)>& push,
                     const std::function<void(std::string)>& reply);
 

@@ -8,6 +8,7 @@
 
 #include "core/remote/remote_notice.h"
 #include "core/remote/remote_token.h"
+#include "net/osc_reading.h"
 #include "win32/base/wide_text.h"
 #include "win32/res/resource.h"
 
@@ -261,9 +262,15 @@ std::wstring CRemoteControl::OscStatus() const {
 void CRemoteControl::HandleOsc(std::string_view bytes, bool bTooLong, COscServer::Reply reply) {
   // On the network thread, as Handle. A state or command is answered with
   // the state, as over HTTP, but as an OSC message to its sender.
+  std::vector<gb::COscMessage> messages;
+  const gb::EOscRead read =
+      bTooLong ? gb::EOscRead::kTooLong
+               : gb::ReadOscPacket(
+                     std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
+                     messages);
   std::lock_guard lock(m_mutex);
   gb::RouteOscPacket(
-      bytes, bTooLong, m_strToken, m_nTabCount, m_server.Language(), m_oscCounts,
+      read, messages, m_strToken, m_nTabCount, m_server.Language(), m_oscCounts,
       [this, &reply](const gb::CRemoteRouted& routed) {
         CJob job{routed, [reply](CHttpServer::CResponse response) {
                    reply(gb::OscStateReply(response.strBody));
