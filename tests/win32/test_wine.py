@@ -141,7 +141,8 @@ class StartUpTest(GlowbenchCase):
         self.assertFalse(os.path.exists(app.ini_path), "Load must not create the file")
         self.assertEqual(app.click_close(), 0)
         ini = app.ini()
-        self.assertEqual(list(ini), ORIGINAL_SECTIONS + ["Map", "Remote", "Patterns", "UI", "Banner"])
+        self.assertEqual(list(ini),
+                         ORIGINAL_SECTIONS + ["Map", "Remote", "Osc", "Patterns", "UI", "Banner"])
         self.assertEqual(original_keys(ini), 30)
         self.assertEqual(ini["Banner"], {"Remote": "1"})
         self.assertEqual(ini["App"], {"Left": "0", "Top": "0", "Right": "480", "Bottom": "320"})
@@ -929,7 +930,10 @@ class RemoteTest(GlowbenchCase):
             s.listen()
         self.assertEqual(HOST.probe("text", dlg.hwnd, 2313), ["text （未启用）"])
 
-        # The close saves the remote settings with the others.
+        # The close saves the remote settings with the others (the dialog,
+        # which stands over the panel, closed first).
+        HOST.xdo("key", "Escape")
+        wait_until(lambda: not self.remote_dialog(app), "the dialog closed")
         self.assertEqual(app.refresh().click_close(), 0)
         ini = app.ini()
         self.assertEqual(ini["Remote"], {"Enabled": "0", "Port": str(port), "LoopbackOnly": "1"})
@@ -1013,20 +1017,32 @@ class RemoteTest(GlowbenchCase):
         token = read_text(wait_until(self.token_files, "the token file")[0]).strip()
 
         def closed_by_server(sock):
+            # Closed by the server, after at most its answer for a connection
+            # it does not serve: 408 for one idle past its deadline, 503 for
+            # one that got no slot.
             sock.settimeout(WAIT_LIMIT_S)  # a bound only: the server cuts first
+            data = b""
             try:
-                return sock.recv(1) == b""
+                while True:
+                    chunk = sock.recv(4096)
+                    if not chunk:
+                        break
+                    data += chunk
             except ConnectionResetError:
-                return True
+                pass
+            except socket.timeout:
+                return False
+            return data == b"" or data.split(b" ", 2)[1] in (b"408", b"503")
 
-        # Eight clients that send nothing fill the server; a ninth is closed
-        # at once, the eight at their deadline; then the server serves again.
+        # Eight clients that send nothing fill the server; a ninth takes the
+        # slot of the oldest of them or is turned away, and every idle one is
+        # cut at its deadline; then the server serves again.
         idle = [socket.create_connection(("127.0.0.1", port)) for _ in range(8)]
         try:
             with socket.create_connection(("127.0.0.1", port)) as extra:
                 self.assertTrue(closed_by_server(extra), "the ninth connection")
-            for sock in idle:
-                self.assertTrue(closed_by_server(sock), "an idle connection")
+                for sock in idle:
+                    self.assertTrue(closed_by_server(sock), "an idle connection")
         finally:
             for sock in idle:
                 sock.close()
@@ -1045,6 +1061,9 @@ class RemoteTest(GlowbenchCase):
             self.assertIn("端口 %d 无法使用" % port, HOST.probe("text", dlg.hwnd, 2315)[0])
             self.assertEqual(HOST.probe("text", dlg.hwnd, 2313), ["text （未启用）"])
             self.assertPatternShown(rect, "the module grid", **DEFAULT_MODULE)
+            # The notice's dialog stands over the panel: closed first.
+            HOST.xdo("key", "Escape")
+            wait_until(lambda: not self.remote_dialog(app), "the dialog closed")
             self.assertEqual(app.refresh().click_close(), 0)
             self.assertEqual(app.ini()["Remote"]["Enabled"], "1")
 
