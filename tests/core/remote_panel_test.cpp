@@ -84,7 +84,7 @@ TEST(RemotePanel, EachCommandReachesItsPageWithTheTabItNeeds) {
     CRemoteError error;
     ASSERT_TRUE(ParseRemoteCommand(c.szPath, c.szBody, 6, command, error)) << error.strMessage;
     CRecordingPanel panel(c.bAgingRunning);
-    EXPECT_EQ(RunRemoteCommand(command, panel), std::nullopt);
+    EXPECT_EQ(RunRemoteCommand(command, panel, ELanguage::kEnglish), std::nullopt);
     EXPECT_EQ(panel.m_log, c.szExpected);
   }
   // A profile that is not there is refused with 404, and said so.
@@ -92,7 +92,7 @@ TEST(RemotePanel, EachCommandReachesItsPageWithTheTabItNeeds) {
   CRemoteError error;
   ASSERT_TRUE(ParseRemoteCommand("profiles/load", "{\"name\":\"missing\"}", 6, command, error));
   CRecordingPanel panel(false);
-  const std::optional<CRemoteError> refused = RunRemoteCommand(command, panel);
+  const std::optional<CRemoteError> refused = RunRemoteCommand(command, panel, ELanguage::kEnglish);
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused->nStatus, 404);
   EXPECT_EQ(refused->strCode, "no_profile");

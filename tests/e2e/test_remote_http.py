@@ -5,6 +5,7 @@ Continue, and the answers a full or idle connection gets."""
 
 import http.client
 import json
+import os
 import socket
 import unittest
 
@@ -208,6 +209,20 @@ class WhatClientsSend(unittest.TestCase):
             self.assertEqual(a.status, 200, a.body)
             self.assertEqual(a.json()["more"]["pattern"], "solid-green")
             s.wait_for(lambda: s.screenshot().pixel(37, 3) == (0, 255, 0), what="solid green")
+            # A profile's name sent escaped (json.dumps writes "\u5927\u5385"):
+            # the profile of that name loads; one that is not there is named
+            # decoded in the refusal.
+            folder = os.path.join(s.tmp, "glowbench-profiles")
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, "大厅.ini"), "w", encoding="utf-8") as f:
+                f.write('[Profile]\r\nName="大厅"\r\n[Module]\r\nBoxWidth=96\r\n')
+            a = request(port, "POST", "/api/v1/profiles/load", json.dumps({"name": "大厅"}),
+                        token=token)
+            self.assertEqual(a.status, 200, a.body)
+            a = request(port, "POST", "/api/v1/profiles/load", json.dumps({"name": "后台"}),
+                        token=token)
+            self.assertEqual(a.status, 404, a.body)
+            self.assertIn("后台", a.json()["message"])
             # A name escaped that names nothing is refused with what was read.
             a = request(port, "POST", "/api/v1/patterns/select",
                         json.dumps({"pattern": "灰度"}), token=token)

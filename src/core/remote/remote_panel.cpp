@@ -2,7 +2,8 @@
 
 namespace gb {
 
-std::optional<CRemoteError> RunRemoteCommand(const CRemoteCommand& command, IRemotePanel& panel) {
+std::optional<CRemoteError> RunRemoteCommand(const CRemoteCommand& command, IRemotePanel& panel,
+                                             ELanguage language) {
   const auto& v = command.nValue;
   const auto& p = command.bPresent;
   switch (command.id) {
@@ -63,7 +64,9 @@ std::optional<CRemoteError> RunRemoteCommand(const CRemoteCommand& command, IRem
   case ERemoteCommand::kProfileLoad:
     if (!panel.LoadProfile(command.strText)) {
       return CRemoteError{404, "no_profile",
-                          "no readable profile of that name (GET /api/v1/profiles lists them)"};
+                          UiFormat(language,
+                                   "没有名为“%s”的可读方案（GET /api/v1/profiles 列出全部方案）",
+                                   command.strText.c_str())};
     }
     break;
   }

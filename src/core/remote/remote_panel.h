@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/remote/remote_command.h"
+#include "core/ui/ui_text.h"
 
 namespace gb {
 
@@ -48,6 +49,7 @@ public:
 // Carries out a parsed command on the panel. Returns the refusal of a
 // command that could not be carried out (a profile that is not there or
 // cannot be read: 404), nullopt when it was.
-std::optional<CRemoteError> RunRemoteCommand(const CRemoteCommand& command, IRemotePanel& panel);
+std::optional<CRemoteError> RunRemoteCommand(const CRemoteCommand& command, IRemotePanel& panel,
+                                             ELanguage language);
 
 } // namespace gb

@@ -333,6 +333,8 @@ constexpr CUiTextEntry kTexts[] = {
     {"无法写入方案“%s”。", "Cannot write the profile \"%s\"."},
     {"配置方案请用 GET 读取", "the profiles are listed with GET"},
     {"%s 的长度应为 %d..%d 字节", "%s must hold %d..%d bytes"},
+    {"没有名为“%s”的可读方案（GET /api/v1/profiles 列出全部方案）",
+     "no readable profile named \"%s\" (GET /api/v1/profiles lists them)"},
 };
 
 } // namespace

@@ -638,7 +638,7 @@ std::optional<gb::CRemoteError> CDlgMain::RunRemoteCommand(const gb::CRemoteComm
     return std::nullopt;
   }
   CRemotePanel panel(*this);
-  return gb::RunRemoteCommand(command, panel);
+  return gb::RunRemoteCommand(command, panel, CurrentUiLanguage());
 }
 
 CProfileHooks CDlgMain::ProfileHooks() {

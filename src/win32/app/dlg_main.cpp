@@ -1115,7 +1115,7 @@ private:
 
 std::optional<gb::CRemoteError> CDlgMain::RunRemoteCommand(const gb::CRemoteCommand& command) {
   CRemotePanel panel(*this);
-  return gb::RunRemoteCommand(command, panel);
+  return gb::RunRemoteCommand(command, panel, CurrentUiLanguage());
 }
 
 CProfileHooks CDlgMain::ProfileHooks() {
