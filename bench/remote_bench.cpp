@@ -105,7 +105,7 @@ private:
     }
     CJob job{routed, std::move(reply)};
     if (!m_jobs.Push(job)) {
-      const gb::CRemoteError busy = gb::RemoteBusyError();
+      const gb::CRemoteError busy = gb::RemoteBusyError(gb::ELanguage::kEnglish);
       job.reply({busy.nStatus, "application/json", busy.Document(), gb::kRemoteRetryAfterSeconds});
     }
   }
